@@ -1,0 +1,45 @@
+#include "platform/paths.h"
+
+namespace vornel {
+
+namespace {
+
+std::size_t NameStart(std::string_view path) {
+  const auto slash = path.rfind(kPathDelim);
+  return slash == std::string_view::npos ? 0 : slash + 1;
+}
+
+// Position of the extension's '.' in path, or npos.
+std::size_t ExtStart(std::string_view path) {
+  const auto dot = path.rfind('.');
+  if (dot == std::string_view::npos || dot < NameStart(path)) return std::string_view::npos;
+  return dot;
+}
+
+}  // namespace
+
+std::string ExtractFileName(std::string_view path) { return std::string(path.substr(NameStart(path))); }
+
+std::string ExtractFilePath(std::string_view path) { return std::string(path.substr(0, NameStart(path))); }
+
+std::string ExtractFileExt(std::string_view path) {
+  const auto dot = ExtStart(path);
+  return dot == std::string_view::npos ? std::string() : std::string(path.substr(dot));
+}
+
+std::string ChangeFileExt(std::string_view path, std::string_view ext) {
+  const auto dot = ExtStart(path);
+  std::string out(path.substr(0, dot == std::string_view::npos ? path.size() : dot));
+  out.append(ext);
+  return out;
+}
+
+std::string FileNameWithoutExt(std::string_view path) { return ChangeFileExt(ExtractFileName(path), ""); }
+
+std::string IncludeTrailingDelimiter(std::string_view folder) {
+  std::string out(folder);
+  if (out.empty() || out.back() != kPathDelim) out.push_back(kPathDelim);
+  return out;
+}
+
+}  // namespace vornel

@@ -1,0 +1,133 @@
+#include "project/project_tree.h"
+
+#include <algorithm>
+
+namespace vornel {
+
+int TreeNode::Row() const {
+  if (!m_parent) return 0;
+  const auto& siblings = m_parent->m_children;
+  const auto it = std::find_if(siblings.begin(), siblings.end(), [this](const auto& c) { return c.get() == this; });
+  return static_cast<int>(it - siblings.begin());
+}
+
+void ProjectTree::EnsureOrder() const {
+  if (m_orderValid) return;
+  m_order.clear();
+  if (m_root) {
+    std::vector<TreeNode*> stack{m_root.get()};
+    while (!stack.empty()) {
+      TreeNode* node = stack.back();
+      stack.pop_back();
+      m_order.push_back(node);
+      for (auto it = node->m_children.rbegin(); it != node->m_children.rend(); ++it) stack.push_back(it->get());
+    }
+  }
+  m_orderValid = true;
+}
+
+int ProjectTree::Count() const {
+  EnsureOrder();
+  return static_cast<int>(m_order.size());
+}
+
+TreeNode* ProjectTree::NodeAt(int absoluteIndex) const {
+  EnsureOrder();
+  if (absoluteIndex < 0 || absoluteIndex >= static_cast<int>(m_order.size())) return nullptr;
+  return m_order[static_cast<std::size_t>(absoluteIndex)];
+}
+
+int ProjectTree::AbsoluteIndex(const TreeNode* node) const {
+  EnsureOrder();
+  const auto it = std::find(m_order.begin(), m_order.end(), node);
+  return it == m_order.end() ? -1 : static_cast<int>(it - m_order.begin());
+}
+
+TreeNode* ProjectTree::AddChild(TreeNode* parent, std::string text) {
+  if (!parent && m_root) parent = m_root.get();
+  TreeNode* added = nullptr;
+  if (!parent) {
+    if (m_observer) m_observer->BeginInsert(nullptr, 0);
+    m_root = std::make_unique<TreeNode>(nullptr, std::move(text));
+    added = m_root.get();
+  } else {
+    if (m_observer) m_observer->BeginInsert(parent, parent->ChildCount());
+    parent->m_children.push_back(std::make_unique<TreeNode>(parent, std::move(text)));
+    added = parent->m_children.back().get();
+  }
+  m_orderValid = false;
+  if (m_observer) m_observer->EndInsert();
+  return added;
+}
+
+bool ProjectTree::Contains(const TreeNode* ancestor, const TreeNode* node) const {
+  for (; node; node = node->m_parent) {
+    if (node == ancestor) return true;
+  }
+  return false;
+}
+
+void ProjectTree::Delete(TreeNode* node) {
+  if (!node) return;
+  if (!node->m_parent) {
+    Clear();
+    return;
+  }
+  if (Contains(node, m_selected)) Select(nullptr);
+  TreeNode* parent = node->m_parent;
+  const int row = node->Row();
+  if (m_observer) m_observer->BeginRemove(parent, row);
+  parent->m_children.erase(parent->m_children.begin() + row);
+  m_orderValid = false;
+  if (m_observer) m_observer->EndRemove();
+}
+
+void ProjectTree::Clear() {
+  if (m_selected) Select(nullptr);
+  if (m_observer) m_observer->BeginReset();
+  m_root.reset();
+  m_orderValid = false;
+  if (m_observer) m_observer->EndReset();
+}
+
+void ProjectTree::SetText(TreeNode* node, std::string text) {
+  node->m_text = std::move(text);
+  if (m_observer) m_observer->TextChanged(node);
+}
+
+void ProjectTree::Select(TreeNode* node) {
+  if (m_selected == node) return;
+  m_selected = node;
+  if (m_observer) m_observer->SelectionChanged(node);
+}
+
+void ProjectTree::Expand(TreeNode* node, bool withDescendants) {
+  if (node && m_observer) m_observer->ExpandRequested(node, withDescendants);
+}
+
+int ProjectTree::FindCategory(NodeKind kind) const {
+  const int count = Count();
+  for (int i = 0; i < count; ++i) {
+    if (NodeAt(i)->Kind() == kind) return i;
+  }
+  return -1;
+}
+
+void ProjectTree::RemoveEmptyEntry(NodeKind categoryKind) {
+  int i = 0;
+  while (i != Count()) {
+    TreeNode* node = NodeAt(i);
+    if (node->Kind() == nkEmpty && node->Parent() && node->Parent()->Kind() == categoryKind) {
+      Delete(node);
+    } else {
+      ++i;
+    }
+  }
+}
+
+int ProjectTree::CountKind(NodeKind kind) const {
+  EnsureOrder();
+  return static_cast<int>(std::count_if(m_order.begin(), m_order.end(), [kind](const TreeNode* n) { return n->Kind() == kind; }));
+}
+
+}  // namespace vornel

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vornel {
+
+using NodeKind = std::int32_t;
+using NodeTag = std::int32_t;
+
+inline constexpr NodeKind nkEmpty = -1;
+inline constexpr NodeKind nkRoot = 0;
+inline constexpr NodeKind nkCSources = 1;
+inline constexpr NodeKind nkLlvmFiles = 2;
+inline constexpr NodeKind nkAssmSources = 3;
+inline constexpr NodeKind nkBinaries = 4;
+inline constexpr NodeKind nkExports = 5;
+inline constexpr NodeKind nkImports = 6;
+inline constexpr NodeKind nkCSource = 10;
+inline constexpr NodeKind nkLlvmFile = 20;
+inline constexpr NodeKind nkAssmSource = 30;
+inline constexpr NodeKind nkBinary = 40;
+inline constexpr NodeKind nkExport = 50;
+inline constexpr NodeKind nkImport = 60;
+
+class ProjectTree;
+
+// A node of the project tree. A parent owns its children; a child is always
+// appended last.
+class TreeNode {
+ public:
+  TreeNode(TreeNode* parent, std::string text) : m_parent(parent), m_text(std::move(text)) {}
+  TreeNode(const TreeNode&) = delete;
+  TreeNode& operator=(const TreeNode&) = delete;
+
+  const std::string& Text() const { return m_text; }
+  NodeKind Kind() const { return m_kind; }
+  NodeTag Tag() const { return m_tag; }
+  void SetKind(NodeKind kind) { m_kind = kind; }
+  void SetTag(NodeTag tag) { m_tag = tag; }
+
+  TreeNode* Parent() const { return m_parent; }
+  int ChildCount() const { return static_cast<int>(m_children.size()); }
+  TreeNode* Child(int row) const { return m_children[static_cast<std::size_t>(row)].get(); }
+  // Position among the parent's children; 0 for the root.
+  int Row() const;
+
+ private:
+  friend class ProjectTree;
+  TreeNode* m_parent;
+  std::string m_text;
+  NodeKind m_kind = nkEmpty;
+  NodeTag m_tag = -1;
+  std::vector<std::unique_ptr<TreeNode>> m_children;
+};
+
+// Told of every change so a view can follow the tree. Calls come in pairs
+// around the change, as Qt's item models expect.
+class TreeObserver {
+ public:
+  virtual ~TreeObserver() = default;
+  virtual void BeginInsert(TreeNode* parent, int row) = 0;  // parent null: the root
+  virtual void EndInsert() = 0;
+  virtual void BeginRemove(TreeNode* parent, int row) = 0;
+  virtual void EndRemove() = 0;
+  virtual void BeginReset() = 0;
+  virtual void EndReset() = 0;
+  virtual void TextChanged(TreeNode* node) = 0;
+  virtual void SelectionChanged(TreeNode* node) = 0;
+  virtual void ExpandRequested(TreeNode* node, bool withDescendants) = 0;
+};
+
+// The project tree: at most one root, nodes addressed by their absolute index
+// in depth-first pre-order, and one selected node or none.
+class ProjectTree {
+ public:
+  ProjectTree() = default;
+  ProjectTree(const ProjectTree&) = delete;
+  ProjectTree& operator=(const ProjectTree&) = delete;
+
+  void SetObserver(TreeObserver* observer) { m_observer = observer; }
+
+  int Count() const;
+  TreeNode* NodeAt(int absoluteIndex) const;
+  int AbsoluteIndex(const TreeNode* node) const;
+  TreeNode* Root() const { return m_root.get(); }
+
+  // Makes the root when the tree is empty (parent null), else appends a child.
+  TreeNode* AddChild(TreeNode* parent, std::string text);
+  // Deletes node with its subtree; a selection inside it is cleared.
+  void Delete(TreeNode* node);
+  void Clear();
+  void SetText(TreeNode* node, std::string text);
+
+  TreeNode* Selected() const { return m_selected; }
+  void Select(TreeNode* node);
+
+  // Asks the view to expand a node, one level or with all its descendants.
+  void Expand(TreeNode* node, bool withDescendants);
+
+  // The first node in tree order of the given kind, or -1.
+  int FindCategory(NodeKind kind) const;
+  // Deletes every placeholder whose parent has the given kind.
+  void RemoveEmptyEntry(NodeKind categoryKind);
+  // Number of nodes of the given kind in the whole tree.
+  int CountKind(NodeKind kind) const;
+
+ private:
+  void EnsureOrder() const;
+  bool Contains(const TreeNode* ancestor, const TreeNode* node) const;
+
+  std::unique_ptr<TreeNode> m_root;
+  TreeNode* m_selected = nullptr;
+  TreeObserver* m_observer = nullptr;
+  // Pre-order walk, rebuilt lazily after a change.
+  mutable std::vector<TreeNode*> m_order;
+  mutable bool m_orderValid = true;
+};
+
+}  // namespace vornel

@@ -1,0 +1,152 @@
+#include "project/workspace.h"
+
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "text/error.h"
+
+namespace vornel {
+
+const char* CategoryTitle(NodeKind categoryKind) {
+  switch (categoryKind) {
+    case nkCSources: return "C-sources";
+    case nkLlvmFiles: return "LLVM";
+    case nkAssmSources: return "ASSM sources";
+    case nkBinaries: return "Binary files";
+    case nkExports: return "Exported procedures";
+    case nkImports: return "Imported procedures";
+    default: return "";
+  }
+}
+
+std::string ObjectNameOf(const std::string& path) { return FileNameWithoutExt(path); }
+
+bool Workspace::IsStorablePath(const std::string& path) {
+  return path.find_first_of("|\r\n") == std::string::npos;
+}
+
+std::string Workspace::RefusedPathMessage(const std::string& path) {
+  return FormatMessage("Cannot add \"%s\": a file path holding \"|\" or a line break cannot be stored in the project file",
+                       {path});
+}
+
+void Workspace::CreateProject(const std::string& chosenPath, bool createFolder) {
+  const std::string name = ExtractFileName(chosenPath);
+  m_projectDir = ExtractFilePath(chosenPath);
+  if (createFolder) {
+    // An existing folder is the usual case of reopening a name: not an error.
+    (void)CreateDir(chosenPath);
+    m_projectDir = IncludeTrailingDelimiter(chosenPath);
+  }
+
+  m_tree.Clear();
+  m_exportList.clear();
+  m_importList.clear();
+  m_objectNames.clear();
+  m_settings.entrySelector = -1;
+  TreeNode* root = m_tree.AddChild(nullptr, name);
+  root->SetKind(nkRoot);
+  for (NodeKind kind = nkCSources; kind <= nkImports; ++kind) {
+    TreeNode* category = m_tree.AddChild(root, CategoryTitle(kind));
+    category->SetKind(kind);
+    m_tree.AddChild(category, "empty")->SetKind(nkEmpty);
+  }
+  ResetProcessSettings(m_settings, name);
+}
+
+std::vector<std::string> Workspace::AddSources(NodeKind categoryKind, const std::vector<std::string>& paths) {
+  std::vector<std::string> refused;
+  const int index = m_tree.FindCategory(categoryKind);
+  if (index <= 0) return refused;
+  TreeNode* category = m_tree.NodeAt(index);
+  for (const auto& path : paths) {
+    if (!IsStorablePath(path)) {
+      refused.push_back(path);
+      continue;
+    }
+    m_tree.AddChild(category, path)->SetKind(categoryKind * 10);
+  }
+  m_tree.RemoveEmptyEntry(categoryKind);
+  return refused;
+}
+
+std::vector<std::string> Workspace::AddBinaries(const std::vector<std::string>& paths) {
+  std::vector<std::string> refused;
+  const int index = m_tree.FindCategory(nkBinaries);
+  if (index <= 0) return refused;
+  TreeNode* category = m_tree.NodeAt(index);
+  for (const auto& path : paths) {
+    if (!IsStorablePath(path)) {
+      refused.push_back(path);
+      continue;
+    }
+    AddBinaryObject(category, path, 0);
+  }
+  m_tree.RemoveEmptyEntry(nkBinaries);
+  return refused;
+}
+
+TreeNode* Workspace::AddBinaryObject(TreeNode* category, const std::string& path, int configIndex) {
+  TreeNode* node = m_tree.AddChild(category, path);
+  node->SetKind(nkBinary);
+  const int slot = m_slots.GetFreeBufferIndex();
+  ObjectDescriptor& descriptor = m_slots.Take(slot);
+  node->SetTag(slot);
+
+  const std::string name = ObjectNameOf(path);
+  m_objectNames.push_back(name);
+  descriptor.SetName(name);
+  if (const auto size = FileSize(path)) descriptor.SetLength(ObjectLengthUnits(*size));
+  descriptor.SetConfigIndex(configIndex);
+  return node;
+}
+
+int Workspace::ConfigIndexByName(const std::string& name) const {
+  for (std::size_t i = m_codeConfigList.size(); i-- > 0;) {
+    if (m_codeConfigList[i] == name) return static_cast<int>(i);
+  }
+  return 0;
+}
+
+TreeNode* Workspace::SelectedOfKind(NodeKind a, NodeKind b) const {
+  TreeNode* node = m_tree.Selected();
+  return node && (node->Kind() == a || node->Kind() == b) ? node : nullptr;
+}
+
+const ObjectDescriptor* Workspace::SelectedDescriptor() const {
+  const TreeNode* node = SelectedOfKind(nkBinary, nkBinary);
+  return node ? m_slots.At(node->Tag()) : nullptr;
+}
+
+ObjectDescriptor* Workspace::SelectedDescriptor() {
+  const TreeNode* node = SelectedOfKind(nkBinary, nkBinary);
+  return node ? m_slots.At(node->Tag()) : nullptr;
+}
+
+int Workspace::ShowSourceDetails() const {
+  const TreeNode* node = SelectedOfKind(nkCSource, nkLlvmFile);
+  if (!node) return -1;
+  const int tag = node->Tag();
+  return tag >= 0 && tag < static_cast<int>(m_codeConfigList.size()) ? tag : -1;
+}
+
+void Workspace::SourceConfigBoxChange(int pickedIndex) {
+  if (TreeNode* node = SelectedOfKind(nkCSource, nkLlvmFile)) node->SetTag(pickedIndex);
+}
+
+std::optional<BinaryDetails> Workspace::ShowBinaryDetails() const {
+  const ObjectDescriptor* descriptor = SelectedDescriptor();
+  if (!descriptor) return std::nullopt;
+  // Shown as the signed 32-bit product, as the length field times 32.
+  const auto bytes = static_cast<std::int32_t>(descriptor->Length() * 32u);
+  return BinaryDetails{descriptor->Name(), std::to_string(bytes), descriptor->ConfigIndex()};
+}
+
+void Workspace::ObjNameEditChange(const std::string& text) {
+  if (ObjectDescriptor* descriptor = SelectedDescriptor()) descriptor->SetName(text);
+}
+
+void Workspace::CodeConfigBoxChange(int pickedIndex) {
+  if (ObjectDescriptor* descriptor = SelectedDescriptor()) descriptor->SetConfigIndex(pickedIndex);
+}
+
+}  // namespace vornel

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "project/object_slots.h"
+#include "project/process_settings.h"
+#include "project/project_tree.h"
+
+namespace vornel {
+
+// What the binary panel shows for a binary object.
+struct BinaryDetails {
+  std::string name;
+  std::string lengthText;  // length in bytes, decimal
+  int configIndex;         // may lie beyond the configuration list
+};
+
+// The whole state of one session: the project tree, the descriptor slots, the
+// entry and name lists, the process settings, the project folder and the code
+// configurations. The window and the command-line tool both drive it.
+class Workspace {
+ public:
+  static constexpr const char* kDefaultCLangParams = "-O0 -emit-llvm -S -o";
+
+  Workspace() = default;
+  Workspace(const Workspace&) = delete;
+  Workspace& operator=(const Workspace&) = delete;
+
+  ProjectTree& Tree() { return m_tree; }
+  const ProjectTree& Tree() const { return m_tree; }
+  ObjectSlots& Slots() { return m_slots; }
+  const ObjectSlots& Slots() const { return m_slots; }
+  ProcessSettings& Settings() { return m_settings; }
+  const ProcessSettings& Settings() const { return m_settings; }
+
+  // The project folder, ending with the separator; empty before the first project.
+  const std::string& ProjectDir() const { return m_projectDir; }
+  void SetProjectDir(std::string dir) { m_projectDir = std::move(dir); }
+
+  // Names of the project's binary objects in order of addition: the items of
+  // both the entry point selector and the export object selector.
+  const std::vector<std::string>& ObjectNames() const { return m_objectNames; }
+  std::vector<std::string>& ExportList() { return m_exportList; }
+  const std::vector<std::string>& ExportList() const { return m_exportList; }
+  std::vector<std::string>& ImportList() { return m_importList; }
+  const std::vector<std::string>& ImportList() const { return m_importList; }
+  std::vector<std::string>& CodeConfigList() { return m_codeConfigList; }
+  const std::vector<std::string>& CodeConfigList() const { return m_codeConfigList; }
+  std::vector<std::string>& ISetList() { return m_isetList; }
+  std::vector<std::string>& RecentList() { return m_recentList; }
+
+  std::string CLangPath;
+  std::string CLangParams = kDefaultCLangParams;
+  std::string Llvm2AsmPath;
+  std::string AssmPath;
+
+  // "Create new project" after the file name F was chosen and the folder
+  // question answered.
+  void CreateProject(const std::string& chosenPath, bool createFolder);
+
+  // Adds source files under the category of the given kind (C or ASSM
+  // sources). Returns the paths refused because the project file could not
+  // hold them; nothing is added when the category is missing.
+  std::vector<std::string> AddSources(NodeKind categoryKind, const std::vector<std::string>& paths);
+  // Adds binary object files with configuration 0, as the menu command does.
+  std::vector<std::string> AddBinaries(const std::vector<std::string>& paths);
+  // The one way a file becomes a binary object: node, slot, descriptor, names.
+  TreeNode* AddBinaryObject(TreeNode* category, const std::string& path, int configIndex);
+  // Position of the last equal name in the configuration list, 0 when none.
+  int ConfigIndexByName(const std::string& name) const;
+
+  // The source panel: the selector position for the selected C source or LLVM
+  // file (-1: no selection), and the user's pick.
+  int ShowSourceDetails() const;
+  void SourceConfigBoxChange(int pickedIndex);
+
+  // The binary panel for the selected binary object, and its edits.
+  std::optional<BinaryDetails> ShowBinaryDetails() const;
+  void ObjNameEditChange(const std::string& text);
+  void CodeConfigBoxChange(int pickedIndex);
+
+  // A path the project file can store: no "|" and no line break.
+  static bool IsStorablePath(const std::string& path);
+  // The message shown for a path that is refused.
+  static std::string RefusedPathMessage(const std::string& path);
+
+ private:
+  TreeNode* SelectedOfKind(NodeKind a, NodeKind b) const;
+  const ObjectDescriptor* SelectedDescriptor() const;
+  ObjectDescriptor* SelectedDescriptor();
+
+  ProjectTree m_tree;
+  ObjectSlots m_slots;
+  ProcessSettings m_settings;
+  std::string m_projectDir;
+  std::vector<std::string> m_objectNames;
+  std::vector<std::string> m_exportList;
+  std::vector<std::string> m_importList;
+  std::vector<std::string> m_codeConfigList;
+  std::vector<std::string> m_isetList;
+  std::vector<std::string> m_recentList;
+};
+
+// The object name of a binary object's path: its file name without extension.
+std::string ObjectNameOf(const std::string& path);
+
+// The title of each category, in tree order.
+const char* CategoryTitle(NodeKind categoryKind);
+
+}  // namespace vornel
