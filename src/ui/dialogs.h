@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QWidget;
+
+namespace vornel {
+
+// Every question the window asks the user goes through this interface, so
+// tests can queue the answers before they trigger a command.
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+
+  // The save dialog of "Create new project": no filter, the typed name is not validated.
+  virtual std::optional<QString> SaveFileName(QWidget* parent) = 0;
+  // The open dialog: several files, no filter.
+  virtual std::optional<QStringList> OpenFileNames(QWidget* parent) = 0;
+  // One file; a typed name of a file that does not exist is accepted.
+  virtual std::optional<QString> OpenFileName(QWidget* parent, const QString& title) = 0;
+  // Yes (true) or No.
+  virtual bool AskYesNo(QWidget* parent, const QString& caption, const QString& text) = 0;
+  // The standard error box: the application's title, an error icon, OK.
+  virtual void ShowError(QWidget* parent, const QString& text) = 0;
+};
+
+// The real dialogs of the toolkit.
+class QtDialogs : public Dialogs {
+ public:
+  std::optional<QString> SaveFileName(QWidget* parent) override;
+  std::optional<QStringList> OpenFileNames(QWidget* parent) override;
+  std::optional<QString> OpenFileName(QWidget* parent, const QString& title) override;
+  bool AskYesNo(QWidget* parent, const QString& caption, const QString& text) override;
+  void ShowError(QWidget* parent, const QString& text) override;
+};
+
+// The application's title, the caption of the error box.
+inline const char* const kAppTitle = "Vornel Manager";
+
+}  // namespace vornel

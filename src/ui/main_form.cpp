@@ -1,0 +1,208 @@
+#include "ui/main_form.h"
+
+#include <QAction>
+#include <QItemSelectionModel>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include "text/error.h"
+#include "ui/dialogs.h"
+#include "ui/object_panels.h"
+#include "ui/project_tree_model.h"
+#include "ui/settings_panel.h"
+
+namespace vornel {
+
+namespace {
+
+// The window was laid out at 120 pixels per inch.
+constexpr double kDesignDpi = 120.0;
+constexpr int kDesignLeft = 325, kDesignTop = 119, kDesignWidth = 1368, kDesignHeight = 775, kDesignTreeWidth = 393;
+
+QString Local(const std::string& text) { return QString::fromLocal8Bit(text); }
+std::string Bytes(const QString& text) { return text.toLocal8Bit().toStdString(); }
+
+}  // namespace
+
+MainForm::MainForm(Dialogs& dialogs, QWidget* parent) : QMainWindow(parent), m_dialogs(dialogs) {
+  setObjectName("MainForm");
+  setWindowTitle("Vornel Project manager");
+
+  m_splitter = new QSplitter(Qt::Horizontal, this);
+  m_splitter->setObjectName("Splitter1");
+  m_splitter->setHandleWidth(5);
+  m_splitter->setChildrenCollapsible(false);
+
+  m_tree = new QTreeView(m_splitter);
+  m_tree->setObjectName("PTree");
+  m_tree->setHeaderHidden(true);
+  m_tree->setIndentation(19);
+  m_tree->setFrameShape(QFrame::NoFrame);
+  m_tree->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                          QAbstractItemView::SelectedClicked);
+  m_model = new ProjectTreeModel(m_ws.Tree(), this);
+  m_tree->setModel(m_model);
+
+  auto* area = new QWidget(m_splitter);
+  area->setObjectName("PanelArea");
+  BuildPanels(area);
+  m_splitter->setStretchFactor(0, 0);
+  m_splitter->setStretchFactor(1, 1);
+  setCentralWidget(m_splitter);
+  statusBar()->setObjectName("StatusBar");
+
+  connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this, &MainForm::OnCurrentChanged);
+  connect(m_model, &ProjectTreeModel::SelectionSetByProgram, this, [this](const QModelIndex& index) {
+    if (m_syncingSelection) return;
+    m_syncingSelection = true;
+    m_tree->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    m_syncingSelection = false;
+  });
+  connect(m_model, &ProjectTreeModel::ExpandAsked, this, [this](const QModelIndex& index, bool withDescendants) {
+    if (withDescendants) m_tree->expandRecursively(index);
+    else m_tree->expand(index);
+  });
+  // A rebuilt tree has no selection: no panel may go on editing a node that is gone.
+  connect(m_model, &QAbstractItemModel::modelReset, this, &MainForm::PTreeClick);
+
+  BuildMenus();
+
+  const double scale = logicalDpiX() / kDesignDpi;
+  const auto scaled = [scale](int v) { return static_cast<int>(v * scale + 0.5); };
+  setGeometry(scaled(kDesignLeft), scaled(kDesignTop), scaled(kDesignWidth), scaled(kDesignHeight));
+  m_splitter->setSizes({scaled(kDesignTreeWidth), scaled(kDesignWidth - kDesignTreeWidth)});
+  ProjectItemClick();
+}
+
+MainForm::~MainForm() = default;
+
+void MainForm::BuildPanels(QWidget* area) {
+  auto* layout = new QVBoxLayout(area);
+  m_settingsPanel = new SettingsPanel(m_ws, area);
+  m_binaryPanel = new BinaryPanel(m_ws, area);
+  m_sourcePanel = new SourcePanel(m_ws, area);
+  m_panels = {m_settingsPanel, m_binaryPanel, m_sourcePanel};
+  for (QWidget* panel : m_panels) {
+    panel->hide();
+    layout->addWidget(panel);
+  }
+  layout->addStretch(1);
+}
+
+QAction* MainForm::AddCommand(QMenu* menu, const char* name, const char* caption, void (MainForm::*handler)()) {
+  QAction* action = menu->addAction(QString::fromUtf8(caption));
+  action->setObjectName(QString::fromUtf8(name));
+  connect(action, &QAction::triggered, this, [this, handler] { RunCommand([this, handler] { (this->*handler)(); }); });
+  return action;
+}
+
+void MainForm::BuildMenus() {
+  QMenu* files = menuBar()->addMenu(tr("Files"));
+  files->setObjectName("Files1");
+  AddCommand(files, "Createproject", "Create new project", &MainForm::CreateprojectClick);
+  files->addSeparator()->setObjectName("N2");
+  AddCommand(files, "ExitItem", "Exit", &MainForm::ExitItemClick);
+
+  QMenu* project = menuBar()->addMenu(tr("Project"));
+  project->setObjectName("ProjectItem");
+  m_addActions.push_back(AddCommand(project, "AddCsource", "Add C-source...", &MainForm::AddCsourceClick));
+  m_addActions.push_back(AddCommand(project, "AddASMsource1", "Add ASSM-source...", &MainForm::AddASMsource1Click));
+  m_addBinary = AddCommand(project, "AddbinarytoprojectItem", "Add binary to project...",
+                           &MainForm::AddbinarytoprojectItemClick);
+  connect(project, &QMenu::aboutToShow, this, &MainForm::ProjectItemClick);
+}
+
+void MainForm::RunCommand(const std::function<void()>& command) {
+  try {
+    command();
+  } catch (const VornelError& e) {
+    ShowError(e.what());
+  } catch (const std::bad_alloc&) {
+    ShowError("Out of memory");
+  }
+  RefreshViews();
+}
+
+void MainForm::ShowError(const std::string& message) { m_dialogs.ShowError(this, Local(ErrorBoxText(message))); }
+
+void MainForm::ReportRefused(const std::vector<std::string>& refused) {
+  if (refused.empty()) return;
+  std::string text;
+  for (const auto& path : refused) {
+    if (!text.empty()) text += "\n";
+    text += ErrorBoxText(Workspace::RefusedPathMessage(path));
+  }
+  m_dialogs.ShowError(this, Local(text));
+}
+
+void MainForm::RefreshViews() {
+  m_settingsPanel->Refresh();
+  ProjectItemClick();
+}
+
+void MainForm::CreateprojectClick() {
+  const auto chosen = m_dialogs.SaveFileName(this);
+  if (!chosen) return;
+  const bool createFolder = m_dialogs.AskYesNo(this, tr("Create project"), tr("Create project folder ?"));
+  m_ws.CreateProject(Bytes(*chosen), createFolder);
+}
+
+std::optional<std::vector<std::string>> MainForm::ChooseFiles() {
+  const auto chosen = m_dialogs.OpenFileNames(this);
+  if (!chosen) return std::nullopt;
+  std::vector<std::string> paths;
+  for (const QString& path : *chosen) paths.push_back(Bytes(path));
+  return paths;
+}
+
+void MainForm::AddSources(NodeKind categoryKind) {
+  if (const auto paths = ChooseFiles()) ReportRefused(m_ws.AddSources(categoryKind, *paths));
+}
+
+void MainForm::AddCsourceClick() { AddSources(nkCSources); }
+
+void MainForm::AddASMsource1Click() { AddSources(nkAssmSources); }
+
+void MainForm::AddbinarytoprojectItemClick() {
+  if (const auto paths = ChooseFiles()) ReportRefused(m_ws.AddBinaries(*paths));
+}
+
+void MainForm::ExitItemClick() { close(); }
+
+void MainForm::ProjectItemClick() {
+  const bool hasProject = m_ws.Tree().Count() > 0;
+  m_addBinary->setEnabled(hasProject);
+  for (QAction* action : m_addActions) action->setEnabled(hasProject);
+}
+
+void MainForm::RefreshConfigurations() {
+  m_binaryPanel->RefreshConfigurations();
+  m_sourcePanel->RefreshConfigurations();
+}
+
+void MainForm::OnCurrentChanged() {
+  if (!m_syncingSelection) {
+    m_syncingSelection = true;
+    m_ws.Tree().Select(ProjectTreeModel::NodeOf(m_tree->currentIndex()));
+    m_syncingSelection = false;
+  }
+  PTreeClick();
+}
+
+void MainForm::PTreeClick() {
+  const TreeNode* node = m_ws.Tree().Selected();
+  const NodeKind kind = node ? node->Kind() : nkEmpty;
+  m_settingsPanel->setVisible(node && !node->Parent());
+  m_binaryPanel->setVisible(node && kind == nkBinary);
+  m_sourcePanel->setVisible(node && (kind == nkCSource || kind == nkLlvmFile));
+  if (!node) return;
+  if (kind == nkBinary) m_binaryPanel->ShowBinaryDetails();
+  if (kind == nkCSource || kind == nkLlvmFile) m_sourcePanel->ShowSourceDetails();
+  if (!node->Parent()) m_settingsPanel->Refresh();
+}
+
+}  // namespace vornel

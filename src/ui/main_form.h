@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QMainWindow>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "project/workspace.h"
+
+class QAction;
+class QMenu;
+class QSplitter;
+class QTreeView;
+
+namespace vornel {
+
+class BinaryPanel;
+class Dialogs;
+class ProjectTreeModel;
+class SettingsPanel;
+class SourcePanel;
+
+// The main window: the project tree, a splitter and the detail panel of the
+// selected node. Command handlers ask through Dialogs, call one workspace
+// operation and refresh what changed.
+class MainForm : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit MainForm(Dialogs& dialogs, QWidget* parent = nullptr);
+  ~MainForm() override;
+
+  Workspace& GetWorkspace() { return m_ws; }
+  QTreeView* Tree() const { return m_tree; }
+
+  // Menu commands.
+  void CreateprojectClick();
+  void AddCsourceClick();
+  void AddASMsource1Click();
+  void AddbinarytoprojectItemClick();
+  void ExitItemClick();
+
+  // Refills both configuration selectors from the configuration list.
+  void RefreshConfigurations();
+
+  // The enabled state of the "Project" menu's items.
+  void ProjectItemClick();
+  // The panel rule: shows and fills the panel of the selected node.
+  void PTreeClick();
+
+ private:
+  void BuildMenus();
+  QAction* AddCommand(QMenu* menu, const char* name, const char* caption, void (MainForm::*handler)());
+  void BuildPanels(QWidget* area);
+  // Runs a command; an error it raises is shown in the standard error box.
+  void RunCommand(const std::function<void()>& command);
+  void ShowError(const std::string& message);
+  void ReportRefused(const std::vector<std::string>& refused);
+  std::optional<std::vector<std::string>> ChooseFiles();
+  void AddSources(NodeKind categoryKind);
+  // After a command: the lists and fields that mirror the workspace.
+  void RefreshViews();
+  void OnCurrentChanged();
+
+  Dialogs& m_dialogs;
+  Workspace m_ws;
+  ProjectTreeModel* m_model = nullptr;
+  QSplitter* m_splitter = nullptr;
+  QTreeView* m_tree = nullptr;
+  SettingsPanel* m_settingsPanel = nullptr;
+  BinaryPanel* m_binaryPanel = nullptr;
+  SourcePanel* m_sourcePanel = nullptr;
+  std::vector<QWidget*> m_panels;
+  std::vector<QAction*> m_addActions;
+  QAction* m_addBinary = nullptr;
+  bool m_syncingSelection = false;
+};
+
+}  // namespace vornel

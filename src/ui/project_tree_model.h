@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QAbstractItemModel>
+
+#include "project/project_tree.h"
+
+namespace vornel {
+
+// A thin item model over the project tree: maps indexes to nodes and nodes to
+// their texts. Texts are editable in place; the edit is the node's new text.
+class ProjectTreeModel : public QAbstractItemModel, private TreeObserver {
+  Q_OBJECT
+
+ public:
+  explicit ProjectTreeModel(ProjectTree& tree, QObject* parent = nullptr);
+  ~ProjectTreeModel() override;
+
+  QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
+  QModelIndex parent(const QModelIndex& child) const override;
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+  QModelIndex IndexOf(const TreeNode* node) const;
+  static TreeNode* NodeOf(const QModelIndex& index);
+
+ signals:
+  // The program selected a node (null: none).
+  void SelectionSetByProgram(const QModelIndex& index);
+  void ExpandAsked(const QModelIndex& index, bool withDescendants);
+
+ private:
+  void BeginInsert(TreeNode* parent, int row) override;
+  void EndInsert() override;
+  void BeginRemove(TreeNode* parent, int row) override;
+  void EndRemove() override;
+  void BeginReset() override;
+  void EndReset() override;
+  void TextChanged(TreeNode* node) override;
+  void SelectionChanged(TreeNode* node) override;
+  void ExpandRequested(TreeNode* node, bool withDescendants) override;
+
+  ProjectTree& m_tree;
+};
+
+}  // namespace vornel
