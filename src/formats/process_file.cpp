@@ -1,0 +1,377 @@
+#include "formats/process_file.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/atomic_file.h"
+#include "project/workspace.h"
+#include "text/error.h"
+#include "text/integer_text.h"
+
+namespace vornel {
+
+namespace {
+
+// Records are zero-filled first, so these only ever write their own bytes.
+void PutU16(std::uint8_t* at, std::uint16_t value) {
+  at[0] = static_cast<std::uint8_t>(value);
+  at[1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+void PutU32(std::uint8_t* at, std::uint32_t value) {
+  for (std::size_t i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+// A text cut to its field; a text that fills the field has no terminating zero.
+void PutText(std::uint8_t* at, std::size_t fieldSize, std::string_view text) {
+  std::memcpy(at, text.data(), std::min(text.size(), fieldSize));
+}
+
+// The entry strings' splitting rule: head before the first ':', rest after it;
+// without ':' the head is empty and the rest is the whole text.
+struct HeadRest {
+  std::string_view head;
+  std::string_view rest;
+};
+
+HeadRest SplitHead(std::string_view text) {
+  const auto colon = text.find(':');
+  if (colon == std::string_view::npos) return {{}, text};
+  return {text.substr(0, colon), text.substr(colon + 1)};
+}
+
+std::uint16_t Low16(std::int64_t value) { return static_cast<std::uint16_t>(value); }
+
+// A spin field's value as its control holds it once the user has left it, so an
+// out-of-range typed privilege level cannot spill into the flag bits.
+int SpinValueInRange(const std::string& text, SpinRange range) {
+  return std::clamp(SpinValue(text, range), range.min, range.max);
+}
+
+struct ProcessHeader {
+  std::string_view name;
+  std::uint32_t processWord = 0;
+  std::uint32_t entryOffset = 0;
+  std::uint32_t maxMemoryUnits = 0;
+  std::uint32_t maxObjects = 0;
+  std::uint32_t systemStack = 0;
+  std::uint32_t timerTicks = 0;
+  std::uint16_t systemQueue = 0;
+  std::uint16_t regularQueue = 0;
+  std::array<std::uint16_t, 4> stackUnits{};
+  std::uint16_t exportCount = 0;
+  std::uint16_t importCount = 0;
+};
+
+ProcessHeader ProcessHeaderOf(const ProcessSettings& settings, std::size_t exportCount, std::size_t importCount) {
+  ProcessHeader header;
+  header.name = settings.processName;
+
+  std::uint32_t word = static_cast<std::uint16_t>(settings.TaskIdValue());
+  word |= static_cast<std::uint32_t>(SpinValueInRange(settings.cpl, kCplRange)) << 18;
+  // Flag item 0 ("Message processing") is the highest of the four bits.
+  for (std::size_t item = 0; item < kFlagCount; ++item) {
+    if (settings.flags[item]) word |= 1u << (23 - item);
+  }
+  // No selection (-1) gives all ones.
+  word |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(settings.entrySelector)) << 24;
+  header.processWord = word;
+
+  header.entryOffset = static_cast<std::uint32_t>(settings.EntryOffsetValue());
+  header.maxMemoryUnits = static_cast<std::uint32_t>(settings.MaxMemoryOr()) >> 5;
+  header.maxObjects = static_cast<std::uint32_t>(settings.MaxObjectsOr());
+  header.systemStack = static_cast<std::uint32_t>(settings.SystemStackOr());
+  // Microseconds in units of 0.2 us.
+  header.timerTicks = static_cast<std::uint32_t>(static_cast<std::int64_t>(settings.TimerOr()) * 5);
+  header.systemQueue = Low16(SpinValueInRange(settings.systemQueue, kQueueRange));
+  header.regularQueue = Low16(SpinValueInRange(settings.regularQueue, kQueueRange));
+  for (std::size_t level = 0; level < 4; ++level) {
+    header.stackUnits[level] = Low16(SpinValueInRange(settings.stacks[level], kStackRange) >> 5);
+  }
+  header.exportCount = Low16(static_cast<std::int64_t>(exportCount));
+  header.importCount = Low16(static_cast<std::int64_t>(importCount));
+  return header;
+}
+
+std::array<std::uint8_t, kProcessHeaderSize> EncodeProcessHeader(const ProcessHeader& header) {
+  std::array<std::uint8_t, kProcessHeaderSize> bytes{};
+  std::uint8_t* out = bytes.data();
+  PutText(out, 8, std::string_view("PROCESS\0", 8));
+  PutText(out + 8, 64, header.name);
+  PutU32(out + 76, header.processWord);
+  PutU32(out + 80, header.entryOffset);
+  PutU32(out + 84, header.maxMemoryUnits);
+  PutU32(out + 88, header.maxObjects);
+  PutU32(out + 92, header.systemStack);
+  PutU32(out + 96, header.timerTicks);
+  PutU16(out + 100, header.systemQueue);
+  PutU16(out + 102, header.regularQueue);
+  for (std::size_t level = 0; level < 4; ++level) PutU16(out + 104 + 2 * level, header.stackUnits[level]);
+  PutU16(out + 112, header.exportCount);
+  PutU16(out + 114, header.importCount);
+  return bytes;
+}
+
+struct ExportRecord {
+  std::string_view name;
+  std::uint8_t objectIndex = 0;
+  std::uint8_t flags = 0;
+  std::uint32_t offset = 0;
+};
+
+// Nothing for an entry without a name: its record stays all zero.
+std::optional<ExportRecord> ExportRecordOf(std::string_view entry) {
+  const auto name = SplitHead(entry);
+  if (name.head.empty()) return std::nullopt;
+  const auto offset = SplitHead(name.rest);
+  const auto object = SplitHead(offset.rest);
+  ExportRecord record;
+  record.name = name.head;
+  record.offset = static_cast<std::uint32_t>(HexToInt64(offset.head));
+  record.objectIndex = static_cast<std::uint8_t>(StrToIntDef(object.head, 0));
+  record.flags = static_cast<std::uint8_t>(StrToIntDef(object.rest, 127));
+  return record;
+}
+
+void EncodeExportRecord(const ExportRecord& record, std::uint8_t* out) {
+  PutText(out, 58, record.name);
+  out[58] = record.objectIndex;
+  out[59] = record.flags;
+  PutU32(out + 60, record.offset);
+}
+
+void EncodeImportRecord(std::string_view entry, std::uint8_t* out) {
+  const auto parts = SplitHead(entry);
+  PutText(out, 64, parts.head);
+  PutText(out + 64, 64, parts.rest);
+}
+
+std::vector<std::uint8_t> ExportTable(const std::vector<std::string>& entries) {
+  std::vector<std::uint8_t> table(entries.size() * kExportRecordSize, 0);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (const auto record = ExportRecordOf(entries[i])) EncodeExportRecord(*record, &table[i * kExportRecordSize]);
+  }
+  return table;
+}
+
+std::vector<std::uint8_t> ImportTable(const std::vector<std::string>& entries) {
+  std::vector<std::uint8_t> table(entries.size() * kImportRecordSize, 0);
+  for (std::size_t i = 0; i < entries.size(); ++i) EncodeImportRecord(entries[i], &table[i * kImportRecordSize]);
+  return table;
+}
+
+// Owns a file descriptor for the span of one object.
+class InputFile {
+ public:
+  explicit InputFile(const std::string& path)
+      // Non-blocking so that a FIFO named by a node cannot hang the command.
+      : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)) {}
+  ~InputFile() {
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+  int Fd() const { return m_fd; }
+
+ private:
+  int m_fd;
+};
+
+// Collects the output in one fixed buffer and hands it to the file when full.
+class OutputBuffer {
+ public:
+  explicit OutputBuffer(AtomicFile& file) : m_file(file), m_bytes(kProcessCopyBufferSize) {}
+
+  std::span<std::uint8_t> Space() { return std::span(m_bytes).subspan(m_used); }
+  void Advance(std::size_t count) { m_used += count; }
+
+  // Makes room when the buffer is full.
+  [[nodiscard]] bool MakeRoom() { return m_used < m_bytes.size() || Flush(); }
+
+  [[nodiscard]] bool Append(std::span<const std::uint8_t> bytes) {
+    while (!bytes.empty()) {
+      if (!MakeRoom()) return false;
+      const std::size_t n = std::min(bytes.size(), Space().size());
+      std::memcpy(Space().data(), bytes.data(), n);
+      Advance(n);
+      bytes = bytes.subspan(n);
+    }
+    return true;
+  }
+
+  [[nodiscard]] bool Fill(std::uint8_t value, std::uint64_t count) {
+    while (count > 0) {
+      if (!MakeRoom()) return false;
+      const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(count, Space().size()));
+      std::memset(Space().data(), value, n);
+      Advance(n);
+      count -= n;
+    }
+    return true;
+  }
+
+  [[nodiscard]] bool Flush() {
+    const bool ok = m_file.Write(m_bytes.data(), m_used);
+    m_used = 0;
+    return ok;
+  }
+
+ private:
+  AtomicFile& m_file;
+  std::vector<std::uint8_t> m_bytes;
+  std::size_t m_used = 0;
+};
+
+// One pass over the project into the prepared file.
+class ProcessWriter {
+ public:
+  ProcessWriter(Workspace& workspace, AtomicFile& file) : m_workspace(workspace), m_file(file), m_out(file) {}
+
+  ProcessFileResult Run() {
+    m_result.path = m_file.Target();
+    if (const auto refusal = Refusal()) return Failed(*refusal);
+    if (!m_file.Open()) return Failed(m_file.Error());
+
+    const auto& exports = m_workspace.ExportList();
+    const auto& imports = m_workspace.ImportList();
+    const auto header = EncodeProcessHeader(ProcessHeaderOf(m_workspace.Settings(), exports.size(), imports.size()));
+    if (!m_out.Append(header) || !m_out.Append(ExportTable(exports)) || !m_out.Append(ImportTable(imports)))
+      return Failed(m_file.Error());
+
+    const ProjectTree& tree = m_workspace.Tree();
+    const int count = tree.Count();
+    for (int i = 0; i < count; ++i) {
+      const TreeNode* node = tree.NodeAt(i);
+      if (node->Kind() == nkBinary && !WriteObject(*node)) return Failed(m_error);
+    }
+    if (!m_out.Flush() || !m_file.Commit()) return Failed(m_file.Error());
+
+    // Only a file that really replaced the old one changes the session.
+    for (const auto& [descriptor, units] : m_lengths) descriptor->SetLength(units);
+    m_result.written = true;
+    m_result.size = m_file.BytesWritten();
+    return m_result;
+  }
+
+ private:
+  // Reasons to write nothing at all, found before the file is touched.
+  std::optional<std::string> Refusal() const {
+    if (m_workspace.ProjectDir().empty()) return std::string("no project is open");
+    const std::string& name = m_workspace.Settings().processName;
+    // A separator would put the file outside the project folder.
+    if (name.find_first_of(std::string_view("/\0", 2)) != std::string::npos)
+      return FormatMessage("the process name \"%s\" cannot be a file name", {name});
+    // The counts are 16-bit: more records would be misread as objects.
+    if (m_workspace.ExportList().size() > kMaxProcessEntries)
+      return FormatMessage("more than %s exported procedure entries", {std::to_string(kMaxProcessEntries)});
+    if (m_workspace.ImportList().size() > kMaxProcessEntries)
+      return FormatMessage("more than %s imported procedure entries", {std::to_string(kMaxProcessEntries)});
+    return std::nullopt;
+  }
+
+  ProcessFileResult Failed(std::string reason) {
+    m_file.Discard();
+    m_result.written = false;
+    m_result.size = 0;
+    m_result.reason = std::move(reason);
+    return m_result;
+  }
+
+  // False stops the whole file; an object that cannot be opened is only left out.
+  bool WriteObject(const TreeNode& node) {
+    const std::string& path = node.Text();
+    ObjectDescriptor* slot = m_workspace.Slots().At(node.Tag());
+    InputFile input(path);
+    struct stat st {};
+    if (!slot || input.Fd() < 0 || ::fstat(input.Fd(), &st) != 0 || !S_ISREG(st.st_mode)) {
+      m_result.skipped.push_back(path);
+      return true;
+    }
+    // Taken now, at the moment of writing.
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    if (size > kMaxObjectFileSize) {
+      m_error = FormatMessage("the object file \"%s\" is 2 GiB or larger", {path});
+      return false;
+    }
+    (void)::posix_fadvise(input.Fd(), 0, 0, POSIX_FADV_SEQUENTIAL);
+
+    const std::uint32_t units = ObjectLengthUnits(size);
+    ObjectDescriptor descriptor = *slot;
+    descriptor.SetLength(units);
+    m_lengths.emplace_back(slot, units);
+    if (!m_out.Append(descriptor.Raw())) return WriteFailed();
+
+    // At most the measured size is read; whatever a shrunken file no longer
+    // holds stays 0xFF, like the padding after it.
+    std::uint64_t remaining = size;
+    while (remaining > 0) {
+      if (!m_out.MakeRoom()) return WriteFailed();
+      const auto space = m_out.Space();
+      const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(remaining, space.size()));
+      const ssize_t n = ::read(input.Fd(), space.data(), want);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        m_error = FormatMessage("cannot read \"%s\": %s", {path, std::strerror(errno)});
+        return false;
+      }
+      if (n == 0) break;
+      m_out.Advance(static_cast<std::size_t>(n));
+      remaining -= static_cast<std::uint64_t>(n);
+    }
+    const std::uint64_t padding = std::uint64_t{units} * 32 - ObjectDescriptor::kSize - size;
+    if (!m_out.Fill(0xFF, remaining + padding)) return WriteFailed();
+    return true;
+  }
+
+  bool WriteFailed() {
+    m_error = m_file.Error();
+    return false;
+  }
+
+  Workspace& m_workspace;
+  AtomicFile& m_file;
+  OutputBuffer m_out;
+  ProcessFileResult m_result;
+  std::string m_error;
+  // New length words, stored once the file is in place.
+  std::vector<std::pair<ObjectDescriptor*, std::uint32_t>> m_lengths;
+};
+
+}  // namespace
+
+std::string ProcessFilePath(const Workspace& workspace) {
+  return workspace.ProjectDir() + workspace.Settings().processName + ".process";
+}
+
+ProcessFileResult WriteProcessFile(Workspace& workspace, AtomicFile& file) {
+  return ProcessWriter(workspace, file).Run();
+}
+
+ProcessFileResult CreateProcessFile(Workspace& workspace) {
+  AtomicFile file(ProcessFilePath(workspace));
+  return WriteProcessFile(workspace, file);
+}
+
+std::string ProcessFileStatusText(const ProcessFileResult& result) {
+  if (!result.written) return FormatMessage("Process file not written: %s: %s", {result.path, result.reason});
+  std::string text =
+      FormatMessage("Process file written: %s (%s bytes)", {result.path, std::to_string(result.size)});
+  if (!result.skipped.empty()) {
+    text += "; left out, cannot be opened: ";
+    for (std::size_t i = 0; i < result.skipped.size(); ++i) {
+      if (i > 0) text += ", ";
+      text += result.skipped[i];
+    }
+  }
+  return text;
+}
+
+}  // namespace vornel

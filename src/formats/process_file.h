@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vornel {
+
+class AtomicFile;
+class Workspace;
+
+// Sizes of the fixed parts of a process file.
+inline constexpr std::size_t kProcessHeaderSize = 128;
+inline constexpr std::size_t kExportRecordSize = 64;
+inline constexpr std::size_t kImportRecordSize = 128;
+// Objects are copied through a buffer of this size, never held whole.
+inline constexpr std::size_t kProcessCopyBufferSize = std::size_t{1} << 20;
+// The entry counts are 16-bit header fields.
+inline constexpr std::size_t kMaxProcessEntries = 65535;
+// Object sizes are signed 32-bit numbers in the format.
+inline constexpr std::uint64_t kMaxObjectFileSize = 0x7FFFFFFF;
+
+// What "Create process file" did: either the whole file was written, or
+// nothing was and reason says why.
+struct ProcessFileResult {
+  bool written = false;
+  std::string path;
+  std::uint64_t size = 0;
+  std::string reason;
+  // Object files left out because they could not be opened, in tree order.
+  std::vector<std::string> skipped;
+};
+
+// ProjectDir, the process name and ".process".
+std::string ProcessFilePath(const Workspace& workspace);
+
+// Writes the process file of the workspace's project beside its other files,
+// replacing an earlier one only once the new one is complete. On success the
+// length word of every written object's descriptor holds its new length.
+ProcessFileResult CreateProcessFile(Workspace& workspace);
+
+// The same into a file the caller prepared (its target should be
+// ProcessFilePath); lets tests make the writes fail.
+ProcessFileResult WriteProcessFile(Workspace& workspace, AtomicFile& file);
+
+// The status bar text for a result.
+std::string ProcessFileStatusText(const ProcessFileResult& result);
+
+}  // namespace vornel
