@@ -88,6 +88,7 @@ void MainForm::BuildPanels(QWidget* area) {
   m_panels = {m_settingsPanel, m_binaryPanel, m_sourcePanel};
   for (QWidget* panel : m_panels) {
     panel->hide();
+    panel->setMaximumWidth(720);  // fields of a readable length on a wide window
     layout->addWidget(panel);
   }
   layout->addStretch(1);
