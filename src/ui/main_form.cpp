@@ -9,6 +9,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "formats/process_file.h"
 #include "text/error.h"
 #include "ui/dialogs.h"
 #include "ui/object_panels.h"
@@ -114,6 +115,8 @@ void MainForm::BuildMenus() {
   m_addActions.push_back(AddCommand(project, "AddASMsource1", "Add ASSM-source...", &MainForm::AddASMsource1Click));
   m_addBinary = AddCommand(project, "AddbinarytoprojectItem", "Add binary to project...",
                            &MainForm::AddbinarytoprojectItemClick);
+  project->addSeparator()->setObjectName("N1");
+  m_createProcFile = AddCommand(project, "CreateProcFile", "Create process file", &MainForm::CreateProcFileClick);
   connect(project, &QMenu::aboutToShow, this, &MainForm::ProjectItemClick);
 }
 
@@ -142,6 +145,8 @@ void MainForm::ReportRefused(const std::vector<std::string>& refused) {
 
 void MainForm::RefreshViews() {
   m_settingsPanel->Refresh();
+  // A command may have changed what the visible panel shows (an object's length).
+  if (!m_binaryPanel->isHidden()) m_binaryPanel->ShowBinaryDetails();
   ProjectItemClick();
 }
 
@@ -172,10 +177,16 @@ void MainForm::AddbinarytoprojectItemClick() {
   if (const auto paths = ChooseFiles()) ReportRefused(m_ws.AddBinaries(*paths));
 }
 
+void MainForm::CreateProcFileClick() {
+  // The command shows no message; the status bar says what happened.
+  statusBar()->showMessage(Local(ProcessFileStatusText(CreateProcessFile(m_ws))));
+}
+
 void MainForm::ExitItemClick() { close(); }
 
 void MainForm::ProjectItemClick() {
   const bool hasProject = m_ws.Tree().Count() > 0;
+  m_createProcFile->setEnabled(m_ws.Tree().CountKind(nkBinary) > 0);
   m_addBinary->setEnabled(hasProject);
   for (QAction* action : m_addActions) action->setEnabled(hasProject);
 }

@@ -38,6 +38,7 @@ class MainForm : public QMainWindow {
   void AddCsourceClick();
   void AddASMsource1Click();
   void AddbinarytoprojectItemClick();
+  void CreateProcFileClick();
   void ExitItemClick();
 
   // Refills both configuration selectors from the configuration list.
@@ -73,6 +74,7 @@ class MainForm : public QMainWindow {
   std::vector<QWidget*> m_panels;
   std::vector<QAction*> m_addActions;
   QAction* m_addBinary = nullptr;
+  QAction* m_createProcFile = nullptr;
   bool m_syncingSelection = false;
 };
 

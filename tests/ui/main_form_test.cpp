@@ -2,6 +2,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStatusBar>
 #include <QGroupBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -79,7 +81,7 @@ class MainFormTest : public QObject {
 
     QCOMPARE(m_form->menuBar()->actions().size(), 2);
     QVERIFY(!m_form->findChild<QAction*>("Openproject"));  // not offered until it works
-    QVERIFY(!m_form->findChild<QAction*>("CreateProcFile"));
+    QVERIFY(!m_form->findChild<QAction*>("AddExport"));
   }
 
   void settingsPanelControls() {
@@ -256,6 +258,30 @@ class MainFormTest : public QObject {
     stack->SetText("1048560");
     stack->stepBy(1);
     QCOMPARE(s.stacks[0], std::string("1048576"));
+  }
+
+  void createProcessFileReportsInTheStatusBar() {
+    QVERIFY(!ActionEnabled(m_form.get(), "CreateProcFile"));
+    CreateProject();
+    QVERIFY(!ActionEnabled(m_form.get(), "CreateProcFile"));
+    m_dialogs->openNames.push_back(QStringList{Write("a.bin", QByteArray(25, 'x'))});
+    QVERIFY(TriggerAction(m_form.get(), "AddbinarytoprojectItem"));
+    QVERIFY(ActionEnabled(m_form.get(), "CreateProcFile"));
+
+    Click(Node(8));
+    Write("a.bin", QByteArray(1000, 'x'));  // grown since it was added
+    QVERIFY(TriggerAction(m_form.get(), "CreateProcFile"));
+    const QString path = m_dir->filePath("demo.process");
+    QCOMPARE(QFileInfo(path).size(), 128 + 34 * 32);
+    QCOMPARE(m_form->statusBar()->currentMessage(),
+             QString("Process file written: %1 (%2 bytes)").arg(path).arg(128 + 34 * 32));
+    QCOMPARE(Find<QLineEdit>("ObjLengthEdit")->text(), QString("1088"));
+
+    // The process name names a folder that does not exist: nothing is written, and the bar says why.
+    Find<QLineEdit>("PNameEdit")->setText("no/such");
+    QVERIFY(TriggerAction(m_form.get(), "CreateProcFile"));
+    QVERIFY(m_form->statusBar()->currentMessage().startsWith("Process file not written: " + m_dir->filePath("no/such.process")));
+    QCOMPARE(m_dialogs->errors, QStringList{});
   }
 
   void treeTextsAreEditableInPlace() {
