@@ -1,5 +1,6 @@
 #include "ui/dialogs.h"
 
+#include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -34,5 +35,11 @@ bool QtDialogs::AskYesNo(QWidget* parent, const QString& caption, const QString&
 void QtDialogs::ShowError(QWidget* parent, const QString& text) {
   QMessageBox::critical(parent, QString::fromUtf8(kAppTitle), text);
 }
+
+}  // namespace vornel
+
+namespace vornel {
+
+bool QtDialogs::RunModal(QDialog& dialog) { return dialog.exec() == QDialog::Accepted; }
 
 }  // namespace vornel

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <optional>
 
+class QDialog;
 class QWidget;
 
 namespace vornel {
@@ -24,6 +25,8 @@ class Dialogs {
   virtual bool AskYesNo(QWidget* parent, const QString& caption, const QString& text) = 0;
   // The standard error box: the application's title, an error icon, OK.
   virtual void ShowError(QWidget* parent, const QString& text) = 0;
+  // Shows one of our own modal dialogs; true when it ends with OK.
+  virtual bool RunModal(QDialog& dialog) = 0;
 };
 
 // The real dialogs of the toolkit.
@@ -34,6 +37,7 @@ class QtDialogs : public Dialogs {
   std::optional<QString> OpenFileName(QWidget* parent, const QString& title) override;
   bool AskYesNo(QWidget* parent, const QString& caption, const QString& text) override;
   void ShowError(QWidget* parent, const QString& text) override;
+  bool RunModal(QDialog& dialog) override;
 };
 
 // The application's title, the caption of the error box.

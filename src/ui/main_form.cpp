@@ -9,9 +9,11 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "formats/instruction_sets.h"
 #include "formats/process_file.h"
 #include "text/error.h"
 #include "ui/dialogs.h"
+#include "ui/iset_dialog.h"
 #include "ui/object_panels.h"
 #include "ui/project_tree_model.h"
 #include "ui/settings_panel.h"
@@ -71,6 +73,7 @@ MainForm::MainForm(Dialogs& dialogs, QWidget* parent) : QMainWindow(parent), m_d
   connect(m_model, &QAbstractItemModel::modelReset, this, &MainForm::PTreeClick);
 
   BuildMenus();
+  m_isetDialog = new ISetDialog(m_dialogs, this);
 
   const double scale = logicalDpiX() / kDesignDpi;
   const auto scaled = [scale](int v) { return static_cast<int>(v * scale + 0.5); };
@@ -118,6 +121,10 @@ void MainForm::BuildMenus() {
   project->addSeparator()->setObjectName("N1");
   m_createProcFile = AddCommand(project, "CreateProcFile", "Create process file", &MainForm::CreateProcFileClick);
   connect(project, &QMenu::aboutToShow, this, &MainForm::ProjectItemClick);
+
+  QMenu* settings = menuBar()->addMenu(tr("Settings"));
+  settings->setObjectName("Settings1");
+  AddCommand(settings, "Corescollection", "Cores collection", &MainForm::CorescollectionClick);
 }
 
 void MainForm::RunCommand(const std::function<void()>& command) {
@@ -183,6 +190,25 @@ void MainForm::CreateProcFileClick() {
 }
 
 void MainForm::ExitItemClick() { close(); }
+
+void MainForm::CorescollectionClick() {
+  m_isetDialog->SetPaths(m_ws.ISetList());
+  if (!m_dialogs.RunModal(*m_isetDialog)) return;
+  m_ws.ISetList() = m_isetDialog->Paths();
+  ScanConfigurations();
+}
+
+void MainForm::ScanConfigurations() {
+  // A file that cannot be read ends the scan; the selectors still show the
+  // names read before it.
+  try {
+    ScanInstructionSets(m_ws);
+  } catch (...) {
+    RefreshConfigurations();
+    throw;
+  }
+  RefreshConfigurations();
+}
 
 void MainForm::ProjectItemClick() {
   const bool hasProject = m_ws.Tree().Count() > 0;

@@ -16,6 +16,7 @@ namespace vornel {
 
 class BinaryPanel;
 class Dialogs;
+class ISetDialog;
 class ProjectTreeModel;
 class SettingsPanel;
 class SourcePanel;
@@ -40,7 +41,10 @@ class MainForm : public QMainWindow {
   void AddbinarytoprojectItemClick();
   void CreateProcFileClick();
   void ExitItemClick();
+  void CorescollectionClick();
 
+  // Rebuilds the configuration list from the instruction-set files.
+  void ScanConfigurations();
   // Refills both configuration selectors from the configuration list.
   void RefreshConfigurations();
 
@@ -71,6 +75,7 @@ class MainForm : public QMainWindow {
   SettingsPanel* m_settingsPanel = nullptr;
   BinaryPanel* m_binaryPanel = nullptr;
   SourcePanel* m_sourcePanel = nullptr;
+  ISetDialog* m_isetDialog = nullptr;
   std::vector<QWidget*> m_panels;
   std::vector<QAction*> m_addActions;
   QAction* m_addBinary = nullptr;

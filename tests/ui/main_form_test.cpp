@@ -79,7 +79,9 @@ class MainFormTest : public QObject {
     QCOMPARE(m_form->Tree()->objectName(), QString("PTree"));
     for (const char* panel : {"PPanel", "BinPanel", "SPanel"}) QVERIFY(Find(panel)->isHidden());
 
-    QCOMPARE(m_form->menuBar()->actions().size(), 2);
+    QStringList menus;
+    for (QAction* menu : m_form->menuBar()->actions()) menus << menu->text();
+    QCOMPARE(menus, QStringList({"Files", "Project", "Settings"}));
     QVERIFY(!m_form->findChild<QAction*>("Openproject"));  // not offered until it works
     QVERIFY(!m_form->findChild<QAction*>("AddExport"));
   }

@@ -1,6 +1,7 @@
 #include "ui_test_support.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QMenu>
 #include <QWidget>
 
@@ -50,6 +51,16 @@ bool ScriptedDialogs::AskYesNo(QWidget*, const QString& caption, const QString& 
 }
 
 void ScriptedDialogs::ShowError(QWidget*, const QString& text) { errors << text; }
+
+bool ScriptedDialogs::RunModal(QDialog& dialog) {
+  if (modal.empty()) {
+    unexpected << "dialog " + dialog.objectName();
+    return false;
+  }
+  auto script = modal.front();
+  modal.pop_front();
+  return script(dialog);
+}
 
 bool TriggerAction(QWidget* window, const QString& name) {
   QAction* action = PreparedAction(window, name);

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <optional>
 
 #include "ui/dialogs.h"
@@ -16,6 +17,8 @@ class ScriptedDialogs : public vornel::Dialogs {
   std::deque<std::optional<QStringList>> openNames;
   std::deque<std::optional<QString>> openName;
   std::deque<bool> yesNo;
+  // Each runs in place of one modal dialog: acts on it, returns true for OK.
+  std::deque<std::function<bool(QDialog&)>> modal;
   QStringList errors;      // texts of the error boxes shown
   QStringList questions;   // "caption|text" of each Yes/No question
   QStringList unexpected;  // questions asked without a queued answer
@@ -25,6 +28,7 @@ class ScriptedDialogs : public vornel::Dialogs {
   std::optional<QString> OpenFileName(QWidget*, const QString& title) override;
   bool AskYesNo(QWidget*, const QString& caption, const QString& text) override;
   void ShowError(QWidget*, const QString& text) override;
+  bool RunModal(QDialog& dialog) override;
 };
 
 // Opens the menus holding the named action (so their states are computed as

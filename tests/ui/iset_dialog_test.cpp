@@ -1,0 +1,147 @@
+#include <QComboBox>
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "ui/iset_dialog.h"
+#include "ui/main_form.h"
+#include "ui_test_support.h"
+
+using namespace vornel;
+
+class ISetDialogTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QString WriteISet(const QString& name, const QByteArray& text) {
+    QFile file(m_dir->filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) qFatal("cannot write fixture");
+    return file.fileName();
+  }
+  static QStringList Buttons(ISetDialog& d) {
+    QStringList enabled;
+    for (const char* name : {"ISetAdd", "ISetDelete", "ISetUp", "ISetDown"}) {
+      if (d.findChild<QPushButton*>(name)->isEnabled()) enabled << name;
+    }
+    return enabled;
+  }
+  static QListWidget* List(QDialog& d) { return d.findChild<QListWidget*>("IList"); }
+  static QStringList Items(QComboBox* box) {
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
+    return items;
+  }
+
+  std::unique_ptr<QTemporaryDir> m_dir;
+  std::unique_ptr<ScriptedDialogs> m_dialogs;
+  std::unique_ptr<MainForm> m_form;
+
+ private slots:
+  void init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_dialogs = std::make_unique<ScriptedDialogs>();
+    m_form = std::make_unique<MainForm>(*m_dialogs);
+  }
+  void cleanup() {
+    QVERIFY2(m_dialogs->unexpected.isEmpty(), qPrintable(m_dialogs->unexpected.join(", ")));
+    m_form.reset();
+  }
+
+  void buttonStatesFollowTheList() {
+    ISetDialog dialog(*m_dialogs);
+    dialog.SetPaths({});
+    QCOMPARE(Buttons(dialog), QStringList{"ISetAdd"});
+
+    std::vector<std::string> paths;
+    for (int i = 0; i < 32; ++i) paths.push_back("/isets/" + std::to_string(i));
+    dialog.SetPaths(paths);
+    QCOMPARE(List(dialog)->currentRow(), 0);  // the first line gets selected
+    QCOMPARE(Buttons(dialog), QStringList({"ISetDelete", "ISetDown"}));
+    dialog.ISetDeleteClick();
+    QCOMPARE(List(dialog)->count(), 31);
+    QCOMPARE(List(dialog)->currentRow(), 0);
+    QCOMPARE(Buttons(dialog), QStringList({"ISetAdd", "ISetDelete", "ISetDown"}));
+
+    m_dialogs->openName.push_back(QString("/isets/new"));
+    dialog.ISetAddClick();
+    QCOMPARE(List(dialog)->count(), 32);
+    QCOMPARE(List(dialog)->item(31)->text(), QString("/isets/new"));
+    QCOMPARE(List(dialog)->currentRow(), 0);  // the new line is not selected
+    QVERIFY(!Buttons(dialog).contains("ISetAdd"));
+
+    List(dialog)->setCurrentRow(31);
+    QCOMPARE(Buttons(dialog), QStringList({"ISetDelete", "ISetUp"}));
+  }
+
+  void moveUpAndDown() {
+    ISetDialog dialog(*m_dialogs);
+    dialog.SetPaths({"/a", "/b", "/c"});
+    List(dialog)->setCurrentRow(1);
+    dialog.ISetUpClick();
+    QCOMPARE(dialog.Paths(), (std::vector<std::string>{"/b", "/a", "/c"}));
+    QCOMPARE(List(dialog)->currentRow(), 0);
+    QVERIFY(!Buttons(dialog).contains("ISetUp"));
+    dialog.ISetDownClick();
+    dialog.ISetDownClick();
+    QCOMPARE(dialog.Paths(), (std::vector<std::string>{"/a", "/c", "/b"}));
+    QCOMPARE(List(dialog)->currentRow(), 2);
+    QVERIFY(!Buttons(dialog).contains("ISetDown"));
+  }
+
+  void okRescansAndCancelKeepsEverything() {
+    const QString core = WriteISet("core.iset", "; a core\n  iset core1 ; comment\nISET LATER\n");
+    const QString none = WriteISet("none.iset", "nothing here\n");
+    const QString rv = WriteISet("rv.iset", "ISET RV-32\r\n");
+    Workspace& ws = m_form->GetWorkspace();
+    auto* binaryBox = m_form->findChild<QComboBox*>("CodeConfigBox");
+    auto* sourceBox = m_form->findChild<QComboBox*>("SourceConfigBox");
+
+    m_dialogs->modal.push_back([&](QDialog& d) {
+      auto& dialog = static_cast<ISetDialog&>(d);
+      m_dialogs->openName.push_back(core);
+      dialog.ISetAddClick();
+      m_dialogs->openName.push_back(none);
+      dialog.ISetAddClick();
+      m_dialogs->openName.push_back(rv);
+      dialog.ISetAddClick();
+      return true;
+    });
+    QVERIFY(TriggerAction(m_form.get(), "Corescollection"));
+    QCOMPARE(ws.ISetList().size(), std::size_t{3});
+    QCOMPARE(ws.CodeConfigList(), (std::vector<std::string>{"CORE1", "RV"}));
+    QCOMPARE(Items(binaryBox), QStringList({"CORE1", "RV"}));
+    QCOMPARE(Items(sourceBox), QStringList({"CORE1", "RV"}));
+
+    int shown = 0;
+    m_dialogs->modal.push_back([&](QDialog& d) {
+      auto& dialog = static_cast<ISetDialog&>(d);
+      shown = List(dialog)->count();
+      dialog.ISetDeleteClick();
+      return false;
+    });
+    QVERIFY(TriggerAction(m_form.get(), "Corescollection"));
+    QCOMPARE(shown, 3);  // filled from the collection
+    QCOMPARE(ws.ISetList().size(), std::size_t{3});
+    QCOMPARE(ws.CodeConfigList(), (std::vector<std::string>{"CORE1", "RV"}));
+  }
+
+  void aMissingFileEndsTheScanWithAMessage() {
+    const QString core = WriteISet("core.iset", "ISET CORE1\n");
+    const QString missing = m_dir->filePath("missing.iset");
+    const QString rv = WriteISet("rv.iset", "ISET RV\n");
+    m_dialogs->modal.push_back([&](QDialog& d) {
+      static_cast<ISetDialog&>(d).SetPaths({core.toStdString(), missing.toStdString(), rv.toStdString()});
+      return true;
+    });
+    QVERIFY(TriggerAction(m_form.get(), "Corescollection"));
+    QCOMPARE(m_dialogs->errors, QStringList{"Cannot open file \"" + missing + "\". No such file or directory."});
+    QCOMPARE(m_form->GetWorkspace().CodeConfigList(), std::vector<std::string>{"CORE1"});
+    QCOMPARE(Items(m_form->findChild<QComboBox*>("CodeConfigBox")), QStringList{"CORE1"});
+    QCOMPARE(m_form->GetWorkspace().ISetList().size(), std::size_t{3});  // kept, failing path included
+  }
+};
+
+QTEST_MAIN(ISetDialogTest)
+#include "iset_dialog_test.moc"
