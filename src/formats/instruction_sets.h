@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace vornel {
+
+class Workspace;
+
+// The code configuration name on the first ISET line of an instruction-set
+// file: the first line whose first token, upper-cased, is ISET. The name is
+// the next token (possibly empty). nullopt when no line qualifies. Reading
+// stops at that line, so the rest of a large file is never read. Throws
+// VornelError "Cannot open file "%s". %s" when the file cannot be read.
+std::optional<std::string> ReadInstructionSetName(const std::string& path);
+
+// Rebuilds CodeConfigList with the names of the files of ISetList, in order.
+// A file that cannot be read ends the scan with its error; the names read
+// before it stay in the list.
+void ScanInstructionSets(Workspace& workspace);
+
+}  // namespace vornel
