@@ -1,13 +1,31 @@
 #include <QApplication>
+#include <QCommandLineParser>
 
+#include "formats/manager_settings.h"
 #include "ui/dialogs.h"
 #include "ui/main_form.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("VornelManager");
+  QApplication::setApplicationVersion(VORNEL_VERSION);
+
+  QCommandLineParser parser;
+  parser.setApplicationDescription("Vornel Manager: the project manager for Vornel processes.");
+  parser.addHelpOption();
+  parser.addVersionOption();
+  const QCommandLineOption settingsOption("settings", "Use FILE as the manager settings file.", "FILE");
+  parser.addOption(settingsOption);
+  parser.process(app);
+
+  std::optional<std::string> explicitPath;
+  if (parser.isSet(settingsOption)) explicitPath = parser.value(settingsOption).toLocal8Bit().toStdString();
+  const std::string settingsPath =
+      vornel::ManagerSettingsPath(QCoreApplication::applicationDirPath().toLocal8Bit().toStdString(), explicitPath,
+                                  vornel::SettingsEnvironment::FromProcess());
+
   vornel::QtDialogs dialogs;
-  vornel::MainForm form(dialogs);
+  vornel::MainForm form(dialogs, settingsPath);
   form.show();
   return QApplication::exec();
 }

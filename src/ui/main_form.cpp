@@ -1,6 +1,7 @@
 #include "ui/main_form.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QItemSelectionModel>
 #include <QMenuBar>
 #include <QScreen>
@@ -10,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "formats/instruction_sets.h"
+#include "formats/manager_settings.h"
 #include "formats/process_file.h"
 #include "text/error.h"
 #include "ui/dialogs.h"
@@ -31,7 +33,8 @@ std::string Bytes(const QString& text) { return text.toLocal8Bit().toStdString()
 
 }  // namespace
 
-MainForm::MainForm(Dialogs& dialogs, QWidget* parent) : QMainWindow(parent), m_dialogs(dialogs) {
+MainForm::MainForm(Dialogs& dialogs, std::string settingsPath, QWidget* parent)
+    : QMainWindow(parent), m_dialogs(dialogs), m_settingsPath(std::move(settingsPath)) {
   setObjectName("MainForm");
   setWindowTitle("Vornel Project manager");
 
@@ -79,7 +82,39 @@ MainForm::MainForm(Dialogs& dialogs, QWidget* parent) : QMainWindow(parent), m_d
   const auto scaled = [scale](int v) { return static_cast<int>(v * scale + 0.5); };
   setGeometry(scaled(kDesignLeft), scaled(kDesignTop), scaled(kDesignWidth), scaled(kDesignHeight));
   m_splitter->setSizes({scaled(kDesignTreeWidth), scaled(kDesignWidth - kDesignTreeWidth)});
+  FormCreate();
   ProjectItemClick();
+}
+
+void MainForm::FormCreate() {
+  if (m_settingsPath.empty()) return;
+  const QRect bounds = geometry();
+  WindowPlacement placement{bounds.x(), bounds.y(), bounds.width(), bounds.height(), false};
+  ReadManagerSettings(m_settingsPath, m_ws, placement);
+  setGeometry(placement.left, placement.top, placement.width, placement.height);
+  setWindowState(placement.maximized ? Qt::WindowMaximized : Qt::WindowNoState);
+  RunCommand([this] { ScanConfigurations(); });
+}
+
+bool MainForm::FormClose() {
+  if (m_settingsPath.empty()) return true;
+  const QRect bounds = geometry();
+  const WindowPlacement placement{bounds.x(), bounds.y(), bounds.width(), bounds.height(), isMaximized()};
+  try {
+    WriteManagerSettings(m_settingsPath, m_ws, placement);
+  } catch (const VornelError& e) {
+    ShowError(e.what());
+    return false;
+  }
+  return true;
+}
+
+void MainForm::closeEvent(QCloseEvent* event) {
+  if (FormClose()) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
 }
 
 MainForm::~MainForm() = default;

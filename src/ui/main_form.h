@@ -28,11 +28,15 @@ class MainForm : public QMainWindow {
   Q_OBJECT
 
  public:
-  explicit MainForm(Dialogs& dialogs, QWidget* parent = nullptr);
+  // settingsPath: the manager settings file read at start-up and written at
+  // close; empty for a window that keeps no settings.
+  explicit MainForm(Dialogs& dialogs, std::string settingsPath = {}, QWidget* parent = nullptr);
   ~MainForm() override;
 
   Workspace& GetWorkspace() { return m_ws; }
   QTreeView* Tree() const { return m_tree; }
+
+  const std::string& SettingsPath() const { return m_settingsPath; }
 
   // Menu commands.
   void CreateprojectClick();
@@ -53,7 +57,14 @@ class MainForm : public QMainWindow {
   // The panel rule: shows and fills the panel of the selected node.
   void PTreeClick();
 
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
  private:
+  // Start-up: the settings file, the window placement, the configurations.
+  void FormCreate();
+  // Shutdown: writes the settings file; false keeps the window open.
+  bool FormClose();
   void BuildMenus();
   QAction* AddCommand(QMenu* menu, const char* name, const char* caption, void (MainForm::*handler)());
   void BuildPanels(QWidget* area);
@@ -68,6 +79,7 @@ class MainForm : public QMainWindow {
   void OnCurrentChanged();
 
   Dialogs& m_dialogs;
+  std::string m_settingsPath;
   Workspace m_ws;
   ProjectTreeModel* m_model = nullptr;
   QSplitter* m_splitter = nullptr;
