@@ -1,0 +1,114 @@
+#include "formats/manager_settings.h"
+
+#include <cstdlib>
+#include <unistd.h>
+
+#include "platform/paths.h"
+#include "platform/profile_file.h"
+#include "project/workspace.h"
+#include "text/error.h"
+
+namespace vornel {
+
+namespace {
+
+constexpr const char* kInstructionSets = "Instruction sets";
+constexpr const char* kPathes = "Pathes";
+constexpr const char* kPosition = "Position";
+constexpr const char* kProjects = "Projects";
+constexpr int kSetKeys = 32;
+
+std::string SetKey(int n) { return "SET" + std::to_string(n); }
+std::string ProjectKey(std::size_t n) { return "Project " + std::to_string(n); }
+
+void WriteAll(ProfileFile& file, Workspace& workspace, const WindowPlacement& placement) {
+  const std::vector<std::string>& isets = workspace.ISetList();
+  for (int n = 0; n < kSetKeys; ++n) {
+    const auto index = static_cast<std::size_t>(n);
+    file.WriteString(kInstructionSets, SetKey(n), index < isets.size() ? isets[index] : std::string());
+  }
+
+  file.WriteString(kPathes, "CLang", workspace.CLangPath);
+  file.WriteString(kPathes, "CLang parameters", workspace.CLangParams);
+  file.WriteString(kPathes, "llvm2asm", workspace.Llvm2AsmPath);
+  file.WriteString(kPathes, "Assembler", workspace.AssmPath);
+
+  file.WriteString(kPosition, "Left", std::to_string(placement.left));
+  file.WriteString(kPosition, "Top", std::to_string(placement.top));
+  file.WriteString(kPosition, "Width", std::to_string(placement.width));
+  file.WriteString(kPosition, "Height", std::to_string(placement.height));
+  file.WriteString(kPosition, "Maximized", placement.maximized ? "1" : "0");
+
+  const std::vector<std::string>& recent = workspace.RecentList();
+  for (std::size_t n = 0; n < recent.size(); ++n) file.WriteString(kProjects, ProjectKey(n), recent[n]);
+}
+
+}  // namespace
+
+SettingsEnvironment SettingsEnvironment::FromProcess() {
+  SettingsEnvironment environment;
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME")) environment.xdgConfigHome = xdg;
+  if (const char* home = std::getenv("HOME")) environment.home = home;
+  return environment;
+}
+
+std::string ManagerSettingsPath(const std::string& exeDir, const std::optional<std::string>& explicitPath,
+                                const SettingsEnvironment& environment) {
+  if (explicitPath && !explicitPath->empty()) return *explicitPath;
+  const std::string besideExe = IncludeTrailingDelimiter(exeDir) + kManagerSettingsFileName;
+  if (::access(exeDir.c_str(), W_OK) == 0) return besideExe;
+  // Relative values are to be ignored, as the XDG base directory rules say.
+  if (!environment.xdgConfigHome.empty() && environment.xdgConfigHome.front() == kPathDelim)
+    return IncludeTrailingDelimiter(environment.xdgConfigHome) + kManagerSettingsFileName;
+  if (!environment.home.empty())
+    return IncludeTrailingDelimiter(environment.home) + ".config" + kPathDelim + kManagerSettingsFileName;
+  // Nowhere better: the write will fail with the path in its message.
+  return besideExe;
+}
+
+void ReadManagerSettings(const std::string& path, Workspace& workspace, WindowPlacement& placement) {
+  ProfileFile file;
+  file.Load(path);
+
+  std::vector<std::string>& isets = workspace.ISetList();
+  isets.clear();
+  for (int n = 0; n < kSetKeys; ++n) {
+    std::string value = file.ReadString(kInstructionSets, SetKey(n), "");
+    if (value.empty()) break;
+    isets.push_back(std::move(value));
+  }
+
+  workspace.CLangPath = file.ReadString(kPathes, "CLang", "");
+  workspace.CLangParams = file.ReadString(kPathes, "CLang parameters", Workspace::kDefaultCLangParams);
+  workspace.Llvm2AsmPath = file.ReadString(kPathes, "llvm2asm", "");
+  workspace.AssmPath = file.ReadString(kPathes, "Assembler", "");
+
+  placement.left = file.ReadInteger(kPosition, "Left", placement.left);
+  placement.top = file.ReadInteger(kPosition, "Top", placement.top);
+  placement.width = file.ReadInteger(kPosition, "Width", placement.width);
+  placement.height = file.ReadInteger(kPosition, "Height", placement.height);
+  placement.maximized = file.ReadInteger(kPosition, "Maximized", 0) != 0;
+
+  std::vector<std::string>& recent = workspace.RecentList();
+  recent.clear();
+  for (std::size_t n = 0;; ++n) {
+    std::string value = file.ReadString(kProjects, ProjectKey(n), "");
+    if (value.empty()) break;
+    recent.push_back(std::move(value));
+  }
+}
+
+void WriteManagerSettings(const std::string& path, Workspace& workspace, const WindowPlacement& placement) {
+  ProfileFile file;
+  file.Load(path);
+  try {
+    WriteAll(file, workspace, placement);
+  } catch (const VornelError&) {
+    // As with one profile write after another: what was written before the refused value stays written.
+    file.Commit();
+    throw;
+  }
+  file.Commit();
+}
+
+}  // namespace vornel

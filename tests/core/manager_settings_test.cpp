@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "formats/manager_settings.h"
+#include "project/workspace.h"
+#include "temp_dir.h"
+#include "text/error.h"
+
+namespace vornel {
+
+// Found by the test framework through the argument's namespace.
+static void PrintTo(const WindowPlacement& p, std::ostream* out) {
+  *out << p.left << "," << p.top << "," << p.width << "," << p.height << (p.maximized ? " maximized" : "");
+}
+
+namespace {
+
+constexpr WindowPlacement kDesigned{325, 119, 1368, 775, false};
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::string SetKeys(int from, int to) {
+  std::string text;
+  for (int n = from; n <= to; ++n) text += "SET" + std::to_string(n) + "=\r\n";
+  return text;
+}
+
+TEST(ManagerSettings, FirstRunReadsDefaultsAndWritesEveryKey) {
+  TempDir dir;
+  const std::string path = dir.Path(kManagerSettingsFileName);
+  Workspace workspace;
+  workspace.CLangParams = "stale";
+  WindowPlacement placement = kDesigned;
+  ReadManagerSettings(path, workspace, placement);
+  EXPECT_TRUE(workspace.ISetList().empty());
+  EXPECT_TRUE(workspace.RecentList().empty());
+  EXPECT_EQ(workspace.CLangPath, "");
+  EXPECT_EQ(workspace.CLangParams, "-O0 -emit-llvm -S -o");
+  EXPECT_EQ(workspace.Llvm2AsmPath, "");
+  EXPECT_EQ(workspace.AssmPath, "");
+  EXPECT_EQ(placement, kDesigned);
+  EXPECT_FALSE(std::filesystem::exists(path));
+
+  WriteManagerSettings(path, workspace, placement);
+  EXPECT_EQ(Slurp(path), "[Instruction sets]\r\n" + SetKeys(0, 31) +
+                             "[Pathes]\r\nCLang=\r\nCLang parameters=-O0 -emit-llvm -S -o\r\nllvm2asm=\r\nAssembler=\r\n"
+                             "[Position]\r\nLeft=325\r\nTop=119\r\nWidth=1368\r\nHeight=775\r\nMaximized=0\r\n");
+}
+
+TEST(ManagerSettings, ReadsUpToTheFirstGapAndRewritesInPlace) {
+  TempDir dir;
+  const std::string path = dir.Write(kManagerSettingsFileName,
+                                     "[Instruction sets]\r\nSET0=/isa/a.iset\r\nSET1=\r\nSET2=/isa/b.iset\r\n"
+                                     "[Pathes]\r\nCLang=/usr/bin/clang\r\nCLang parameters=\r\n"
+                                     "[Position]\r\nLeft=abc\r\nTop=20\r\nWidth=800\r\nHeight=600\r\nMaximized=1\r\n"
+                                     "[Projects]\r\nProject 0=/p/a.project\r\nProject 1=/p/b.project\r\n"
+                                     "Project 3=/p/d.project\r\n");
+  Workspace workspace;
+  WindowPlacement placement = kDesigned;
+  ReadManagerSettings(path, workspace, placement);
+  EXPECT_EQ(workspace.ISetList(), std::vector<std::string>{"/isa/a.iset"});
+  EXPECT_EQ(workspace.CLangPath, "/usr/bin/clang");
+  EXPECT_EQ(workspace.CLangParams, "");  // present and empty: not the default
+  EXPECT_EQ(placement, (WindowPlacement{325, 20, 800, 600, true}));
+  EXPECT_EQ(workspace.RecentList(), (std::vector<std::string>{"/p/a.project", "/p/b.project"}));
+
+  WriteManagerSettings(path, workspace, placement);
+  EXPECT_EQ(Slurp(path), "[Instruction sets]\r\nSET0=/isa/a.iset\r\nSET1=\r\nSET2=\r\n" + SetKeys(3, 31) +
+                             "[Pathes]\r\nCLang=/usr/bin/clang\r\nCLang parameters=\r\nllvm2asm=\r\nAssembler=\r\n"
+                             "[Position]\r\nLeft=325\r\nTop=20\r\nWidth=800\r\nHeight=600\r\nMaximized=1\r\n"
+                             "[Projects]\r\nProject 0=/p/a.project\r\nProject 1=/p/b.project\r\n"
+                             "Project 3=/p/d.project\r\n");
+}
+
+TEST(ManagerSettings, ReadsPlacementValues) {
+  const struct {
+    const char* name;
+    const char* position;
+    WindowPlacement expected;
+  } cases[] = {
+      {"nothing stored", "", kDesigned},
+      {"all stored", "Left=-8\nTop=0\nWidth=$400\nHeight= 700 \nMaximized=0\n", {-8, 0, 1024, 700, false}},
+      {"words give the defaults", "Left=abc\nTop=\nWidth=12px\nHeight=1e3\nMaximized=yes\n", kDesigned},
+      {"any integer but 0 is maximized", "Maximized=-1\n", {325, 119, 1368, 775, true}},
+      {"hexadecimal maximized", "Maximized=0x10\n", {325, 119, 1368, 775, true}},
+      {"names ignore case", "LEFT=1\nmaximized=2\n", {1, 119, 1368, 775, true}},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    const std::string path = dir.Write("v.ini", std::string("[Position]\n") + c.position);
+    Workspace workspace;
+    WindowPlacement placement = kDesigned;
+    ReadManagerSettings(path, workspace, placement);
+    EXPECT_EQ(placement, c.expected) << c.name;
+  }
+}
+
+TEST(ManagerSettings, WritesTheListsAsTheyAreNow) {
+  TempDir dir;
+  const std::string path = dir.Write(kManagerSettingsFileName, "[Projects]\nProject 0=/old.project\nProject 5=/x\n");
+  Workspace workspace;
+  for (int n = 0; n < 33; ++n) workspace.ISetList().push_back("/isa/" + std::to_string(n));
+  workspace.RecentList() = {"/p/one.project", "/p/two.project"};
+  workspace.CLangPath = "/usr/bin/clang";
+  workspace.AssmPath = "/opt/assm";
+  WriteManagerSettings(path, workspace, {0, 0, 1920, 1080, true});
+
+  Workspace reread;
+  WindowPlacement placement = kDesigned;
+  ReadManagerSettings(path, reread, placement);
+  EXPECT_EQ(reread.ISetList().size(), 32u);  // the 33rd has no key
+  EXPECT_EQ(reread.ISetList().back(), "/isa/31");
+  EXPECT_EQ(reread.RecentList(), workspace.RecentList());
+  EXPECT_EQ(reread.CLangPath, "/usr/bin/clang");
+  EXPECT_EQ(reread.CLangParams, "-O0 -emit-llvm -S -o");
+  EXPECT_EQ(reread.AssmPath, "/opt/assm");
+  EXPECT_EQ(placement, (WindowPlacement{0, 0, 1920, 1080, true}));
+
+  const std::string text = Slurp(path);
+  EXPECT_EQ(text.rfind("[Projects]\nProject 0=/p/one.project\nProject 5=/x\nProject 1=/p/two.project\n", 0), 0u)
+      << text;
+  EXPECT_EQ(text.find("SET32"), std::string::npos);
+}
+
+TEST(ManagerSettings, WriteFailures) {
+  TempDir dir;
+  Workspace workspace;
+  const std::string nowhere = dir.Path("missing/VornelManager.ini");
+  try {
+    WriteManagerSettings(nowhere, workspace, kDesigned);
+    ADD_FAILURE() << "no error";
+  } catch (const VornelError& e) {
+    EXPECT_EQ(std::string(e.what()), "Unable to write to " + nowhere);
+  }
+
+  // A path holding a line break is refused; the keys before it still reach the file.
+  const std::string path = dir.Path(kManagerSettingsFileName);
+  workspace.ISetList() = {"/isa/a", "/isa/b\nSET5=/evil"};
+  try {
+    WriteManagerSettings(path, workspace, kDesigned);
+    ADD_FAILURE() << "no error";
+  } catch (const VornelError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("Unable to write to " + path + ". ", 0), 0u) << e.what();
+  }
+  EXPECT_EQ(Slurp(path), "[Instruction sets]\r\nSET0=/isa/a\r\n");
+}
+
+TEST(ManagerSettings, ChoosesTheFileLocation) {
+  TempDir dir;
+  const std::string exeDir = dir.Dir();
+  const std::string noDir = dir.Path("not-there");
+  const struct {
+    const char* name;
+    std::string exeDir;
+    std::optional<std::string> explicitPath;
+    SettingsEnvironment environment;
+    std::string expected;
+  } cases[] = {
+      {"explicit path", exeDir, "/etc/v.ini", {"/xdg", "/home/u"}, "/etc/v.ini"},
+      {"empty explicit path", exeDir, "", {"/xdg", "/home/u"}, exeDir + "VornelManager.ini"},
+      {"beside a writable executable", exeDir, std::nullopt, {"/xdg", "/home/u"}, exeDir + "VornelManager.ini"},
+      {"folder without trailing separator", exeDir.substr(0, exeDir.size() - 1), std::nullopt,
+       {"", ""}, exeDir + "VornelManager.ini"},
+      {"xdg config home", noDir, std::nullopt, {"/xdg/", "/home/u"}, "/xdg/VornelManager.ini"},
+      {"xdg unset", noDir, std::nullopt, {"", "/home/u"}, "/home/u/.config/VornelManager.ini"},
+      {"relative xdg ignored", noDir, std::nullopt, {"cfg", "/home/u"}, "/home/u/.config/VornelManager.ini"},
+      {"no home either", noDir, std::nullopt, {"", ""}, noDir + "/VornelManager.ini"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ManagerSettingsPath(c.exeDir, c.explicitPath, c.environment), c.expected) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace vornel
