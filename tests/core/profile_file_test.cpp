@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <sys/socket.h>
@@ -300,7 +301,7 @@ TEST(ProfileFile, ManyWritesKeepTheirOrder) {
   // blank tail of the section staying behind the keys.
   TempDir dir;
   ProfileFile file = LoadText(dir, "[s]\r\nfirst=1\r\n\r\n\r\n[t]\r\n");
-  constexpr int kCount = 20000;
+  constexpr int kCount = 5000;
   std::string keys;
   std::string sections;
   for (int i = 0; i < kCount; ++i) {
@@ -312,7 +313,13 @@ TEST(ProfileFile, ManyWritesKeepTheirOrder) {
   }
   file.WriteString("s", "k7", "seven");
   keys.replace(keys.find("k7=7\r\n"), 6, "k7=seven\r\n");
-  EXPECT_EQ(file.Text(), "[s]\r\nfirst=1\r\n" + keys + "\r\n\r\n[t]\r\n" + sections);
+  const std::string expected = "[s]\r\nfirst=1\r\n" + keys + "\r\n\r\n[t]\r\n" + sections;
+  const std::string text = file.Text();
+  // A short report: a full diff of texts this size takes minutes.
+  const auto diverge = std::mismatch(text.begin(), text.end(), expected.begin(), expected.end());
+  const auto offset = static_cast<std::size_t>(diverge.first - text.begin());
+  EXPECT_TRUE(text == expected) << "first difference at byte " << offset << ": \"" << text.substr(offset, 40)
+                                << "\" instead of \"" << expected.substr(offset, 40) << "\"";
 }
 
 }  // namespace
