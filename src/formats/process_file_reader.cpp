@@ -1,0 +1,363 @@
+#include "formats/process_file_reader.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "text/error.h"
+
+namespace vornel {
+
+namespace {
+
+constexpr std::uint64_t kHeaderSize = 128;
+constexpr std::uint64_t kExportRecordSize = 64;
+constexpr std::uint64_t kImportRecordSize = 128;
+constexpr std::uint64_t kDescriptorSize = 72;
+constexpr std::uint64_t kUnitSize = 32;
+// The descriptor alone takes three units.
+constexpr std::uint32_t kMinObjectUnits = 3;
+constexpr std::size_t kProcessNameSize = 64;
+constexpr std::size_t kExportNameSize = 58;
+constexpr std::size_t kImportNameSize = 64;
+constexpr std::size_t kObjectNameSize = 64;
+// Object contents are scanned in pieces of this size, so a large object costs
+// no more memory than a small one.
+constexpr std::size_t kScanPieceSize = 64 * 1024;
+constexpr unsigned char kMagic[8] = {'P', 'R', 'O', 'C', 'E', 'S', 'S', 0};
+constexpr unsigned char kPadding = 0xFF;
+
+using Bytes = std::vector<unsigned char>;
+
+std::uint16_t Le16(const unsigned char* p) {
+  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+
+std::uint32_t Le32(const unsigned char* p) {
+  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+bool AllZero(const unsigned char* p, std::size_t size) {
+  return std::all_of(p, p + size, [](unsigned char b) { return b == 0; });
+}
+
+std::string Dec(std::uint64_t value) { return std::to_string(value); }
+
+std::string HexBytes(const unsigned char* p, std::size_t size) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string text;
+  for (std::size_t i = 0; i < size; ++i) {
+    if (i > 0) text.push_back(' ');
+    text.push_back(kDigits[p[i] >> 4]);
+    text.push_back(kDigits[p[i] & 0x0F]);
+  }
+  return text;
+}
+
+// A fixed-size name field: the bytes up to the first zero. The writer
+// zero-fills the rest, so anything else after that zero is worth a warning.
+struct NameField {
+  std::string text;
+  bool junkAfterZero = false;
+};
+
+NameField ReadNameField(const unsigned char* p, std::size_t size) {
+  const unsigned char* end = std::find(p, p + size, 0);
+  NameField field;
+  field.text.assign(reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p));
+  if (end != p + size) field.junkAfterZero = !AllZero(end, static_cast<std::size_t>(p + size - end));
+  return field;
+}
+
+[[noreturn]] void ThrowCannotOpen(const std::string& path, const std::string& reason) {
+  throw VornelError(FormatMessage("Cannot open file \"%s\". %s", {path, reason}));
+}
+
+[[noreturn]] void ThrowInvalid(const std::string& path, const std::string& what) {
+  throw VornelError(FormatMessage("\"%s\" is not a valid process file: %s", {path, what}));
+}
+
+// A regular file opened for reading whose every read is checked against the
+// length measured at opening.
+class BoundedFile {
+ public:
+  explicit BoundedFile(const std::string& path) : m_path(path) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (error) ThrowCannotOpen(path, error.message());
+    if (fs::is_directory(status)) ThrowCannotOpen(path, std::make_error_code(std::errc::is_a_directory).message());
+    // A pipe or a device could block or never end.
+    if (!fs::is_regular_file(status)) ThrowInvalid(path, "it is not a regular file");
+    errno = 0;
+    m_in.open(path, std::ios::binary);
+    if (!m_in) {
+      const int openError = errno;
+      ThrowCannotOpen(path, openError != 0 ? std::generic_category().message(openError) : "It cannot be read");
+    }
+    m_in.seekg(0, std::ios::end);
+    const std::streamoff end = m_in.tellg();
+    if (!m_in || end < 0) ThrowCannotOpen(path, "Its length cannot be measured");
+    m_size = static_cast<std::uint64_t>(end);
+  }
+
+  std::uint64_t Size() const { return m_size; }
+
+  // Callers check the range against Size() first; a file that shrinks
+  // meanwhile still gives an error here, never a short buffer.
+  void Read(std::uint64_t offset, unsigned char* dest, std::size_t size) {
+    if (offset > m_size || size > m_size - offset) ThrowShort(offset + size);
+    m_in.clear();
+    m_in.seekg(static_cast<std::streamoff>(offset));
+    m_in.read(reinterpret_cast<char*>(dest), static_cast<std::streamsize>(size));
+    if (!m_in || static_cast<std::size_t>(m_in.gcount()) != size) ThrowShort(offset + size);
+  }
+
+  Bytes Read(std::uint64_t offset, std::size_t size) {
+    Bytes bytes(size);
+    Read(offset, bytes.data(), size);
+    return bytes;
+  }
+
+ private:
+  [[noreturn]] void ThrowShort(std::uint64_t needed) {
+    ThrowInvalid(m_path, "it ends before offset " + Dec(needed) + " (did it change while it was read?)");
+  }
+
+  std::string m_path;
+  std::ifstream m_in;
+  std::uint64_t m_size = 0;
+};
+
+class ProcessFileDecoder {
+ public:
+  explicit ProcessFileDecoder(const std::string& path) : m_file(path) {
+    m_info.path = path;
+    m_info.fileLength = m_file.Size();
+  }
+
+  ProcessFileInfo Decode() {
+    ReadHeader();
+    ReadExports();
+    ReadImports();
+    ReadObjects();
+    CheckObjectIndices();
+    return std::move(m_info);
+  }
+
+ private:
+  [[noreturn]] void Fail(const std::string& what) const { ThrowInvalid(m_info.path, what); }
+  void Warn(std::string what) { m_info.warnings.push_back(std::move(what)); }
+
+  void ReadHeader() {
+    const std::uint64_t size = m_file.Size();
+    if (size >= sizeof kMagic) {
+      unsigned char magic[sizeof kMagic];
+      m_file.Read(0, magic, sizeof magic);
+      if (std::memcmp(magic, kMagic, sizeof kMagic) != 0)
+        Fail("wrong magic " + HexBytes(magic, sizeof magic) + ", expected " + HexBytes(kMagic, sizeof kMagic) +
+             " (\"PROCESS\")");
+    }
+    if (size < kHeaderSize)
+      Fail("the file has " + Dec(size) + " bytes, fewer than the " + Dec(kHeaderSize) + " of the header");
+
+    const Bytes h = m_file.Read(0, kHeaderSize);
+    ProcessFileHeader& header = m_info.header;
+    header.magic = ReadNameField(h.data(), sizeof kMagic).text;
+    const NameField name = ReadNameField(h.data() + 8, kProcessNameSize);
+    header.processName = name.text;
+    if (name.junkAfterZero) Warn("the process name field holds bytes after its terminating zero");
+    if (!AllZero(h.data() + 72, 4)) Warn("the reserved field at offset 72 is not zero: " + HexBytes(h.data() + 72, 4));
+
+    const std::uint32_t word = Le32(h.data() + 76);
+    header.processWord = word;
+    header.taskId = static_cast<std::uint16_t>(word & 0xFFFFu);
+    if ((word & 0x30000u) != 0) Warn("the reserved bits 16-17 of the process word are not zero");
+    header.privilegeLevel = static_cast<std::uint8_t>((word >> 18) & 3u);
+    header.systemError = (word & (1u << 20)) != 0;
+    header.interruptEnable = (word & (1u << 21)) != 0;
+    header.processSwitch = (word & (1u << 22)) != 0;
+    header.messageProcessing = (word & (1u << 23)) != 0;
+    const auto selector = static_cast<std::uint8_t>(word >> 24);
+    if (selector != 0xFF) header.entrySelector = selector;
+
+    header.entryOffset = Le32(h.data() + 80);
+    header.maxMemoryUnits = Le32(h.data() + 84);
+    header.maxMemoryBytes = std::uint64_t{header.maxMemoryUnits} * kUnitSize;
+    header.maxObjects = Le32(h.data() + 88);
+    header.systemStackBytes = Le32(h.data() + 92);
+    header.timerUnits = Le32(h.data() + 96);
+    header.systemQueueLength = Le16(h.data() + 100);
+    header.regularQueueLength = Le16(h.data() + 102);
+    for (std::size_t level = 0; level < 4; ++level) {
+      header.stackUnits[level] = Le16(h.data() + 104 + 2 * level);
+      header.stackBytes[level] = std::uint32_t{header.stackUnits[level]} * static_cast<std::uint32_t>(kUnitSize);
+    }
+    header.exportCount = Le16(h.data() + 112);
+    header.importCount = Le16(h.data() + 114);
+    if (!AllZero(h.data() + 116, 12))
+      Warn("the reserved field at offset 116 is not zero: " + HexBytes(h.data() + 116, 12));
+  }
+
+  // Reads a table of count records after `offset`; fails when it runs past the end.
+  Bytes ReadTable(std::uint64_t offset, std::uint64_t count, std::uint64_t recordSize, const char* what) {
+    const std::uint64_t end = offset + count * recordSize;
+    if (end > m_file.Size())
+      Fail("the " + std::string(what) + " table of " + Dec(count) + " records of " + Dec(recordSize) +
+           " bytes from offset " + Dec(offset) + " runs past the end of the file (" + Dec(m_file.Size()) +
+           " bytes)");
+    return m_file.Read(offset, static_cast<std::size_t>(end - offset));
+  }
+
+  void ReadExports() {
+    const std::uint64_t count = m_info.header.exportCount;
+    const Bytes table = ReadTable(kHeaderSize, count, kExportRecordSize, "export");
+    for (std::size_t i = 0; i < count; ++i) {
+      const unsigned char* r = table.data() + i * kExportRecordSize;
+      ProcessExportRecord record;
+      record.fileOffset = kHeaderSize + i * kExportRecordSize;
+      const NameField name = ReadNameField(r, kExportNameSize);
+      record.name = name.text;
+      record.objectIndex = r[58];
+      record.flags = r[59];
+      record.privilegeLevel = static_cast<std::uint8_t>(record.flags & 3u);
+      record.entryType = static_cast<std::uint8_t>((record.flags >> 2) & 3u);
+      record.interruptsEnabled = (record.flags & 0x10u) != 0;
+      record.processSwitchingEnabled = (record.flags & 0x20u) != 0;
+      record.messagesEnabled = (record.flags & 0x40u) != 0;
+      record.useSendersCplAndTaskId = (record.flags & 0x80u) != 0;
+      record.entryOffset = Le32(r + 60);
+      // An entry without a name is written as 64 zero bytes.
+      if (record.name.empty() && !AllZero(r, kExportRecordSize))
+        Warn("export " + Dec(i) + " has no name but its record is not all zero");
+      else if (name.junkAfterZero)
+        Warn("export " + Dec(i) + ": the name field holds bytes after its terminating zero");
+      m_info.exports.push_back(std::move(record));
+    }
+  }
+
+  void ReadImports() {
+    const std::uint64_t offset = kHeaderSize + m_info.header.exportCount * kExportRecordSize;
+    const std::uint64_t count = m_info.header.importCount;
+    const Bytes table = ReadTable(offset, count, kImportRecordSize, "import");
+    for (std::size_t i = 0; i < count; ++i) {
+      const unsigned char* r = table.data() + i * kImportRecordSize;
+      ProcessImportRecord record;
+      record.fileOffset = offset + i * kImportRecordSize;
+      const NameField processName = ReadNameField(r, kImportNameSize);
+      const NameField entryName = ReadNameField(r + kImportNameSize, kImportNameSize);
+      record.processName = processName.text;
+      record.entryName = entryName.text;
+      if (processName.junkAfterZero || entryName.junkAfterZero)
+        Warn("import " + Dec(i) + ": a name field holds bytes after its terminating zero");
+      m_info.imports.push_back(std::move(record));
+    }
+    m_objectsOffset = offset + count * kImportRecordSize;
+  }
+
+  void ReadObjects() {
+    const std::uint64_t size = m_file.Size();
+    std::uint64_t offset = m_objectsOffset;
+    // Each pass takes at least one descriptor's worth, so the loop ends.
+    while (offset < size) {
+      const std::size_t index = m_info.objects.size();
+      const std::string where = "object " + Dec(index) + " at offset " + Dec(offset);
+      const std::uint64_t left = size - offset;
+      if (left < kDescriptorSize)
+        Fail(where + ": only " + Dec(left) + " bytes are left, fewer than the " + Dec(kDescriptorSize) +
+             " of a descriptor");
+
+      unsigned char d[kDescriptorSize];
+      m_file.Read(offset, d, sizeof d);
+      ProcessObject object;
+      object.fileOffset = offset;
+      const NameField name = ReadNameField(d, kObjectNameSize);
+      object.name = name.text;
+      object.lengthUnits = Le32(d + 64);
+      object.lengthBytes = std::uint64_t{object.lengthUnits} * kUnitSize;
+      object.configurationWord = Le32(d + 68);
+      object.configurationIndex = static_cast<std::uint8_t>(object.configurationWord >> 24);
+
+      const std::string named = where + " (\"" + object.name + "\")";
+      if (object.lengthUnits < kMinObjectUnits)
+        Fail(named + ": its length of " + Dec(object.lengthUnits) + " units is fewer than the " +
+             Dec(kMinObjectUnits) + " that its descriptor takes");
+      if (object.lengthBytes > left)
+        Fail(named + ": its length of " + Dec(object.lengthUnits) + " units (" + Dec(object.lengthBytes) +
+             " bytes) runs past the end of the file, which has " + Dec(left) + " bytes from there");
+      if (name.junkAfterZero) Warn(named + ": the name field holds bytes after its terminating zero");
+      if ((object.configurationWord & 0x00FFFFFFu) != 0)
+        Warn(named + ": the low 24 bits of the configuration word are not zero");
+
+      ScanContents(object);
+      m_info.objects.push_back(std::move(object));
+      offset += m_info.objects.back().lengthBytes;
+    }
+  }
+
+  // Finds where the trailing run of 0xFF starts by reading backwards from the
+  // end of the object's area; usually that is one piece.
+  void ScanContents(ProcessObject& object) {
+    object.contentOffset = object.fileOffset + kDescriptorSize;
+    const std::uint64_t area = object.lengthBytes - kDescriptorSize;
+    const auto headSize = static_cast<std::size_t>(std::min<std::uint64_t>(area, kObjectContentHeadSize));
+    const Bytes head = m_file.Read(object.contentOffset, headSize);
+    object.contentHead.assign(head.begin(), head.end());
+
+    std::uint64_t end = area;
+    object.contentLength = 0;
+    while (end > 0) {
+      const auto pieceSize = static_cast<std::size_t>(std::min<std::uint64_t>(end, kScanPieceSize));
+      const std::uint64_t start = end - pieceSize;
+      m_piece.resize(pieceSize);
+      m_file.Read(object.contentOffset + start, m_piece.data(), pieceSize);
+      const auto last = std::find_if(m_piece.rbegin(), m_piece.rend(), [](unsigned char b) { return b != kPadding; });
+      if (last != m_piece.rend()) {
+        object.contentLength = start + static_cast<std::uint64_t>(m_piece.rend() - last);
+        break;
+      }
+      end = start;
+    }
+    object.paddingLength = area - object.contentLength;
+    // The writer gives a file of S bytes ((S + 71) / 32) + 1 units, so S lies
+    // between 32 L - 103 and 32 L - 72, and is never less than the contents seen.
+    const std::uint64_t shortest = object.lengthBytes > 103 ? object.lengthBytes - 103 : 0;
+    object.fileSizeMin = std::max(shortest, object.contentLength);
+    object.fileSizeMax = area;
+  }
+
+  // Indices count the project's objects, a skipped one included, so a value
+  // past the objects in the file is possible but worth pointing out.
+  void CheckObjectIndices() {
+    const std::size_t count = m_info.objects.size();
+    const auto& selector = m_info.header.entrySelector;
+    if (selector && *selector >= count)
+      Warn("the entry selector names object " + Dec(*selector) + " but the file holds " + Dec(count) + " objects");
+    for (std::size_t i = 0; i < m_info.exports.size(); ++i) {
+      const ProcessExportRecord& record = m_info.exports[i];
+      if (!record.name.empty() && record.objectIndex >= count)
+        Warn("export " + Dec(i) + " (\"" + record.name + "\") names object " + Dec(record.objectIndex) +
+             " but the file holds " + Dec(count) + " objects");
+    }
+  }
+
+  BoundedFile m_file;
+  ProcessFileInfo m_info;
+  std::uint64_t m_objectsOffset = 0;
+  Bytes m_piece;
+};
+
+}  // namespace
+
+std::string_view EntryTypeName(std::uint8_t entryType) {
+  static constexpr std::string_view kNames[] = {"Interrupt", "Procedure", "System message", "Regular message"};
+  return kNames[entryType & 3u];
+}
+
+ProcessFileInfo ReadProcessFile(const std::string& path) { return ProcessFileDecoder(path).Decode(); }
+
+}  // namespace vornel
