@@ -1,0 +1,36 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vornel {
+
+inline constexpr int kExitOk = 0;
+// The input is invalid or cannot be read.
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitUsage = 2;
+
+// One command of the vornel tool. run gets the arguments after the command's
+// name and returns the exit code; it writes only to the streams it is given.
+struct Command {
+  std::string_view name;
+  std::string_view arguments;  // the synopsis after the name
+  std::string_view summary;
+  int (*run)(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+};
+
+// "usage: vornel NAME ARGUMENTS"
+std::string UsageLine(const Command& command);
+
+// The usage line and the summary, for --help.
+void WriteCommandHelp(const Command& command, std::ostream& out);
+
+// Writes the problem and the command's usage to err; returns kExitUsage.
+int UsageError(const Command& command, std::string_view problem, std::ostream& err);
+
+// Writes "vornel: " and the message, made safe for a terminal, to err.
+void ReportError(std::string_view message, std::ostream& err);
+
+}  // namespace vornel
