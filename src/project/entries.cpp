@@ -1,0 +1,177 @@
+#include "project/entries.h"
+
+#include "project/workspace.h"
+#include "text/integer_text.h"
+
+namespace vornel {
+
+std::string_view EntryHead(std::string_view text) {
+  const auto colon = text.find(':');
+  return colon == std::string_view::npos ? std::string_view() : text.substr(0, colon);
+}
+
+std::string_view EntryRest(std::string_view text) {
+  const auto colon = text.find(':');
+  return colon == std::string_view::npos ? text : text.substr(colon + 1);
+}
+
+std::string_view EntryKeptHead(std::string_view text) {
+  const auto colon = text.find(':');
+  return colon == std::string_view::npos ? std::string_view() : text.substr(0, colon + 1);
+}
+
+ExportEntryFields SplitExportEntry(std::string_view entry) {
+  const std::string_view afterName = EntryRest(entry);
+  const std::string_view afterOffset = EntryRest(afterName);
+  return ExportEntryFields{std::string(EntryHead(entry)), std::string(EntryHead(afterName)),
+                           std::string(EntryHead(afterOffset)), std::string(EntryRest(afterOffset))};
+}
+
+ImportEntryFields SplitImportEntry(std::string_view entry) {
+  return ImportEntryFields{std::string(EntryHead(entry)), std::string(EntryRest(entry))};
+}
+
+EntryFlags DecodeEntryFlags(std::int32_t value) {
+  const auto byte = static_cast<unsigned>(value) & 0xFFu;
+  EntryFlags flags;
+  flags.plIndex = static_cast<int>(byte & 3u);
+  flags.typeIndex = static_cast<int>((byte >> 2) & 3u);
+  for (std::size_t i = 0; i < flags.boxes.size(); ++i) flags.boxes[i] = ((byte >> (4 + i)) & 1u) != 0;
+  return flags;
+}
+
+EntryFlags EntryFlagsOf(std::string_view flagsField) { return DecodeEntryFlags(StrToIntDef(flagsField, 0)); }
+
+int EncodeEntryFlags(int plIndex, int typeIndex, const EntryBoxes& boxes) {
+  int value = (plIndex & 3) | ((typeIndex & 3) << 2);
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    if (boxes[i]) value |= 16 << i;
+  }
+  return value;
+}
+
+std::string ExportWithObject(std::string_view s, int objectIndex) {
+  const std::string_view afterName = EntryRest(s);
+  std::string out(EntryKeptHead(s));
+  out += EntryKeptHead(afterName);
+  out += std::to_string(objectIndex);
+  out += ':';
+  out += EntryRest(EntryRest(afterName));
+  return out;
+}
+
+std::string ExportWithEntryText(std::string_view s, std::string_view entryText) {
+  std::string out(entryText);
+  out += ':';
+  out += EntryRest(EntryRest(s));
+  return out;
+}
+
+std::string ExportWithFlags(std::string_view s, int flagsByte) {
+  const std::string_view afterName = EntryRest(s);
+  std::string out(EntryKeptHead(s));
+  out += EntryKeptHead(afterName);
+  out += EntryKeptHead(EntryRest(afterName));
+  out += std::to_string(flagsByte);
+  return out;
+}
+
+std::string ImportWithProcessName(std::string_view s, std::string_view processName) {
+  std::string out(processName);
+  out += ':';
+  out += EntryRest(s);
+  return out;
+}
+
+std::string ImportWithEntryName(std::string_view s, std::string_view entryName) {
+  std::string out(EntryKeptHead(s));
+  out += entryName;
+  return out;
+}
+
+int EntryIndexOf(std::string_view nodeText) {
+  const auto blank = nodeText.find(' ');
+  if (blank != std::string_view::npos) nodeText.remove_prefix(blank + 1);
+  return StrToIntDef(nodeText, -1);
+}
+
+namespace {
+
+const std::vector<std::string>& ListOf(const Workspace& ws, NodeKind kind) {
+  return kind == nkExport ? ws.ExportList() : ws.ImportList();
+}
+
+// Position of the selected entry in its list, or -1.
+int SelectedEntryIndex(const Workspace& ws, NodeKind kind) {
+  const TreeNode* node = ws.Tree().Selected();
+  if (!node || node->Kind() != kind || (kind != nkExport && kind != nkImport)) return -1;
+  // A hand-edited node text may name an item that does not exist.
+  const int index = EntryIndexOf(node->Text());
+  return index >= 0 && static_cast<std::size_t>(index) < ListOf(ws, kind).size() ? index : -1;
+}
+
+void AddEntry(Workspace& ws, NodeKind categoryKind, NodeKind itemKind, const char* title, const char* newEntry,
+              std::vector<std::string>& list) {
+  ProjectTree& tree = ws.Tree();
+  const int count = tree.CountKind(itemKind);
+  const int categoryIndex = tree.FindCategory(categoryKind);
+  if (categoryIndex < 0) return;
+  tree.AddChild(tree.NodeAt(categoryIndex), title + std::to_string(count))->SetKind(itemKind);
+  list.emplace_back(newEntry);
+  if (count == 0) tree.RemoveEmptyEntry(categoryKind);
+
+  tree.Expand(tree.Root(), false);
+  for (int i = 0; i < tree.Count(); ++i) {
+    TreeNode* node = tree.NodeAt(i);
+    if (node->Kind() == categoryKind) tree.Expand(node, true);
+  }
+}
+
+}  // namespace
+
+const std::string* SelectedEntry(const Workspace& ws, NodeKind kind) {
+  const int index = SelectedEntryIndex(ws, kind);
+  return index < 0 ? nullptr : &ListOf(ws, kind)[static_cast<std::size_t>(index)];
+}
+
+std::string* SelectedEntry(Workspace& ws, NodeKind kind) {
+  const int index = SelectedEntryIndex(ws, kind);
+  if (index < 0) return nullptr;
+  auto& list = kind == nkExport ? ws.ExportList() : ws.ImportList();
+  return &list[static_cast<std::size_t>(index)];
+}
+
+void AddExportClick(Workspace& ws) {
+  AddEntry(ws, nkExports, nkExport, "Export ", kNewExportEntry, ws.ExportList());
+}
+
+void AddImportClick(Workspace& ws) {
+  AddEntry(ws, nkImports, nkImport, "Import ", kNewImportEntry, ws.ImportList());
+}
+
+void ExpEntryBoxChange(Workspace& ws, std::string_view text) {
+  if (text.find(':') == std::string_view::npos) return;
+  if (std::string* entry = SelectedEntry(ws, nkExport)) *entry = ExportWithEntryText(*entry, text);
+}
+
+void EntryTypeBoxChange(Workspace& ws, int plIndex, int typeIndex, const EntryBoxes& boxes) {
+  if (std::string* entry = SelectedEntry(ws, nkExport)) {
+    *entry = ExportWithFlags(*entry, EncodeEntryFlags(plIndex, typeIndex, boxes));
+  }
+}
+
+std::optional<ImportEntryView> ShowImportEntry(const Workspace& ws) {
+  const std::string* entry = SelectedEntry(ws, nkImport);
+  if (!entry) return std::nullopt;
+  return ImportEntryView{std::string(EntryHead(*entry)), std::string(EntryRest(*entry))};
+}
+
+void ImpProcEditChange(Workspace& ws, std::string_view text) {
+  if (std::string* entry = SelectedEntry(ws, nkImport)) *entry = ImportWithProcessName(*entry, text);
+}
+
+void ImpEntryEditChange(Workspace& ws, std::string_view text) {
+  if (std::string* entry = SelectedEntry(ws, nkImport)) *entry = ImportWithEntryName(*entry, text);
+}
+
+}  // namespace vornel
