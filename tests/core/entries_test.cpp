@@ -1,0 +1,463 @@
+#include <gtest/gtest.h>
+
+#include "formats/export_panel.h"
+#include "project/entries.h"
+#include "project/workspace.h"
+#include "temp_dir.h"
+
+namespace vornel {
+namespace {
+
+// ---- The string rules ----
+
+TEST(EntryStrings, SplittingRule) {
+  struct Case {
+    const char* text;
+    const char* head;
+    const char* rest;
+    const char* keptHead;
+  };
+  for (const Case c : {Case{"a:b:c", "a", "b:c", "a:"},
+                       {"abc", "", "abc", ""},
+                       {":", "", "", ":"},
+                       {"", "", "", ""}}) {
+    EXPECT_EQ(EntryHead(c.text), c.head) << c.text;
+    EXPECT_EQ(EntryRest(c.text), c.rest) << c.text;
+    EXPECT_EQ(EntryKeptHead(c.text), c.keptHead) << c.text;
+  }
+}
+
+TEST(EntryStrings, ExportAndImportFields) {
+  EXPECT_EQ(SplitExportEntry(":::"), (ExportEntryFields{"", "", "", ""}));
+  EXPECT_EQ(SplitExportEntry("main:10:2:17"), (ExportEntryFields{"main", "10", "2", "17"}));
+  EXPECT_EQ(SplitExportEntry("a:b:c:d:e"), (ExportEntryFields{"a", "b", "c", "d:e"}));
+  // Missing ':' leave the text to the last field, as the rule takes it apart.
+  EXPECT_EQ(SplitExportEntry("main:10"), (ExportEntryFields{"main", "", "", "10"}));
+  EXPECT_EQ(SplitExportEntry("abc"), (ExportEntryFields{"", "", "", "abc"}));
+
+  EXPECT_EQ(SplitImportEntry(":"), (ImportEntryFields{"", ""}));
+  EXPECT_EQ(SplitImportEntry("x:y:z"), (ImportEntryFields{"x", "y:z"}));
+  EXPECT_EQ(SplitImportEntry("abc"), (ImportEntryFields{"", "abc"}));
+}
+
+TEST(EntryStrings, FlagsByte) {
+  struct Case {
+    const char* field;
+    EntryFlags flags;
+  };
+  const Case cases[] = {
+      {"", {0, 0, {false, false, false, false}}},
+      {"junk", {0, 0, {false, false, false, false}}},
+      {"300", {0, 3, {false, true, false, false}}},  // only the low 8 bits: 44
+      {"-1", {3, 3, {true, true, true, true}}},
+      {"127", {3, 3, {true, true, true, false}}},
+      {"$96", {2, 1, {true, false, false, true}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(EntryFlagsOf(c.field), c.flags) << c.field;
+
+  for (int v = 0; v < 256; ++v) {
+    const EntryFlags f = DecodeEntryFlags(v);
+    ASSERT_EQ(EncodeEntryFlags(f.plIndex, f.typeIndex, f.boxes), v);
+  }
+}
+
+TEST(EntryStrings, EditsBuildFromTheStoredForm) {
+  struct Case {
+    std::string built;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {ExportWithObject(":::", 2), "::2:"},
+      {ExportWithObject("main:10:0:17", 3), "main:10:3:17"},
+      {ExportWithObject("abc", 1), "1:abc"},
+      {ExportWithEntryText(":::", "main:10"), "main:10::"},
+      {ExportWithEntryText(":::", "main:"), "main:::"},
+      // A second ':' starts the object field; the old fields end up as flags.
+      {ExportWithEntryText("n:o:1:5", "a:b:c"), "a:b:c:1:5"},
+      {ExportWithFlags(":::", 0), ":::0"},
+      {ExportWithFlags("main:10:1:300", 44), "main:10:1:44"},
+      {ExportWithFlags("main", 3), "3"},
+      {ImportWithProcessName("x:y", "a:b"), "a:b:y"},
+      {ImportWithProcessName("abc", ""), ":abc"},
+      {ImportWithEntryName("x:y", "z:w"), "x:z:w"},
+      {ImportWithEntryName("abc", "abc"), "abc"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.built, c.expected);
+}
+
+TEST(EntryStrings, EntryIndexOfNodeText) {
+  struct Case {
+    const char* text;
+    int index;
+  };
+  for (const Case c : {Case{"Export 0", 0},
+                       {"Import 12", 12},
+                       {"Export  3", 3},
+                       {"Export $A", 10},
+                       {"7", 7},
+                       {"Export", -1},
+                       {"Export x", -1},
+                       {"Export 1 2", -1},
+                       {"Export ", -1},
+                       {"Export -1", -1}}) {
+    EXPECT_EQ(EntryIndexOf(c.text), c.index) << c.text;
+  }
+}
+
+// ---- Adding entries ----
+
+struct ExpandRecorder : TreeObserver {
+  std::vector<std::pair<std::string, bool>> expanded;
+  void BeginInsert(TreeNode*, int) override {}
+  void EndInsert() override {}
+  void BeginRemove(TreeNode*, int) override {}
+  void EndRemove() override {}
+  void BeginReset() override {}
+  void EndReset() override {}
+  void TextChanged(TreeNode*) override {}
+  void SelectionChanged(TreeNode*) override {}
+  void ExpandRequested(TreeNode* node, bool withDescendants) override {
+    expanded.emplace_back(node->Text(), withDescendants);
+  }
+};
+
+std::vector<std::string> ChildTexts(const ProjectTree& tree, NodeKind categoryKind) {
+  const TreeNode* category = tree.NodeAt(tree.FindCategory(categoryKind));
+  std::vector<std::string> texts;
+  for (int i = 0; i < category->ChildCount(); ++i) texts.push_back(category->Child(i)->Text());
+  return texts;
+}
+
+TEST(AddEntries, NodesListsPlaceholdersAndExpansion) {
+  TempDir dir;
+  Workspace ws;
+  ExpandRecorder recorder;
+  ws.Tree().SetObserver(&recorder);
+  ws.CreateProject(dir.Path("demo"), false);
+
+  AddExportClick(ws);
+  EXPECT_EQ(ChildTexts(ws.Tree(), nkExports), (std::vector<std::string>{"Export 0"}));
+  EXPECT_EQ(ws.ExportList(), (std::vector<std::string>{":::"}));
+  EXPECT_EQ(ChildTexts(ws.Tree(), nkImports), (std::vector<std::string>{"empty"}));
+  EXPECT_EQ(recorder.expanded,
+            (std::vector<std::pair<std::string, bool>>{{"demo", false}, {"Exported procedures", true}}));
+  EXPECT_EQ(ws.Tree().Selected(), nullptr);
+
+  AddExportClick(ws);
+  AddImportClick(ws);
+  AddImportClick(ws);
+  EXPECT_EQ(ChildTexts(ws.Tree(), nkExports), (std::vector<std::string>{"Export 0", "Export 1"}));
+  EXPECT_EQ(ChildTexts(ws.Tree(), nkImports), (std::vector<std::string>{"Import 0", "Import 1"}));
+  const TreeNode* import1 = ws.Tree().NodeAt(ws.Tree().Count() - 1);
+  EXPECT_EQ(import1->Kind(), nkImport);
+  EXPECT_EQ(import1->Tag(), -1);
+  EXPECT_EQ(ws.ExportList(), (std::vector<std::string>{":::", ":::"}));
+  EXPECT_EQ(ws.ImportList(), (std::vector<std::string>{":", ":"}));
+  EXPECT_EQ(recorder.expanded.back(), (std::pair<std::string, bool>{"Imported procedures", true}));
+  ws.Tree().SetObserver(nullptr);
+}
+
+TEST(AddEntries, WithoutAProjectNothingHappens) {
+  Workspace ws;
+  AddExportClick(ws);
+  AddImportClick(ws);
+  EXPECT_EQ(ws.Tree().Count(), 0);
+  EXPECT_TRUE(ws.ExportList().empty());
+  EXPECT_TRUE(ws.ImportList().empty());
+}
+
+// ---- The panels ----
+
+// A project with the given binary objects, and entry nodes for the given
+// export and import strings.
+class EntryPanels : public ::testing::Test {
+ protected:
+  void SetUp() override { ws.CreateProject(dir.Path("demo"), false); }
+
+  void AddObjects(const std::vector<std::string>& paths) { ASSERT_TRUE(ws.AddBinaries(paths).empty()); }
+  void AddExports(const std::vector<std::string>& entries) {
+    for (const auto& e : entries) {
+      AddExportClick(ws);
+      ws.ExportList().back() = e;
+    }
+  }
+  void AddImports(const std::vector<std::string>& entries) {
+    for (const auto& e : entries) {
+      AddImportClick(ws);
+      ws.ImportList().back() = e;
+    }
+  }
+  TreeNode* Node(const std::string& text) {
+    for (int i = 0; i < ws.Tree().Count(); ++i) {
+      if (ws.Tree().NodeAt(i)->Text() == text) return ws.Tree().NodeAt(i);
+    }
+    ADD_FAILURE() << "no node " << text;
+    return nullptr;
+  }
+  void Select(const std::string& text) { ws.Tree().Select(Node(text)); }
+
+  TempDir dir;
+  Workspace ws;
+};
+
+// The flag controls of the export panel as the window keeps them: it sets
+// the two lists silently, then each box whose state changes runs the flags
+// edit with the controls' current states.
+struct FlagControls {
+  int pl = 0;
+  int type = 0;
+  EntryBoxes boxes{};
+
+  void Apply(Workspace& ws, const EntryFlags& shown) {
+    pl = shown.plIndex;
+    type = shown.typeIndex;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+      if (boxes[i] == shown.boxes[i]) continue;
+      boxes[i] = shown.boxes[i];
+      EntryTypeBoxChange(ws, pl, type, boxes);
+    }
+  }
+};
+
+TEST_F(EntryPanels, ShowingANewExportEntry) {
+  AddExports({":::"});
+  Select("Export 0");
+  const auto view = ShowExportEntry(ws);
+  ASSERT_TRUE(view);
+  EXPECT_EQ(view->entryText, "Empty entry");
+  EXPECT_EQ(view->objectIndex, -1);
+  EXPECT_TRUE(view->labels.items.empty());
+  EXPECT_FALSE(view->labels.error);
+  ASSERT_TRUE(view->controls);
+  EXPECT_EQ(view->controls->entryItemIndex, -1);
+  EXPECT_EQ(view->controls->flags, EntryFlags{});
+
+  // Unchanged while the boxes were clear; a box checked before clears and
+  // so writes the flags.
+  FlagControls clear;
+  clear.Apply(ws, view->controls->flags);
+  EXPECT_EQ(ws.ExportList()[0], ":::");
+  FlagControls checked{1, 2, {false, false, true, false}};
+  checked.Apply(ws, view->controls->flags);
+  EXPECT_EQ(ws.ExportList()[0], ":::0");
+}
+
+TEST_F(EntryPanels, ShownFlagsWrittenBackAsTheLowByte) {
+  AddExports({"run:10:x:300", "run:10:x:-1"});
+  Select("Export 0");
+  auto view = ShowExportEntry(ws);
+  ASSERT_TRUE(view && view->controls);
+  EXPECT_EQ(view->controls->flags, (EntryFlags{0, 3, {false, true, false, false}}));
+  FlagControls controls;
+  controls.Apply(ws, view->controls->flags);
+  EXPECT_EQ(ws.ExportList()[0], "run:10:x:44");
+
+  Select("Export 1");
+  view = ShowExportEntry(ws);
+  ASSERT_TRUE(view && view->controls);
+  EXPECT_EQ(view->controls->flags, (EntryFlags{3, 3, {true, true, true, true}}));
+  controls.Apply(ws, view->controls->flags);
+  EXPECT_EQ(ws.ExportList()[1], "run:10:x:255");
+}
+
+TEST_F(EntryPanels, ObjectSelectionAndLabelMatch) {
+  dir.Write("obj.LST", "main2:\n0020/\nmain:\n0010/\nlast:\n");
+  dir.Write("other.LST", "main:\n0030/\n");
+  AddObjects({dir.Path("other.BIN"), dir.Path("obj.BIN")});
+  const std::vector<std::string> entries = {"main:0010:1:0", "sub:4:1:0", ":::1:", "main:1:2:", "main:1:x:"};
+  AddExports(entries);
+
+  Select("Export 0");
+  auto view = ShowExportEntry(ws);
+  ASSERT_TRUE(view && view->controls);
+  EXPECT_EQ(view->entryText, "main:0010");
+  EXPECT_EQ(view->objectIndex, 1);
+  // The label on the last line is not offered.
+  EXPECT_EQ(view->labels.items, (std::vector<std::string>{"main2:0020", "main:0010"}));
+  EXPECT_EQ(view->controls->entryItemIndex, 0);  // first prefix match: main2
+
+  Select("Export 1");
+  view = ShowExportEntry(ws);
+  ASSERT_TRUE(view && view->controls);
+  EXPECT_EQ(view->labels.items.size(), 2u);
+  EXPECT_EQ(view->controls->entryItemIndex, -1);
+
+  Select("Export 2");  // no name: no match even though "" prefixes everything
+  view = ShowExportEntry(ws);
+  ASSERT_TRUE(view && view->controls);
+  EXPECT_EQ(view->entryText, "Empty entry");
+  EXPECT_EQ(view->controls->entryItemIndex, -1);
+
+  for (const char* node : {"Export 3", "Export 4"}) {  // past the last object, not a number
+    Select(node);
+    view = ShowExportEntry(ws);
+    ASSERT_TRUE(view && view->controls) << node;
+    EXPECT_EQ(view->objectIndex, -1) << node;
+    EXPECT_TRUE(view->labels.items.empty()) << node;
+  }
+  EXPECT_EQ(ws.ExportList(), entries);
+}
+
+TEST_F(EntryPanels, ObjectsOfOneNameAddTheirLabelsInTreeOrder) {
+  std::filesystem::create_directory(dir.Path("a"));
+  std::filesystem::create_directory(dir.Path("b"));
+  dir.Write("a/obj.LST", "one:\n1/\n");
+  dir.Write("b/obj.LST", "two:\n2/\n");
+  AddObjects({dir.Path("a/obj.BIN"), dir.Path("b/obj"), dir.Path("c.BIN")});
+  const LabelItems labels = RefreshExpEntryBox(ws, "obj");
+  EXPECT_EQ(labels.items, (std::vector<std::string>{"one:1", "two:2"}));
+  EXPECT_FALSE(labels.error);
+  EXPECT_TRUE(RefreshExpEntryBox(ws, "").items.empty());
+  EXPECT_TRUE(RefreshExpEntryBox(ws, "OBJ").items.empty());
+}
+
+TEST_F(EntryPanels, MissingLabelListStopsTheShowWithoutDamage) {
+  std::filesystem::create_directory(dir.Path("a"));
+  std::filesystem::create_directory(dir.Path("b"));
+  std::filesystem::create_directory(dir.Path("c"));
+  dir.Write("a/obj.LST", "main:\n1/\n");
+  dir.Write("c/obj.LST", "late:\n2/\n");
+  AddObjects({dir.Path("a/obj.BIN"), dir.Path("b/obj.BIN"), dir.Path("c/obj.BIN")});
+  AddExports({"main:1:0:17"});
+  Select("Export 0");
+
+  const auto view = ShowExportEntry(ws);
+  ASSERT_TRUE(view);
+  EXPECT_EQ(view->entryText, "main:1");
+  EXPECT_EQ(view->objectIndex, 0);
+  EXPECT_EQ(view->labels.items, (std::vector<std::string>{"main:1"}));
+  ASSERT_TRUE(view->labels.error);
+  EXPECT_EQ(view->labels.error->rfind("Cannot open file \"" + dir.Path("b/obj.LST") + "\". ", 0), 0u)
+      << *view->labels.error;
+  EXPECT_FALSE(view->controls);
+  EXPECT_EQ(ws.ExportList()[0], "main:1:0:17");
+}
+
+TEST_F(EntryPanels, PickingAnObjectKeepsNameOffsetAndFlags) {
+  dir.Write("lib.LST", "start:\n0/\n");
+  AddObjects({dir.Path("obj.BIN"), dir.Path("lib.BIN")});
+  AddExports({"main:10:0:17", "abc"});
+  Select("Export 0");
+
+  auto labels = ExpObjBoxChange(ws, 1);
+  ASSERT_TRUE(labels);
+  EXPECT_EQ(ws.ExportList()[0], "main:10:1:17");
+  EXPECT_EQ(labels->items, (std::vector<std::string>{"start:0"}));
+  EXPECT_FALSE(labels->error);
+
+  // The object without a label list: the index is stored all the same.
+  labels = ExpObjBoxChange(ws, 0);
+  ASSERT_TRUE(labels);
+  EXPECT_EQ(ws.ExportList()[0], "main:10:0:17");
+  ASSERT_TRUE(labels->error);
+  EXPECT_NE(labels->error->find(dir.Path("obj.LST")), std::string::npos);
+
+  EXPECT_FALSE(ExpObjBoxChange(ws, 2));
+  EXPECT_FALSE(ExpObjBoxChange(ws, -1));
+  EXPECT_EQ(ws.ExportList()[0], "main:10:0:17");
+
+  Select("Export 1");
+  ASSERT_TRUE(ExpObjBoxChange(ws, 1));
+  EXPECT_EQ(ws.ExportList()[1], "1:abc");
+}
+
+TEST_F(EntryPanels, EntryBoxAndFlagEdits) {
+  AddExports({":::", "n:o:1:5"});
+  Select("Export 0");
+  ExpEntryBoxChange(ws, "mai");
+  EXPECT_EQ(ws.ExportList()[0], ":::");
+  ExpEntryBoxChange(ws, "main:");
+  EXPECT_EQ(ws.ExportList()[0], "main:::");
+  ExpEntryBoxChange(ws, "main:0010");
+  EXPECT_EQ(ws.ExportList()[0], "main:0010::");
+  EntryTypeBoxChange(ws, 2, 1, {true, false, false, true});
+  EXPECT_EQ(ws.ExportList()[0], "main:0010::150");
+
+  Select("Export 1");
+  ExpEntryBoxChange(ws, "a:b:c");
+  EXPECT_EQ(ws.ExportList()[1], "a:b:c:1:5");
+  const auto view = ShowExportEntry(ws);
+  ASSERT_TRUE(view && view->controls);
+  EXPECT_EQ(view->entryText, "a:b");
+  EXPECT_EQ(view->controls->flags, EntryFlags{});  // "1:5" is no number
+}
+
+TEST_F(EntryPanels, ImportShowAndEdits) {
+  AddImports({"x:y", "abc"});
+  Select("Import 0");
+  auto view = ShowImportEntry(ws);
+  ASSERT_TRUE(view);
+  EXPECT_EQ(view->processName, "x");
+  EXPECT_EQ(view->entryName, "y");
+
+  // One change of the process name to a text holding ':'.
+  ImpProcEditChange(ws, "a:b");
+  EXPECT_EQ(ws.ImportList()[0], "a:b:y");
+  view = ShowImportEntry(ws);
+  ASSERT_TRUE(view);
+  EXPECT_EQ(view->processName, "a");
+  EXPECT_EQ(view->entryName, "b:y");
+  ImpEntryEditChange(ws, "z");
+  EXPECT_EQ(ws.ImportList()[0], "a:z");
+
+  // Shown with the fields holding the texts of Import 0: both change, and the
+  // entry comes back with a ':' in front.
+  Select("Import 1");
+  view = ShowImportEntry(ws);
+  ASSERT_TRUE(view);
+  EXPECT_EQ(view->processName, "");
+  EXPECT_EQ(view->entryName, "abc");
+  ImpProcEditChange(ws, view->processName);
+  ImpEntryEditChange(ws, view->entryName);
+  EXPECT_EQ(ws.ImportList()[1], ":abc");
+}
+
+TEST_F(EntryPanels, HandlersActOnlyOnAValidEntryOfTheirKind) {
+  AddObjects({dir.Path("obj.BIN")});
+  AddExports({"main:1:0:17"});
+  AddImports({"x:y"});
+  AddExportClick(ws);
+  AddImportClick(ws);
+  ws.Tree().SetText(Node("Export 1"), "Export 99");  // edited in place
+  ws.Tree().SetText(Node("Import 1"), "Import x");
+  const std::vector<std::string> exports = ws.ExportList();
+  const std::vector<std::string> imports = ws.ImportList();
+
+  struct Case {
+    const char* what;
+    TreeNode* node;
+    bool exportPanel;  // the node is a valid export or import node
+    bool importPanel;
+  };
+  const Case cases[] = {
+      {"nothing selected", nullptr, false, false},
+      {"root", Node("demo"), false, false},
+      {"export category", Node("Exported procedures"), false, false},
+      {"binary object", Node(dir.Path("obj.BIN")), false, false},
+      {"index past the end", Node("Export 99"), false, false},
+      {"index not a number", Node("Import x"), false, false},
+      {"export node", Node("Export 0"), true, false},
+      {"import node", Node("Import 0"), false, true},
+  };
+  for (const Case& c : cases) {
+    ws.Tree().Select(c.node);
+    EXPECT_EQ(ShowExportEntry(ws).has_value(), c.exportPanel) << c.what;
+    EXPECT_EQ(ShowImportEntry(ws).has_value(), c.importPanel) << c.what;
+
+    (void)ExpObjBoxChange(ws, 0);
+    ExpEntryBoxChange(ws, "a:b");
+    EntryTypeBoxChange(ws, 1, 1, {true, true, true, true});
+    EXPECT_EQ(ws.ExportList() != exports, c.exportPanel) << c.what;
+    EXPECT_EQ(ws.ImportList(), imports) << c.what;
+    ws.ExportList() = exports;
+
+    ImpProcEditChange(ws, "p");
+    ImpEntryEditChange(ws, "e");
+    EXPECT_EQ(ws.ImportList() != imports, c.importPanel) << c.what;
+    EXPECT_EQ(ws.ExportList(), exports) << c.what;
+    ws.ImportList() = imports;
+  }
+}
+
+}  // namespace
+}  // namespace vornel
