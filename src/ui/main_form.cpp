@@ -13,8 +13,10 @@
 #include "formats/instruction_sets.h"
 #include "formats/manager_settings.h"
 #include "formats/process_file.h"
+#include "project/entries.h"
 #include "text/error.h"
 #include "ui/dialogs.h"
+#include "ui/entry_panels.h"
 #include "ui/iset_dialog.h"
 #include "ui/object_panels.h"
 #include "ui/project_tree_model.h"
@@ -124,7 +126,9 @@ void MainForm::BuildPanels(QWidget* area) {
   m_settingsPanel = new SettingsPanel(m_ws, area);
   m_binaryPanel = new BinaryPanel(m_ws, area);
   m_sourcePanel = new SourcePanel(m_ws, area);
-  m_panels = {m_settingsPanel, m_binaryPanel, m_sourcePanel};
+  m_importPanel = new ImportPanel(m_ws, area);
+  m_exportPanel = new ExportPanel(m_ws, [this](const std::string& message) { ShowError(message); }, area);
+  m_panels = {m_settingsPanel, m_binaryPanel, m_sourcePanel, m_importPanel, m_exportPanel};
   for (QWidget* panel : m_panels) {
     panel->hide();
     panel->setMaximumWidth(720);  // fields of a readable length on a wide window
@@ -151,6 +155,8 @@ void MainForm::BuildMenus() {
   project->setObjectName("ProjectItem");
   m_addActions.push_back(AddCommand(project, "AddCsource", "Add C-source...", &MainForm::AddCsourceClick));
   m_addActions.push_back(AddCommand(project, "AddASMsource1", "Add ASSM-source...", &MainForm::AddASMsource1Click));
+  m_addActions.push_back(AddCommand(project, "AddExport", "Add exported procedure entry", &MainForm::AddExportClick));
+  m_addActions.push_back(AddCommand(project, "AddImport", "Add imported procedure entry", &MainForm::AddImportClick));
   m_addBinary = AddCommand(project, "AddbinarytoprojectItem", "Add binary to project...",
                            &MainForm::AddbinarytoprojectItemClick);
   project->addSeparator()->setObjectName("N1");
@@ -187,6 +193,7 @@ void MainForm::ReportRefused(const std::vector<std::string>& refused) {
 
 void MainForm::RefreshViews() {
   m_settingsPanel->Refresh();
+  m_exportPanel->RefreshObjects();
   // A command may have changed what the visible panel shows (an object's length).
   if (!m_binaryPanel->isHidden()) m_binaryPanel->ShowBinaryDetails();
   ProjectItemClick();
@@ -223,6 +230,10 @@ void MainForm::CreateProcFileClick() {
   // The command shows no message; the status bar says what happened.
   statusBar()->showMessage(Local(ProcessFileStatusText(CreateProcessFile(m_ws))));
 }
+
+void MainForm::AddExportClick() { vornel::AddExportClick(m_ws); }
+
+void MainForm::AddImportClick() { vornel::AddImportClick(m_ws); }
 
 void MainForm::ExitItemClick() { close(); }
 
@@ -272,9 +283,13 @@ void MainForm::PTreeClick() {
   m_settingsPanel->setVisible(node && !node->Parent());
   m_binaryPanel->setVisible(node && kind == nkBinary);
   m_sourcePanel->setVisible(node && (kind == nkCSource || kind == nkLlvmFile));
+  m_exportPanel->setVisible(node && kind == nkExport);
+  m_importPanel->setVisible(node && kind == nkImport);
   if (!node) return;
   if (kind == nkBinary) m_binaryPanel->ShowBinaryDetails();
   if (kind == nkCSource || kind == nkLlvmFile) m_sourcePanel->ShowSourceDetails();
+  if (kind == nkExport) m_exportPanel->ShowExportEntry();
+  if (kind == nkImport) m_importPanel->ShowImportEntry();
   if (!node->Parent()) m_settingsPanel->Refresh();
 }
 

@@ -16,6 +16,8 @@ namespace vornel {
 
 class BinaryPanel;
 class Dialogs;
+class ExportPanel;
+class ImportPanel;
 class ISetDialog;
 class ProjectTreeModel;
 class SettingsPanel;
@@ -42,6 +44,8 @@ class MainForm : public QMainWindow {
   void CreateprojectClick();
   void AddCsourceClick();
   void AddASMsource1Click();
+  void AddExportClick();
+  void AddImportClick();
   void AddbinarytoprojectItemClick();
   void CreateProcFileClick();
   void ExitItemClick();
@@ -87,6 +91,8 @@ class MainForm : public QMainWindow {
   SettingsPanel* m_settingsPanel = nullptr;
   BinaryPanel* m_binaryPanel = nullptr;
   SourcePanel* m_sourcePanel = nullptr;
+  ImportPanel* m_importPanel = nullptr;
+  ExportPanel* m_exportPanel = nullptr;
   ISetDialog* m_isetDialog = nullptr;
   std::vector<QWidget*> m_panels;
   std::vector<QAction*> m_addActions;

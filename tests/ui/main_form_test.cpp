@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QSplitter>
@@ -83,7 +84,11 @@ class MainFormTest : public QObject {
     for (QAction* menu : m_form->menuBar()->actions()) menus << menu->text();
     QCOMPARE(menus, QStringList({"Files", "Project", "Settings"}));
     QVERIFY(!m_form->findChild<QAction*>("Openproject"));  // not offered until it works
-    QVERIFY(!m_form->findChild<QAction*>("AddExport"));
+    QStringList projectItems;
+    for (QAction* item : m_form->findChild<QMenu*>("ProjectItem")->actions()) projectItems << item->text();
+    QCOMPARE(projectItems, QStringList({"Add C-source...", "Add ASSM-source...", "Add exported procedure entry",
+                                        "Add imported procedure entry", "Add binary to project...", "",
+                                        "Create process file"}));
   }
 
   void settingsPanelControls() {
@@ -110,12 +115,13 @@ class MainFormTest : public QObject {
   }
 
   void projectMenuFollowsTheProject() {
-    for (const char* name : {"AddCsource", "AddASMsource1", "AddbinarytoprojectItem"}) {
+    const char* const adds[] = {"AddCsource", "AddASMsource1", "AddExport", "AddImport", "AddbinarytoprojectItem"};
+    for (const char* name : adds) {
       QVERIFY(!ActionEnabled(m_form.get(), name));
       QVERIFY(!TriggerAction(m_form.get(), name));
     }
     CreateProject();
-    for (const char* name : {"AddCsource", "AddASMsource1", "AddbinarytoprojectItem"}) {
+    for (const char* name : adds) {
       QVERIFY(ActionEnabled(m_form.get(), name));
     }
   }

@@ -1,0 +1,133 @@
+#include "ui/entry_panels.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLineEdit>
+
+#include "formats/export_panel.h"
+#include "project/entries.h"
+
+namespace vornel {
+
+namespace {
+
+QString Local(const std::string& text) { return QString::fromLocal8Bit(text); }
+std::string Bytes(const QString& text) { return text.toLocal8Bit().toStdString(); }
+
+QComboBox* NewCombo(const char* name, bool editable, const QStringList& items, QWidget* parent) {
+  auto* box = new QComboBox(parent);
+  box->setObjectName(QString::fromUtf8(name));
+  box->setEditable(editable);
+  if (editable) box->setInsertPolicy(QComboBox::NoInsert);
+  box->addItems(items);
+  return box;
+}
+
+}  // namespace
+
+ExportPanel::ExportPanel(Workspace& workspace, std::function<void(const std::string&)> showError, QWidget* parent)
+    : QWidget(parent), m_ws(workspace), m_showError(std::move(showError)) {
+  setObjectName("ExpPanel");
+  auto* form = new QFormLayout(this);
+  m_object = NewCombo("ExpObjBox", false, {}, this);
+  form->addRow(tr("Object:"), m_object);
+  m_entry = NewCombo("ExpEntryBox", true, {}, this);
+  form->addRow(tr("Entry:"), m_entry);
+  m_type = NewCombo("EntryTypeBox", false, {"Interrupt", "Procedure", "System message", "Regular message"}, this);
+  form->addRow(tr("Entry type:"), m_type);
+  m_pl = NewCombo("EntryPLBox", false, {"0", "1", "2", "3"}, this);
+  form->addRow(tr("Entry PL:"), m_pl);
+  const char* const boxes[4][2] = {{"IntBox", "Interrupts enabled"},
+                                   {"PSWBox", "Process switching enabled"},
+                                   {"MsgBox", "Messages enabled"},
+                                   {"SenderBox", "Use senders CPL && TaskID"}};
+  for (std::size_t i = 0; i < m_boxes.size(); ++i) {
+    m_boxes[i] = new QCheckBox(QString::fromUtf8(boxes[i][1]), this);
+    m_boxes[i]->setObjectName(QString::fromUtf8(boxes[i][0]));
+    form->addRow(m_boxes[i]);
+    // A box runs the flags edit on every real change, the program's too.
+    connect(m_boxes[i], &QCheckBox::toggled, this, &ExportPanel::FlagsChanged);
+  }
+
+  connect(m_object, &QComboBox::activated, this, [this](int index) {
+    if (const auto labels = ExpObjBoxChange(m_ws, index)) {
+      ApplyLabels(*labels);
+      if (labels->error) m_showError(*labels->error);
+    }
+  });
+  connect(m_entry, &QComboBox::activated, this,
+          [this](int index) { ExpEntryBoxChange(m_ws, Bytes(m_entry->itemText(index))); });
+  connect(m_entry->lineEdit(), &QLineEdit::textEdited, this,
+          [this](const QString& text) { ExpEntryBoxChange(m_ws, Bytes(text)); });
+  connect(m_pl, &QComboBox::activated, this, &ExportPanel::FlagsChanged);
+  connect(m_type, &QComboBox::activated, this, &ExportPanel::FlagsChanged);
+}
+
+void ExportPanel::FlagsChanged() {
+  EntryBoxes states{};
+  for (std::size_t i = 0; i < m_boxes.size(); ++i) states[i] = m_boxes[i]->isChecked();
+  EntryTypeBoxChange(m_ws, m_pl->currentIndex(), m_type->currentIndex(), states);
+}
+
+void ExportPanel::ApplyLabels(const LabelItems& labels) {
+  // The entry box keeps its text and selects no item.
+  const QString text = m_entry->currentText();
+  m_entry->clear();
+  for (const auto& item : labels.items) m_entry->addItem(Local(item));
+  m_entry->setCurrentIndex(-1);
+  m_entry->setEditText(text);
+}
+
+void ExportPanel::RefreshObjects() {
+  QStringList names;
+  for (const auto& name : m_ws.ObjectNames()) names << Local(name);
+  QStringList shown;
+  for (int i = 0; i < m_object->count(); ++i) shown << m_object->itemText(i);
+  if (shown == names) return;
+  const int current = m_object->currentIndex();
+  m_object->clear();
+  m_object->addItems(names);
+  m_object->setCurrentIndex(current < m_object->count() ? current : -1);
+}
+
+void ExportPanel::ShowExportEntry() {
+  const auto view = vornel::ShowExportEntry(m_ws);
+  if (!view) return;
+  m_entry->setEditText(Local(view->entryText));
+  m_object->setCurrentIndex(view->objectIndex < m_object->count() ? view->objectIndex : -1);
+  ApplyLabels(view->labels);
+  if (view->controls) {
+    const auto& controls = *view->controls;
+    if (controls.entryItemIndex >= 0) m_entry->setCurrentIndex(controls.entryItemIndex);
+    m_pl->setCurrentIndex(controls.flags.plIndex);
+    m_type->setCurrentIndex(controls.flags.typeIndex);
+    for (std::size_t i = 0; i < m_boxes.size(); ++i) m_boxes[i]->setChecked(controls.flags.boxes[i]);
+  }
+  if (view->labels.error) m_showError(*view->labels.error);
+}
+
+ImportPanel::ImportPanel(Workspace& workspace, QWidget* parent) : QWidget(parent), m_ws(workspace) {
+  setObjectName("ImportPanel");
+  auto* form = new QFormLayout(this);
+  m_process = new QLineEdit(this);
+  m_process->setObjectName("ImpProcEdit");
+  form->addRow(tr("Process name:"), m_process);
+  m_entryName = new QLineEdit(this);
+  m_entryName->setObjectName("ImpEntryEdit");
+  form->addRow(tr("Entry name:"), m_entryName);
+  // Any real change of a text runs its edit, the program's too.
+  connect(m_process, &QLineEdit::textChanged, this,
+          [this](const QString& text) { ImpProcEditChange(m_ws, Bytes(text)); });
+  connect(m_entryName, &QLineEdit::textChanged, this,
+          [this](const QString& text) { ImpEntryEditChange(m_ws, Bytes(text)); });
+}
+
+void ImportPanel::ShowImportEntry() {
+  const auto view = vornel::ShowImportEntry(m_ws);
+  if (!view) return;
+  m_process->setText(Local(view->processName));
+  m_entryName->setText(Local(view->entryName));
+}
+
+}  // namespace vornel

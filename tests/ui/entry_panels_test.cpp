@@ -1,0 +1,190 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+
+#include "ui/main_form.h"
+#include "ui/project_tree_model.h"
+#include "ui_test_support.h"
+
+using namespace vornel;
+
+class EntryPanelsTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QString Write(const QString& name, const QByteArray& bytes) {
+    QFile file(m_dir->filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) qFatal("cannot write fixture");
+    return file.fileName();
+  }
+  Workspace& Ws() { return m_form->GetWorkspace(); }
+  void Click(const TreeNode* node) {
+    auto* model = static_cast<ProjectTreeModel*>(m_form->Tree()->model());
+    m_form->Tree()->setCurrentIndex(model->IndexOf(node));
+  }
+  TreeNode* EntryNode(NodeKind categoryKind, int i) {
+    return Ws().Tree().NodeAt(Ws().Tree().FindCategory(categoryKind))->Child(i);
+  }
+  template <typename T>
+  T* Find(const char* name) {
+    auto* widget = m_form->findChild<T*>(name);
+    if (!widget) qFatal("no widget %s", name);
+    return widget;
+  }
+  QStringList Checked() {
+    QStringList names;
+    for (const char* box : {"IntBox", "PSWBox", "MsgBox", "SenderBox"}) {
+      if (Find<QCheckBox>(box)->isChecked()) names << box;
+    }
+    return names;
+  }
+  static QStringList Items(QComboBox* box) {
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
+    return items;
+  }
+  void Pick(const char* name, int index) {
+    auto* box = Find<QComboBox>(name);
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+  }
+
+  std::unique_ptr<QTemporaryDir> m_dir;
+  std::unique_ptr<ScriptedDialogs> m_dialogs;
+  std::unique_ptr<MainForm> m_form;
+
+ private slots:
+  void init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_dialogs = std::make_unique<ScriptedDialogs>();
+    m_form = std::make_unique<MainForm>(*m_dialogs);
+    m_dialogs->saveNames.push_back(m_dir->filePath("demo"));
+    m_dialogs->yesNo.push_back(false);
+    QVERIFY(TriggerAction(m_form.get(), "Createproject"));
+  }
+  void cleanup() {
+    QVERIFY2(m_dialogs->unexpected.isEmpty(), qPrintable(m_dialogs->unexpected.join(", ")));
+    m_form.reset();
+  }
+
+  void newEntriesShowAsEmpty() {
+    QVERIFY(TriggerAction(m_form.get(), "AddExport"));
+    QVERIFY(TriggerAction(m_form.get(), "AddExport"));
+    QVERIFY(TriggerAction(m_form.get(), "AddImport"));
+    QCOMPARE(EntryNode(nkExports, 0)->Text(), std::string("Export 0"));
+    QCOMPARE(EntryNode(nkExports, 1)->Text(), std::string("Export 1"));
+    QCOMPARE(EntryNode(nkImports, 0)->Text(), std::string("Import 0"));
+    QVERIFY(m_form->Tree()->isExpanded(m_form->Tree()->model()->index(0, 0)));
+
+    Click(EntryNode(nkExports, 0));
+    QVERIFY(!Find<QWidget>("ExpPanel")->isHidden());
+    QCOMPARE(Find<QComboBox>("ExpEntryBox")->currentText(), QString("Empty entry"));
+    QCOMPARE(Find<QComboBox>("ExpObjBox")->currentIndex(), -1);
+    QCOMPARE(Find<QComboBox>("EntryPLBox")->currentText(), QString("0"));
+    QCOMPARE(Find<QComboBox>("EntryTypeBox")->currentText(), QString("Interrupt"));
+    QCOMPARE(Checked(), QStringList{});
+    QCOMPARE(Ws().ExportList()[0], std::string(":::"));
+
+    Click(EntryNode(nkImports, 0));
+    QVERIFY(!Find<QWidget>("ImportPanel")->isHidden());
+    QVERIFY(Find<QWidget>("ExpPanel")->isHidden());
+    QCOMPARE(Ws().ImportList()[0], std::string(":"));
+  }
+
+  void flagsShowAndBoxesWrite() {
+    QVERIFY(TriggerAction(m_form.get(), "AddExport"));
+    QVERIFY(TriggerAction(m_form.get(), "AddExport"));
+    Ws().ExportList()[0] = "go:10:0:300";
+    Click(EntryNode(nkExports, 0));
+    QCOMPARE(Find<QComboBox>("EntryPLBox")->currentIndex(), 0);
+    QCOMPARE(Find<QComboBox>("EntryTypeBox")->currentText(), QString("Regular message"));
+    QCOMPARE(Checked(), QStringList{"PSWBox"});
+    QCOMPARE(Ws().ExportList()[0], std::string("go:10:0:44"));  // a box changed: the flags were rewritten
+
+    // Showing an entry whose boxes differ from those on screen writes its flags.
+    Click(EntryNode(nkExports, 1));
+    QCOMPARE(Ws().ExportList()[1], std::string(":::0"));
+
+    Ws().ExportList()[1] = "x:::-1";
+    Click(EntryNode(nkExports, 0));
+    Click(EntryNode(nkExports, 1));
+    QCOMPARE(Find<QComboBox>("EntryPLBox")->currentIndex(), 3);
+    QCOMPARE(Checked(), QStringList({"IntBox", "PSWBox", "MsgBox", "SenderBox"}));
+
+    Pick("EntryTypeBox", 1);
+    Find<QCheckBox>("MsgBox")->click();
+    QCOMPARE(Ws().ExportList()[1], std::string("x:::" + std::to_string(3 + 4 + 16 + 32 + 128)));
+  }
+
+  void labelsAreOfferedAndPicked() {
+    const QString object = Write("boot.BIN", QByteArray(40, 'x'));
+    Write("boot.LST", "main2:\n0010/ entry two\nmain:\n0020/\nnote: no slash\n\nlast:");
+    m_dialogs->openNames.push_back(QStringList{object});
+    QVERIFY(TriggerAction(m_form.get(), "AddbinarytoprojectItem"));
+    QVERIFY(TriggerAction(m_form.get(), "AddExport"));
+    Ws().ExportList()[0] = "main:20:0:";
+    Click(EntryNode(nkExports, 0));
+    auto* entry = Find<QComboBox>("ExpEntryBox");
+    QCOMPARE(Items(Find<QComboBox>("ExpObjBox")), QStringList{"boot"});
+    QCOMPARE(Items(entry), QStringList({"main2:0010", "main:0020"}));  // "last:" is the last line
+    QCOMPARE(entry->currentIndex(), 0);  // the first item that begins with the name
+    QCOMPARE(Ws().ExportList()[0], std::string("main:20:0:"));  // showing wrote nothing
+
+    entry->setCurrentIndex(1);
+    emit entry->activated(1);
+    QCOMPARE(Ws().ExportList()[0], std::string("main:0020:0:"));
+
+    entry->lineEdit()->clear();
+    QTest::keyClicks(entry->lineEdit(), "start");
+    QCOMPARE(Ws().ExportList()[0], std::string("main:0020:0:"));  // no ':' yet
+    QTest::keyClicks(entry->lineEdit(), ":8");
+    QCOMPARE(Ws().ExportList()[0], std::string("start:8:0:"));
+  }
+
+  void aMissingLabelListIsReportedWithoutDamage() {
+    m_dialogs->openNames.push_back(QStringList{Write("lone.BIN", "x")});
+    QVERIFY(TriggerAction(m_form.get(), "AddbinarytoprojectItem"));
+    QVERIFY(TriggerAction(m_form.get(), "AddExport"));
+    Ws().ExportList()[0] = "f:1:0:16";
+    Click(EntryNode(nkExports, 0));
+    const QString listPath = m_dir->filePath("lone.LST");
+    QCOMPARE(m_dialogs->errors, QStringList{"Cannot open file \"" + listPath + "\". No such file or directory."});
+    QCOMPARE(Ws().ExportList()[0], std::string("f:1:0:16"));
+    QCOMPARE(Find<QComboBox>("ExpEntryBox")->currentText(), QString("f:1"));
+    QCOMPARE(Checked(), QStringList{});  // the boxes keep their states
+
+    m_dialogs->errors.clear();
+    Pick("ExpObjBox", 0);  // picking the object stores it before the refresh fails
+    QCOMPARE(m_dialogs->errors.size(), 1);
+    QCOMPARE(Ws().ExportList()[0], std::string("f:1:0:16"));
+  }
+
+  void importEditsRebuildTheEntry() {
+    QVERIFY(TriggerAction(m_form.get(), "AddImport"));
+    Ws().ImportList()[0] = "x:y";
+    Click(EntryNode(nkImports, 0));
+    auto* process = Find<QLineEdit>("ImpProcEdit");
+    auto* entryName = Find<QLineEdit>("ImpEntryEdit");
+    QCOMPARE(process->text(), QString("x"));
+    QCOMPARE(entryName->text(), QString("y"));
+    QCOMPARE(Ws().ImportList()[0], std::string("x:y"));
+    process->setText("a:b");
+    QCOMPARE(Ws().ImportList()[0], std::string("a:b:y"));
+    Click(Ws().Tree().Root());
+    Click(EntryNode(nkImports, 0));
+    QCOMPARE(process->text(), QString("a"));
+    QCOMPARE(entryName->text(), QString("b:y"));
+
+    // With another node selected the hidden panel's fields reach nothing.
+    Click(Ws().Tree().Root());
+    entryName->setText("stray");
+    QCOMPARE(Ws().ImportList()[0], std::string("a:b:y"));
+  }
+};
+
+QTEST_MAIN(EntryPanelsTest)
+#include "entry_panels_test.moc"
