@@ -32,7 +32,8 @@ void PutU32(std::uint8_t* at, std::uint32_t value) {
 
 // A text cut to its field; a text that fills the field has no terminating zero.
 void PutText(std::uint8_t* at, std::size_t fieldSize, std::string_view text) {
-  std::memcpy(at, text.data(), std::min(text.size(), fieldSize));
+  // An empty view may have no data pointer at all.
+  if (!text.empty()) std::memcpy(at, text.data(), std::min(text.size(), fieldSize));
 }
 
 // The entry strings' splitting rule: head before the first ':', rest after it;
