@@ -38,11 +38,7 @@ void Workspace::CreateProject(const std::string& chosenPath, bool createFolder) 
     m_projectDir = IncludeTrailingDelimiter(chosenPath);
   }
 
-  m_tree.Clear();
-  m_exportList.clear();
-  m_importList.clear();
-  m_objectNames.clear();
-  m_settings.entrySelector = -1;
+  ClearProject();
   TreeNode* root = m_tree.AddChild(nullptr, name);
   root->SetKind(nkRoot);
   for (NodeKind kind = nkCSources; kind <= nkImports; ++kind) {
@@ -51,6 +47,14 @@ void Workspace::CreateProject(const std::string& chosenPath, bool createFolder) 
     m_tree.AddChild(category, "empty")->SetKind(nkEmpty);
   }
   ResetProcessSettings(m_settings, name);
+}
+
+void Workspace::ClearProject() {
+  m_tree.Clear();
+  m_exportList.clear();
+  m_importList.clear();
+  m_objectNames.clear();
+  m_settings.entrySelector = -1;
 }
 
 std::vector<std::string> Workspace::AddSources(NodeKind categoryKind, const std::vector<std::string>& paths) {

@@ -50,6 +50,9 @@ class Workspace {
   const std::vector<std::string>& CodeConfigList() const { return m_codeConfigList; }
   std::vector<std::string>& ISetList() { return m_isetList; }
   std::vector<std::string>& RecentList() { return m_recentList; }
+  // Tool runs waiting for their output: "path|kind|tag".
+  std::vector<std::string>& PendingList() { return m_pendingList; }
+  const std::vector<std::string>& PendingList() const { return m_pendingList; }
 
   std::string CLangPath;
   std::string CLangParams = kDefaultCLangParams;
@@ -59,6 +62,10 @@ class Workspace {
   // "Create new project" after the file name F was chosen and the folder
   // question answered.
   void CreateProject(const std::string& chosenPath, bool createFolder);
+
+  // Empties the tree, the entry lists and the object name lists, as a project
+  // is replaced; descriptor slots and pending runs stay.
+  void ClearProject();
 
   // Adds source files under the category of the given kind (C or ASSM
   // sources). Returns the paths refused because the project file could not
@@ -101,6 +108,7 @@ class Workspace {
   std::vector<std::string> m_codeConfigList;
   std::vector<std::string> m_isetList;
   std::vector<std::string> m_recentList;
+  std::vector<std::string> m_pendingList;
 };
 
 // The object name of a binary object's path: its file name without extension.
