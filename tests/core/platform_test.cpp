@@ -37,6 +37,8 @@ TEST(Files, ExistenceSizeAndFolders) {
   EXPECT_EQ(FileSize(file), 25u);
   EXPECT_EQ(FileSize(dir.Path("missing")), std::nullopt);
   EXPECT_EQ(FileSize(dir.Path("sub")), std::nullopt);
+  ASSERT_EQ(::mkfifo(dir.Path("fifo").c_str(), 0600), 0);
+  EXPECT_EQ(FileSize(dir.Path("fifo")), 0u);  // answers at once instead of waiting for a writer
 }
 
 TEST(Files, SplitLinesOnEveryLineEnd) {
