@@ -1,0 +1,334 @@
+#include "formats/project_file.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/atomic_file.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/profile_file.h"
+#include "project/workspace.h"
+#include "text/error.h"
+#include "text/integer_text.h"
+
+namespace vornel {
+
+namespace {
+
+constexpr const char* kGlobal = "Global Settings";
+constexpr const char* kCSources = "C-sources";
+constexpr const char* kLlvmFiles = "LLVM files";
+constexpr const char* kAssmFiles = "ASSM files";
+constexpr const char* kBinary = "Binary";
+constexpr const char* kExports = "Exported procedures";
+constexpr const char* kImports = "Imported procedures";
+
+// In the order of the flags of the settings panel.
+constexpr std::array<const char*, kFlagCount> kFlagKeys = {"Message processing", "Process switch",
+                                                           "Interrupt enable", "System errors"};
+
+std::string FileKey(std::size_t n) { return "File" + std::to_string(n); }
+std::string ObjectKey(std::size_t n) { return "Object" + std::to_string(n); }
+std::string NumberedKey(const char* word, std::size_t n) { return std::string(word) + " " + std::to_string(n); }
+
+// The low 32 bits of a hexadecimal field, as the signed number the file stores.
+std::int32_t Low32(std::uint64_t value) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(value)); }
+
+std::string UpperHex(std::int32_t value, int minDigits) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%0*X", minDigits, static_cast<unsigned>(static_cast<std::uint32_t>(value)));
+  return text;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Reading drops blanks at either end of a value and one pair of enclosing
+// quotes. A value that would lose either goes inside quotes, which reading
+// takes off again, so it comes back as it was (on Windows too).
+std::string Protected(std::string_view value) {
+  if (value.empty()) return {};
+  const char first = value.front();
+  const char last = value.back();
+  const bool blankEnds = IsBlank(first) || IsBlank(last);
+  const bool enclosed = value.size() >= 2 && first == last && (first == '"' || first == '\'');
+  if (!blankEnds && !enclosed) return std::string(value);
+  return "\"" + std::string(value) + "\"";
+}
+
+// The writes of one save, each checked so that what is written reads back the same.
+class ProjectWriter {
+ public:
+  ProjectWriter(ProfileFile& file, const Workspace& workspace) : m_file(file), m_workspace(workspace) {}
+
+  void Write() {
+    WriteSettings();
+    WriteFiles();
+    WriteEntries(kExports, "Export", m_workspace.ExportList());
+    WriteEntries(kImports, "Import", m_workspace.ImportList());
+  }
+
+ private:
+  void Put(const char* section, const std::string& key, std::string_view value) {
+    if (value.size() > ProfileFile::kMaxValueLength) {
+      Refuse(FormatMessage("The value of \"%s\" in section \"%s\" is longer than %s characters",
+                           {key, section, std::to_string(ProfileFile::kMaxValueLength)}));
+    }
+    m_file.WriteString(section, key, Protected(value));
+  }
+
+  void PutInteger(const char* key, std::int32_t value) { Put(kGlobal, key, std::to_string(value)); }
+
+  // Opening takes the path up to the first "|".
+  void PutPath(const char* section, const std::string& key, const std::string& path, std::string_view rest) {
+    if (path.find('|') != std::string::npos)
+      Refuse(FormatMessage("The path \"%s\" in section \"%s\" holds \"|\"", {path, section}));
+    Put(section, key, path + "|" + std::string(rest));
+  }
+
+  [[noreturn]] void Refuse(const std::string& reason) const {
+    throw VornelError(FormatMessage("Unable to write to %s. %s", {m_file.Path(), reason}));
+  }
+
+  void WriteSettings() {
+    const ProcessSettings& s = m_workspace.Settings();
+    Put(kGlobal, "Name", s.processName);
+    PutInteger("Process CPL", s.CplValue());
+    PutInteger("Task ID", Low32(s.TaskIdValue()));
+    for (std::size_t i = 0; i < kFlagKeys.size(); ++i) Put(kGlobal, kFlagKeys[i], s.flags[i] ? "1" : "0");
+    PutInteger("Entry selector", s.entrySelector);
+    PutInteger("Entry offset", Low32(s.EntryOffsetValue()));
+    // Strict: the save stops at the first of these that is not an integer.
+    PutInteger("Max memory", StrToInt(s.maxMemory));
+    PutInteger("Max objects", StrToInt(s.maxObjects));
+    PutInteger("System stack", StrToInt(s.systemStack));
+    PutInteger("Process timer", StrToInt(s.timer));
+    PutInteger("System queue", s.SystemQueueValue());
+    PutInteger("Regular queue", s.RegularQueueValue());
+    for (int level = 0; level < 4; ++level)
+      PutInteger(NumberedKey("Stack", static_cast<std::size_t>(level)).c_str(), s.StackValue(level));
+  }
+
+  std::string ConfigName(int index) const {
+    const auto& list = m_workspace.CodeConfigList();
+    return index >= 0 && static_cast<std::size_t>(index) < list.size() ? list[static_cast<std::size_t>(index)]
+                                                                          : std::string();
+  }
+
+  void WriteFiles() {
+    // One walk of the tree; the sections still come out in their fixed order.
+    std::array<std::vector<const TreeNode*>, 4> nodes;
+    const ProjectTree& tree = m_workspace.Tree();
+    const int count = tree.Count();
+    for (int i = 0; i < count; ++i) {
+      const TreeNode* node = tree.NodeAt(i);
+      switch (node->Kind()) {
+        case nkCSource: nodes[0].push_back(node); break;
+        case nkLlvmFile: nodes[1].push_back(node); break;
+        case nkAssmSource: nodes[2].push_back(node); break;
+        case nkBinary: nodes[3].push_back(node); break;
+        default: break;
+      }
+    }
+    for (std::size_t n = 0; n < nodes[0].size(); ++n)
+      PutPath(kCSources, FileKey(n), nodes[0][n]->Text(), ConfigName(nodes[0][n]->Tag()));
+    for (std::size_t n = 0; n < nodes[1].size(); ++n)
+      PutPath(kLlvmFiles, FileKey(n), nodes[1][n]->Text(), ConfigName(nodes[1][n]->Tag()));
+    // The whole value is the path here, so a "|" in it does no harm.
+    for (std::size_t n = 0; n < nodes[2].size(); ++n) Put(kAssmFiles, FileKey(n), nodes[2][n]->Text());
+    for (std::size_t n = 0; n < nodes[3].size(); ++n) {
+      const ObjectDescriptor* descriptor = m_workspace.Slots().At(nodes[3][n]->Tag());
+      const std::string name = descriptor ? descriptor->Name() : std::string();
+      const std::string config = descriptor ? ConfigName(descriptor->ConfigIndex()) : std::string();
+      PutPath(kBinary, ObjectKey(n), nodes[3][n]->Text(), name + "|" + config);
+    }
+  }
+
+  void WriteEntries(const char* section, const char* word, const std::vector<std::string>& entries) {
+    for (std::size_t n = 0; n < entries.size(); ++n) Put(section, NumberedKey(word, n), entries[n]);
+  }
+
+  ProfileFile& m_file;
+  const Workspace& m_workspace;
+};
+
+// An existing file that cannot be read loads as empty; replacing it with our
+// keys alone would lose the rest of its text.
+bool ExistsUnreadable(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  if (!S_ISREG(st.st_mode)) return true;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return true;
+  ::close(fd);
+  return false;
+}
+
+void CommitProject(ProfileFile& profile, AtomicFile& file) {
+  if (!profile.Modified()) return;
+  const std::string& path = file.Target();
+  if (ExistsUnreadable(path) || !file.Open() || !file.Write(profile.Text()) || !file.Commit())
+    throw VornelError(FormatMessage("Unable to write to %s", {path}));
+}
+
+// The position of the last equal name, -1 for an empty name or none equal.
+int ConfigIndexOrNone(const Workspace& workspace, std::string_view name) {
+  if (name.empty()) return -1;
+  const auto& list = workspace.CodeConfigList();
+  for (std::size_t i = list.size(); i-- > 0;) {
+    if (list[i] == name) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+class ProjectReader {
+ public:
+  ProjectReader(const ProfileFile& file, Workspace& workspace) : m_file(file), m_workspace(workspace) {}
+
+  void ReadSettings(const std::string& base) {
+    ProcessSettings& s = m_workspace.Settings();
+    s.processName = m_file.ReadString(kGlobal, "Name", base);
+    s.cpl = SpinText(Integer("Process CPL", 0), kCplRange);
+    s.taskId = UpperHex(Integer("Task ID", 0), 4);
+    for (std::size_t i = 0; i < kFlagKeys.size(); ++i) s.flags[i] = Integer(kFlagKeys[i], 1) != 0;
+    s.entryOffset = UpperHex(Integer("Entry offset", 0), 10);
+    s.maxMemory = std::to_string(Integer("Max memory", ProcessSettings::kMaxMemoryDefault));
+    s.maxObjects = std::to_string(Integer("Max objects", ProcessSettings::kMaxObjectsDefault));
+    s.systemStack = std::to_string(Integer("System stack", ProcessSettings::kSystemStackDefault));
+    s.timer = std::to_string(Integer("Process timer", ProcessSettings::kTimerDefault));
+    s.systemQueue = SpinText(Integer("System queue", kQueueRange.min), kQueueRange);
+    s.regularQueue = SpinText(Integer("Regular queue", kQueueRange.min), kQueueRange);
+    for (std::size_t level = 0; level < s.stacks.size(); ++level)
+      s.stacks[level] = SpinText(Integer(NumberedKey("Stack", level).c_str(), kStackRange.min), kStackRange);
+  }
+
+  void ReadTree(const std::string& base) {
+    ProjectTree& tree = m_workspace.Tree();
+    TreeNode* root = tree.AddChild(nullptr, base);
+    root->SetKind(nkRoot);
+    ReadSources(Category(root, nkCSources), kCSources, nkCSource, true);
+    ReadSources(Category(root, nkLlvmFiles), kLlvmFiles, nkLlvmFile, true);
+    ReadSources(Category(root, nkAssmSources), kAssmFiles, nkAssmSource, false);
+    ReadBinaries(Category(root, nkBinaries));
+    ReadEntries(Category(root, nkExports), kExports, "Export", nkExport, m_workspace.ExportList());
+    ReadEntries(Category(root, nkImports), kImports, "Import", nkImport, m_workspace.ImportList());
+  }
+
+  void ReadEntrySelector() {
+    const std::int32_t position = Integer("Entry selector", -1);
+    const bool exists = position >= 0 && static_cast<std::size_t>(position) < m_workspace.ObjectNames().size();
+    m_workspace.Settings().entrySelector = exists ? position : -1;
+  }
+
+ private:
+  std::int32_t Integer(const char* key, std::int32_t fallback) const {
+    return m_file.ReadInteger(kGlobal, key, fallback);
+  }
+
+  TreeNode* Category(TreeNode* root, NodeKind kind) {
+    TreeNode* category = m_workspace.Tree().AddChild(root, CategoryTitle(kind));
+    category->SetKind(kind);
+    return category;
+  }
+
+  void AddEmptyIfNone(TreeNode* category) {
+    if (category->ChildCount() == 0) m_workspace.Tree().AddChild(category, "empty")->SetKind(nkEmpty);
+  }
+
+  // The path of a value that holds it before its first "|"; empty when the
+  // value has no "|".
+  static std::string PathBeforeBar(const std::string& value) {
+    const auto bar = value.find('|');
+    return bar == std::string::npos ? std::string() : value.substr(0, bar);
+  }
+
+  void ReadSources(TreeNode* category, const char* section, NodeKind itemKind, bool configured) {
+    ProjectTree& tree = m_workspace.Tree();
+    for (std::size_t n = 0;; ++n) {
+      const std::string value = m_file.ReadString(section, FileKey(n), "");
+      const std::string path = configured ? PathBeforeBar(value) : value;
+      // A file gone since the save ends its section, and the entries after it with it.
+      if (path.empty() || !FileExists(path)) break;
+      TreeNode* node = tree.AddChild(category, path);
+      node->SetKind(itemKind);
+      if (configured) node->SetTag(ConfigIndexOrNone(m_workspace, std::string_view(value).substr(path.size() + 1)));
+    }
+    AddEmptyIfNone(category);
+  }
+
+  void ReadBinaries(TreeNode* category) {
+    for (std::size_t n = 0;; ++n) {
+      const std::string value = m_file.ReadString(kBinary, ObjectKey(n), "");
+      const std::string path = PathBeforeBar(value);
+      if (path.empty() || !FileExists(path)) break;
+      // path|object name|configuration; with one "|" the configuration follows it.
+      const std::size_t firstBar = path.size();
+      const std::size_t secondBar = value.find('|', firstBar + 1);
+      const std::string config = value.substr((secondBar == std::string::npos ? firstBar : secondBar) + 1);
+      m_workspace.AddBinaryObject(category, path, m_workspace.ConfigIndexByName(config));
+    }
+    AddEmptyIfNone(category);
+  }
+
+  void ReadEntries(TreeNode* category, const char* section, const char* word, NodeKind itemKind,
+                   std::vector<std::string>& entries) {
+    ProjectTree& tree = m_workspace.Tree();
+    entries.clear();
+    for (std::size_t n = 0;; ++n) {
+      std::string value = m_file.ReadString(section, NumberedKey(word, n), "");
+      if (value.empty()) break;
+      tree.AddChild(category, NumberedKey(word, n))->SetKind(itemKind);
+      entries.push_back(std::move(value));
+    }
+    AddEmptyIfNone(category);
+  }
+
+  const ProfileFile& m_file;
+  Workspace& m_workspace;
+};
+
+}  // namespace
+
+std::string ProjectFilePath(const Workspace& workspace) {
+  return workspace.ProjectDir() + workspace.Settings().processName + kProjectFileExt;
+}
+
+void SaveProject(Workspace& workspace) {
+  AtomicFile file(ProjectFilePath(workspace));
+  SaveProject(workspace, file);
+}
+
+void SaveProject(Workspace& workspace, AtomicFile& file) {
+  ProfileFile profile;
+  profile.Load(file.Target());
+  try {
+    ProjectWriter(profile, workspace).Write();
+  } catch (const VornelError&) {
+    // As with one profile write after another: the keys before the failure are in the file.
+    CommitProject(profile, file);
+    throw;
+  }
+  CommitProject(profile, file);
+}
+
+void OpenProject(Workspace& workspace, const std::string& path) {
+  auto& recent = workspace.RecentList();
+  if (std::find(recent.begin(), recent.end(), path) == recent.end()) recent.push_back(path);
+
+  workspace.SetProjectDir(ExtractFilePath(path));
+  const std::string base = FileNameWithoutExt(path);
+
+  ProfileFile file;
+  file.Load(path);
+  ProjectReader reader(file, workspace);
+  reader.ReadSettings(base);
+  workspace.ClearProject();
+  reader.ReadTree(base);
+  // Only now do the object names exist that the position refers to.
+  reader.ReadEntrySelector();
+}
+
+}  // namespace vornel

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+
+namespace vornel {
+
+class AtomicFile;
+class Workspace;
+
+inline constexpr const char* kProjectFileExt = ".project";
+
+// ProjectDir, the process name and ".project".
+std::string ProjectFilePath(const Workspace& workspace);
+
+// "Save project": writes the process settings, the file nodes, the binary
+// objects and the entry lists into the project file, keeping every key the
+// file already holds that is not rewritten. The file is replaced in one step,
+// so on disk it is always either the old text or a whole new one.
+// Throws VornelError:
+// - "'%s' is not a valid integer value" for a decimal field that is not an
+//   integer; the keys before it are in the file, that key and the rest not;
+// - "Unable to write to %s" naming the file when it cannot be written, with
+//   the reason appended for a value that could not be read back as written
+//   (a line break, a "|" in a file path, a value past the readable length);
+//   in that case too the keys before the refused one are in the file.
+void SaveProject(Workspace& workspace);
+
+// The same through a file the caller prepared, whose target must be
+// ProjectFilePath; lets tests make the commit fail or stop before the rename.
+void SaveProject(Workspace& workspace, AtomicFile& file);
+
+// "Open project" once the path is known: records the path in the recent list,
+// sets the project folder and the settings, rebuilds the tree with the files
+// that still exist, the binary objects and the entries, and selects the entry
+// point. A missing file gives an empty project named after it. The selection
+// in the tree is the caller's.
+void OpenProject(Workspace& workspace, const std::string& path);
+
+}  // namespace vornel
