@@ -1,5 +1,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
 
 #include "formats/manager_settings.h"
 #include "ui/dialogs.h"
@@ -23,6 +25,9 @@ int main(int argc, char* argv[]) {
   const std::string settingsPath =
       vornel::ManagerSettingsPath(QCoreApplication::applicationDirPath().toLocal8Bit().toStdString(), explicitPath,
                                   vornel::SettingsEnvironment::FromProcess());
+
+  // The user's configuration folder may not exist yet on a new account.
+  if (!explicitPath) QDir().mkpath(QFileInfo(QString::fromLocal8Bit(settingsPath)).absolutePath());
 
   vornel::QtDialogs dialogs;
   vornel::MainForm form(dialogs, settingsPath);

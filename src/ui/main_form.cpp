@@ -3,6 +3,9 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QItemSelectionModel>
+#include <QLabel>
+#include <QTimer>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QSplitter>
@@ -13,6 +16,9 @@
 #include "formats/instruction_sets.h"
 #include "formats/manager_settings.h"
 #include "formats/process_file.h"
+#include "toolchain/pending_poll.h"
+#include "toolchain/tool_commands.h"
+#include "formats/project_file.h"
 #include "project/entries.h"
 #include "text/error.h"
 #include "ui/dialogs.h"
@@ -20,6 +26,7 @@
 #include "ui/iset_dialog.h"
 #include "ui/object_panels.h"
 #include "ui/project_tree_model.h"
+#include "ui/settings_dialog.h"
 #include "ui/settings_panel.h"
 
 namespace vornel {
@@ -62,6 +69,9 @@ MainForm::MainForm(Dialogs& dialogs, std::string settingsPath, QWidget* parent)
   m_splitter->setStretchFactor(1, 1);
   setCentralWidget(m_splitter);
   statusBar()->setObjectName("StatusBar");
+  m_pendingLabel = new QLabel(statusBar());
+  m_pendingLabel->setObjectName("PendingLabel");
+  statusBar()->addPermanentWidget(m_pendingLabel);
 
   connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this, &MainForm::OnCurrentChanged);
   connect(m_model, &ProjectTreeModel::SelectionSetByProgram, this, [this](const QModelIndex& index) {
@@ -79,6 +89,7 @@ MainForm::MainForm(Dialogs& dialogs, std::string settingsPath, QWidget* parent)
 
   BuildMenus();
   m_isetDialog = new ISetDialog(m_dialogs, this);
+  m_settingsDialog = new SettingsDialog(m_dialogs, this);
 
   const double scale = logicalDpiX() / kDesignDpi;
   const auto scaled = [scale](int v) { return static_cast<int>(v * scale + 0.5); };
@@ -86,6 +97,13 @@ MainForm::MainForm(Dialogs& dialogs, std::string settingsPath, QWidget* parent)
   m_splitter->setSizes({scaled(kDesignTreeWidth), scaled(kDesignWidth - kDesignTreeWidth)});
   FormCreate();
   ProjectItemClick();
+  ShowPendingCount();
+
+  m_timer = new QTimer(this);
+  m_timer->setObjectName("Tmr");
+  m_timer->setInterval(500);
+  connect(m_timer, &QTimer::timeout, this, &MainForm::TmrTimer);
+  m_timer->start();
 }
 
 void MainForm::FormCreate() {
@@ -112,7 +130,13 @@ bool MainForm::FormClose() {
 }
 
 void MainForm::closeEvent(QCloseEvent* event) {
-  if (FormClose()) {
+  bool saved = true;
+  RunCommand([&] {
+    saved = false;
+    PromptSaveProject();
+    saved = true;
+  });
+  if (saved && FormClose()) {
     event->accept();
   } else {
     event->ignore();
@@ -148,8 +172,14 @@ void MainForm::BuildMenus() {
   QMenu* files = menuBar()->addMenu(tr("Files"));
   files->setObjectName("Files1");
   AddCommand(files, "Createproject", "Create new project", &MainForm::CreateprojectClick);
+  AddCommand(files, "Openproject", "Open project", &MainForm::OpenprojectClick);
+  m_saveProject = AddCommand(files, "Saveproject", "Save project", &MainForm::SaveprojectClick);
+  m_lastProjects = files->addMenu(tr("Last projects"));
+  m_lastProjects->setObjectName("Lastprojects");
+  m_lastProjects->menuAction()->setObjectName("LastprojectsItem");
   files->addSeparator()->setObjectName("N2");
   AddCommand(files, "ExitItem", "Exit", &MainForm::ExitItemClick);
+  connect(files, &QMenu::aboutToShow, this, &MainForm::Files1Click);
 
   QMenu* project = menuBar()->addMenu(tr("Project"));
   project->setObjectName("ProjectItem");
@@ -163,9 +193,21 @@ void MainForm::BuildMenus() {
   m_createProcFile = AddCommand(project, "CreateProcFile", "Create process file", &MainForm::CreateProcFileClick);
   connect(project, &QMenu::aboutToShow, this, &MainForm::ProjectItemClick);
 
+  QMenu* run = menuBar()->addMenu(tr("Run"));
+  run->setObjectName("RunItem");
+  m_clangSelected = AddCommand(run, "CLangcompileselected", "CLang compile selected", &MainForm::CLangcompileselectedClick);
+  m_clangAll = AddCommand(run, "CLangcompileall", "CLang compile all", &MainForm::CLangcompileallClick);
+  m_assemblerSelected = AddCommand(run, "Assemblercompileselected", "Assembler compile selected",
+                                   &MainForm::AssemblercompileselectedClick);
+  // Offered with its enabled state; it has no command.
+  m_assemblerAll = run->addAction(tr("Assembler compile all"));
+  m_assemblerAll->setObjectName("Assemblercompileall");
+  connect(run, &QMenu::aboutToShow, this, &MainForm::RunItemClick);
+
   QMenu* settings = menuBar()->addMenu(tr("Settings"));
   settings->setObjectName("Settings1");
   AddCommand(settings, "Corescollection", "Cores collection", &MainForm::CorescollectionClick);
+  AddCommand(settings, "SettingsItem", "Settings", &MainForm::SettingsItemClick);
 }
 
 void MainForm::RunCommand(const std::function<void()>& command) {
@@ -200,6 +242,7 @@ void MainForm::RefreshViews() {
 }
 
 void MainForm::CreateprojectClick() {
+  PromptSaveProject();
   const auto chosen = m_dialogs.SaveFileName(this);
   if (!chosen) return;
   const bool createFolder = m_dialogs.AskYesNo(this, tr("Create project"), tr("Create project folder ?"));
@@ -236,6 +279,97 @@ void MainForm::AddExportClick() { vornel::AddExportClick(m_ws); }
 void MainForm::AddImportClick() { vornel::AddImportClick(m_ws); }
 
 void MainForm::ExitItemClick() { close(); }
+
+void MainForm::RunItemClick() {
+  const RunMenuState state = vornel::RunItemClick(m_ws);
+  m_clangSelected->setEnabled(state.clangCompileSelected);
+  m_clangAll->setEnabled(state.clangCompileAll);
+  m_assemblerSelected->setEnabled(state.assemblerCompileSelected);
+  m_assemblerAll->setEnabled(state.assemblerCompileAll);
+}
+
+void MainForm::ShowCompileResult(const CompileResult& result) {
+  if (result.caption) setWindowTitle(Local(*result.caption));
+  // Starting a tool shows no message box; the status bar says what failed.
+  if (!result.failures.empty()) statusBar()->showMessage(Local(StartFailureMessage(result.failures.back())));
+  ShowPendingCount();
+}
+
+void MainForm::CLangcompileselectedClick() { ShowCompileResult(vornel::CLangcompileselectedClick(m_ws, *m_launcher)); }
+
+void MainForm::CLangcompileallClick() { ShowCompileResult(vornel::CLangcompileallClick(m_ws, *m_launcher)); }
+
+void MainForm::AssemblercompileselectedClick() {
+  ShowCompileResult(vornel::AssemblercompileselectedClick(m_ws, *m_launcher));
+}
+
+void MainForm::ShowPendingCount() {
+  m_pendingLabel->setText(tr("Pending tool runs: %1").arg(PendingCount(m_ws)));
+}
+
+void MainForm::TmrTimer() {
+  // A tick never starts inside another; one that reports an error lets the
+  // next ticks run while its box is open.
+  if (m_inTick) return;
+  m_inTick = true;
+  std::string error;
+  std::vector<std::string> refused;
+  try {
+    const PollResult result = m_poll.TmrTimer(m_ws);
+    refused = result.refused;
+    if (result.treeChanged) RefreshViews();
+  } catch (const VornelError& e) {
+    error = e.what();
+  }
+  ShowPendingCount();
+  m_inTick = false;
+  if (!error.empty()) ShowError(error);
+  ReportRefused(refused);
+}
+
+void MainForm::PromptSaveProject() {
+  if (m_ws.Tree().Count() == 0) return;
+  if (m_dialogs.AskYesNo(this, tr("Confirmation"), tr("Save project ?"))) SaveprojectClick();
+}
+
+void MainForm::SaveprojectClick() { SaveProject(m_ws); }
+
+void MainForm::OpenprojectClick() {
+  PromptSaveProject();
+  const auto chosen = m_dialogs.OpenFileNames(this);
+  if (!chosen || chosen->isEmpty() || chosen->first().isEmpty()) return;
+  OpenProjectFile(Bytes(chosen->first()));
+}
+
+void MainForm::OpenRecentProject(const std::string& path) {
+  PromptSaveProject();
+  OpenProjectFile(path);
+}
+
+void MainForm::OpenProjectFile(const std::string& path) {
+  OpenProject(m_ws, path);
+  m_ws.Tree().Select(m_ws.Tree().Root());
+  RefreshViews();
+  PTreeClick();
+}
+
+void MainForm::Files1Click() {
+  m_saveProject->setEnabled(m_ws.Tree().Count() > 0);
+  const auto& recent = m_ws.RecentList();
+  m_lastProjects->menuAction()->setEnabled(!recent.empty());
+  if (recent.empty()) return;
+  m_lastProjects->clear();
+  for (const auto& path : recent) {
+    // The caption shows the path; "&" would otherwise become an access key.
+    QAction* item = m_lastProjects->addAction(Local(path).replace(u'&', QStringLiteral("&&")));
+    connect(item, &QAction::triggered, this, [this, path] { RunCommand([this, path] { OpenRecentProject(path); }); });
+  }
+}
+
+void MainForm::SettingsItemClick() {
+  m_settingsDialog->Load(m_ws);
+  if (m_dialogs.RunModal(*m_settingsDialog)) m_settingsDialog->Store(m_ws);
+}
 
 void MainForm::CorescollectionClick() {
   m_isetDialog->SetPaths(m_ws.ISetList());

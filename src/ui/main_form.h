@@ -5,9 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/process_launcher.h"
 #include "project/workspace.h"
+#include "toolchain/pending_poll.h"
 
 class QAction;
+class QLabel;
+class QTimer;
 class QMenu;
 class QSplitter;
 class QTreeView;
@@ -16,9 +20,11 @@ namespace vornel {
 
 class BinaryPanel;
 class Dialogs;
+struct CompileResult;
 class ExportPanel;
 class ImportPanel;
 class ISetDialog;
+class SettingsDialog;
 class ProjectTreeModel;
 class SettingsPanel;
 class SourcePanel;
@@ -42,6 +48,20 @@ class MainForm : public QMainWindow {
 
   // Menu commands.
   void CreateprojectClick();
+  void OpenprojectClick();
+  void SaveprojectClick();
+  // An item of "Last projects": opens exactly its path.
+  void OpenRecentProject(const std::string& path);
+  void SettingsItemClick();
+  void CLangcompileselectedClick();
+  void CLangcompileallClick();
+  void AssemblercompileselectedClick();
+  // The enabled state of the "Run" menu's items.
+  void RunItemClick();
+  // One tick of the timer: takes in at most one finished tool run.
+  void TmrTimer();
+  // Tests start tools through a fake.
+  void SetLauncher(ToolLauncher& launcher) { m_launcher = &launcher; }
   void AddCsourceClick();
   void AddASMsource1Click();
   void AddExportClick();
@@ -56,6 +76,11 @@ class MainForm : public QMainWindow {
   // Refills both configuration selectors from the configuration list.
   void RefreshConfigurations();
 
+  // Offers to save the project before it is replaced; a failed save ends
+  // the command that asked.
+  void PromptSaveProject();
+  // The "Files" menu: enabled states and the recent projects.
+  void Files1Click();
   // The enabled state of the "Project" menu's items.
   void ProjectItemClick();
   // The panel rule: shows and fills the panel of the selected node.
@@ -78,6 +103,9 @@ class MainForm : public QMainWindow {
   void ReportRefused(const std::vector<std::string>& refused);
   std::optional<std::vector<std::string>> ChooseFiles();
   void AddSources(NodeKind categoryKind);
+  void OpenProjectFile(const std::string& path);
+  void ShowCompileResult(const CompileResult& result);
+  void ShowPendingCount();
   // After a command: the lists and fields that mirror the workspace.
   void RefreshViews();
   void OnCurrentChanged();
@@ -94,6 +122,19 @@ class MainForm : public QMainWindow {
   ImportPanel* m_importPanel = nullptr;
   ExportPanel* m_exportPanel = nullptr;
   ISetDialog* m_isetDialog = nullptr;
+  SettingsDialog* m_settingsDialog = nullptr;
+  QAction* m_saveProject = nullptr;
+  QMenu* m_lastProjects = nullptr;
+  QAction* m_clangSelected = nullptr;
+  QAction* m_clangAll = nullptr;
+  QAction* m_assemblerSelected = nullptr;
+  QAction* m_assemblerAll = nullptr;
+  QLabel* m_pendingLabel = nullptr;
+  QTimer* m_timer = nullptr;
+  ProcessLauncher m_processLauncher;
+  ToolLauncher* m_launcher = &m_processLauncher;
+  PendingPoll m_poll;
+  bool m_inTick = false;
   std::vector<QWidget*> m_panels;
   std::vector<QAction*> m_addActions;
   QAction* m_addBinary = nullptr;

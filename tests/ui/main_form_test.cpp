@@ -35,6 +35,7 @@ class MainFormTest : public QObject {
   }
   // Creates the project "demo" in the temporary folder, answering No to the folder question.
   void CreateProject() {
+    if (m_form->GetWorkspace().Tree().Count() > 0) m_dialogs->yesNo.push_back(false);  // "Save project ?"
     m_dialogs->saveNames.push_back(m_dir->filePath("demo"));
     m_dialogs->yesNo.push_back(false);
     QVERIFY(TriggerAction(m_form.get(), "Createproject"));
@@ -82,8 +83,15 @@ class MainFormTest : public QObject {
 
     QStringList menus;
     for (QAction* menu : m_form->menuBar()->actions()) menus << menu->text();
-    QCOMPARE(menus, QStringList({"Files", "Project", "Settings"}));
-    QVERIFY(!m_form->findChild<QAction*>("Openproject"));  // not offered until it works
+    QCOMPARE(menus, QStringList({"Files", "Project", "Run", "Settings"}));
+    auto items = [this](const char* menu) {
+      QStringList texts;
+      for (QAction* item : m_form->findChild<QMenu*>(menu)->actions()) texts << item->text();
+      return texts;
+    };
+    QCOMPARE(items("RunItem"), QStringList({"CLang compile selected", "CLang compile all",
+                                            "Assembler compile selected", "Assembler compile all"}));
+    QCOMPARE(items("Settings1"), QStringList({"Cores collection", "Settings"}));
     QStringList projectItems;
     for (QAction* item : m_form->findChild<QMenu*>("ProjectItem")->actions()) projectItems << item->text();
     QCOMPARE(projectItems, QStringList({"Add C-source...", "Add ASSM-source...", "Add exported procedure entry",

@@ -1,0 +1,87 @@
+#include "ui/settings_dialog.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "project/workspace.h"
+#include "ui/dialogs.h"
+
+namespace vornel {
+
+namespace {
+
+QString Local(const std::string& text) { return QString::fromLocal8Bit(text); }
+std::string Bytes(const QString& text) { return text.toLocal8Bit().toStdString(); }
+
+}  // namespace
+
+SettingsDialog::SettingsDialog(Dialogs& dialogs, QWidget* parent) : QDialog(parent), m_dialogs(dialogs) {
+  setObjectName("SetForm");
+  setWindowTitle(tr("Settings"));
+  setWindowFlag(Qt::Tool);
+  setModal(true);
+
+  auto* grid = new QGridLayout(this);
+  int row = 0;
+  auto addRow = [&](const char* name, const char* caption, bool readOnly, const char* buttonName) {
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(QString::fromUtf8(name));
+    edit->setReadOnly(readOnly);
+    edit->setMinimumWidth(420);
+    grid->addWidget(new QLabel(QString::fromUtf8(caption), this), row++, 0, 1, 2);
+    grid->addWidget(edit, row, 0);
+    if (buttonName) {
+      auto* button = new QPushButton(QStringLiteral("***"), this);
+      button->setObjectName(QString::fromUtf8(buttonName));
+      button->setAutoDefault(false);
+      grid->addWidget(button, row, 1);
+      connect(button, &QPushButton::clicked, this, [this, edit] { Browse(edit); });
+    }
+    ++row;
+    return edit;
+  };
+  m_clang = addRow("CLangEdit", "CLang path:", true, "CLangBtn");
+  m_clangParams = addRow("CLangParamsEdit", "CLang command line options", false, nullptr);
+  m_llvm2asm = addRow("llvm2asmEdit", "LLVM to ASSM path:", true, "llvm2asmBtn");
+  m_assm = addRow("AssmEdit", "Assembler path:", true, "AssmBtn");
+
+  auto* ok = new QPushButton(tr("OK"), this);
+  ok->setObjectName("BitBtn2");
+  ok->setDefault(true);
+  auto* cancel = new QPushButton(tr("Cancel"), this);
+  cancel->setObjectName("BitBtn1");
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  grid->addLayout(buttons, row, 0, 1, 2);
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void SettingsDialog::Load(const Workspace& workspace) {
+  m_clang->setText(Local(workspace.CLangPath));
+  m_clangParams->setText(Local(workspace.CLangParams));
+  m_llvm2asm->setText(Local(workspace.Llvm2AsmPath));
+  m_assm->setText(Local(workspace.AssmPath));
+}
+
+void SettingsDialog::Store(Workspace& workspace) const {
+  workspace.CLangPath = Bytes(m_clang->text());
+  workspace.CLangParams = Bytes(m_clangParams->text());
+  workspace.Llvm2AsmPath = Bytes(m_llvm2asm->text());
+  workspace.AssmPath = Bytes(m_assm->text());
+}
+
+void SettingsDialog::Browse(QLineEdit* edit) {
+  if (const auto path = m_dialogs.OpenFileName(this, QString())) edit->setText(*path);
+}
+
+void SettingsDialog::CLangBtnClick() { Browse(m_clang); }
+void SettingsDialog::llvm2asmBtnClick() { Browse(m_llvm2asm); }
+void SettingsDialog::AssmBtnClick() { Browse(m_assm); }
+
+}  // namespace vornel

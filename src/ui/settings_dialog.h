@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+
+namespace vornel {
+
+class Dialogs;
+class Workspace;
+
+// "Settings": the tool paths and the compiler options. Holds nothing between
+// two uses: Load fills it, Store copies it back on OK.
+class SettingsDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  SettingsDialog(Dialogs& dialogs, QWidget* parent = nullptr);
+
+  void Load(const Workspace& workspace);
+  void Store(Workspace& workspace) const;
+
+  // The three browse buttons: a confirmed file replaces the edit's text.
+  void CLangBtnClick();
+  void llvm2asmBtnClick();
+  void AssmBtnClick();
+
+ private:
+  void Browse(QLineEdit* edit);
+
+  Dialogs& m_dialogs;
+  QLineEdit* m_clang;
+  QLineEdit* m_clangParams;
+  QLineEdit* m_llvm2asm;
+  QLineEdit* m_assm;
+};
+
+}  // namespace vornel

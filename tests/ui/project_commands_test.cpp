@@ -1,0 +1,158 @@
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+
+#include "ui/main_form.h"
+#include "ui/settings_dialog.h"
+#include "ui_test_support.h"
+
+using namespace vornel;
+
+class ProjectCommandsTest : public QObject {
+  Q_OBJECT
+
+ private:
+  void CreateProject(const QString& folder, const QString& name) {
+    m_dialogs->saveNames.push_back(folder + "/" + name);
+    m_dialogs->yesNo.push_back(false);
+    QVERIFY(TriggerAction(m_form.get(), "Createproject"));
+  }
+  QStringList RecentCaptions() {
+    emit m_form->findChild<QMenu*>("Files1")->aboutToShow();
+    QStringList captions;
+    for (QAction* item : m_form->findChild<QMenu*>("Lastprojects")->actions()) captions << item->text();
+    return captions;
+  }
+  Workspace& Ws() { return m_form->GetWorkspace(); }
+
+  std::unique_ptr<QTemporaryDir> m_dir;
+  std::unique_ptr<ScriptedDialogs> m_dialogs;
+  std::unique_ptr<MainForm> m_form;
+
+ private slots:
+  void init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_dialogs = std::make_unique<ScriptedDialogs>();
+    m_form = std::make_unique<MainForm>(*m_dialogs);
+  }
+  void cleanup() {
+    QVERIFY2(m_dialogs->unexpected.isEmpty(), qPrintable(m_dialogs->unexpected.join(", ")));
+    m_form.reset();
+  }
+
+  void filesMenuStates() {
+    QStringList items;
+    for (QAction* item : m_form->findChild<QMenu*>("Files1")->actions()) items << item->text();
+    QCOMPARE(items, QStringList({"Create new project", "Open project", "Save project", "Last projects", "", "Exit"}));
+    QVERIFY(!ActionEnabled(m_form.get(), "Saveproject"));
+    QVERIFY(!ActionEnabled(m_form.get(), "LastprojectsItem"));
+    QVERIFY(ActionEnabled(m_form.get(), "Openproject"));
+    CreateProject(m_dir->path(), "demo");
+    QVERIFY(ActionEnabled(m_form.get(), "Saveproject"));
+    QVERIFY(!ActionEnabled(m_form.get(), "LastprojectsItem"));  // creating is not opening
+  }
+
+  void promptBeforeReplacingAProject() {
+    // With an empty tree nothing is asked.
+    CreateProject(m_dir->path(), "demo");
+    QCOMPARE(m_dialogs->questions, QStringList{"Create project|Create project folder ?"});
+    m_dialogs->questions.clear();
+
+    m_dialogs->yesNo.push_back(false);  // "Save project ?" No
+    CreateProject(m_dir->path(), "second");
+    QCOMPARE(m_dialogs->questions.first(), QString("Confirmation|Save project ?"));
+    QVERIFY(!QFile::exists(m_dir->filePath("demo.project")));
+
+    m_dialogs->yesNo.push_back(true);  // Yes: saved although nothing changed
+    CreateProject(m_dir->path(), "third");
+    QVERIFY(QFile::exists(m_dir->filePath("second.project")));
+  }
+
+  void openSaveAndRecentProjects() {
+    CreateProject(m_dir->path(), "a&b");
+    Ws().Settings().taskId = "1a";
+    QVERIFY(TriggerAction(m_form.get(), "Saveproject"));
+    const QString saved = m_dir->filePath("a&b.project");
+    QVERIFY(QFile::exists(saved));
+
+    m_dialogs->yesNo.push_back(false);
+    m_dialogs->openNames.push_back(QStringList{saved});
+    QVERIFY(TriggerAction(m_form.get(), "Openproject"));
+    QCOMPARE(Ws().RecentList(), std::vector<std::string>{saved.toStdString()});
+    QCOMPARE(Ws().Settings().taskId, std::string("001A"));
+    QCOMPARE(Ws().Tree().Selected(), Ws().Tree().Root());
+    QVERIFY(!m_form->findChild<QWidget*>("PPanel")->isHidden());
+    QCOMPARE(m_form->findChild<QLineEdit*>("TaskEdit")->text(), QString("001A"));
+
+    // The recent item opens exactly its path, "&" included.
+    QVERIFY(ActionEnabled(m_form.get(), "LastprojectsItem"));
+    QCOMPARE(RecentCaptions(), QStringList{QString(saved).replace("&", "&&")});
+    Ws().Settings().taskId = "ff";
+    m_dialogs->yesNo.push_back(false);
+    m_form->findChild<QMenu*>("Lastprojects")->actions().first()->trigger();
+    QCOMPARE(Ws().Settings().taskId, std::string("001A"));
+    QCOMPARE(Ws().RecentList().size(), std::size_t{1});  // no duplicate
+
+    // A path that no longer exists opens as an empty project named after it.
+    const QString gone = m_dir->filePath("gone.project");
+    m_dialogs->yesNo.push_back(false);
+    m_dialogs->openNames.push_back(QStringList{gone});
+    QVERIFY(TriggerAction(m_form.get(), "Openproject"));
+    QCOMPARE(Ws().Tree().Root()->Text(), std::string("gone"));
+    QCOMPARE(Ws().Tree().Count(), 13);
+    QCOMPARE(RecentCaptions().size(), 2);
+  }
+
+  void aFailedSaveEndsTheCommandThatAsked() {
+    CreateProject(m_dir->path() + "/missing", "demo");  // the folder does not exist
+    QVERIFY(TriggerAction(m_form.get(), "Saveproject"));
+    const QString target = m_dir->filePath("missing/demo.project");
+    QCOMPARE(m_dialogs->errors, QStringList{"Unable to write to " + target + "."});
+
+    m_dialogs->yesNo.push_back(true);
+    m_dialogs->saveNames.push_back(m_dir->filePath("other"));  // never asked: the save failed first
+    QVERIFY(TriggerAction(m_form.get(), "Createproject"));
+    QCOMPARE(Ws().Tree().Root()->Text(), std::string("demo"));
+    m_dialogs->saveNames.clear();
+
+    m_form->show();
+    m_dialogs->yesNo.push_back(true);
+    QVERIFY(!m_form->close());
+    QVERIFY(m_form->isVisible());
+  }
+
+  void settingsDialogOkAndCancel() {
+    Ws().CLangPath = "/usr/bin/clang";
+    m_dialogs->modal.push_back([&](QDialog& d) {
+      auto& dialog = static_cast<SettingsDialog&>(d);
+      m_dialogs->openName.push_back(QString("/opt/other-clang"));
+      dialog.CLangBtnClick();
+      return false;  // Cancel drops what was browsed
+    });
+    QVERIFY(TriggerAction(m_form.get(), "SettingsItem"));
+    QCOMPARE(Ws().CLangPath, std::string("/usr/bin/clang"));
+
+    QString shownPath;
+    m_dialogs->modal.push_back([&](QDialog& d) {
+      auto& dialog = static_cast<SettingsDialog&>(d);
+      shownPath = dialog.findChild<QLineEdit*>("CLangEdit")->text();
+      m_dialogs->openName.push_back(QString("/opt/assembler"));
+      dialog.AssmBtnClick();
+      dialog.findChild<QLineEdit*>("CLangParamsEdit")->clear();
+      return true;
+    });
+    QVERIFY(TriggerAction(m_form.get(), "SettingsItem"));
+    QCOMPARE(shownPath, QString("/usr/bin/clang"));
+    QCOMPARE(Ws().AssmPath, std::string("/opt/assembler"));
+    QCOMPARE(Ws().CLangParams, std::string());
+    QVERIFY(m_form->findChild<QLineEdit*>("CLangEdit")->isReadOnly());
+  }
+};
+
+QTEST_MAIN(ProjectCommandsTest)
+#include "project_commands_test.moc"
