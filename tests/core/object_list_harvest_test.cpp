@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+
+#include "project/workspace.h"
+#include "temp_dir.h"
+#include "text/error.h"
+#include "toolchain/object_list_harvest.h"
+
+namespace vornel {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// name=config pairs, for readable expectations.
+std::vector<std::string> Pairs(const std::vector<ObjectListItem>& items) {
+  std::vector<std::string> out;
+  for (const auto& item : items) out.push_back(item.name + "=" + item.config);
+  return out;
+}
+
+TEST(ObjectListItems, FiveLineBlocks) {
+  struct Case {
+    const char* what;
+    Lines lines;
+    std::vector<std::string> items;
+  };
+  const Case cases[] = {
+      {"exactly five lines", {"0 alpha", "\tObject", "x", "Config=core1", "y"}, {"alpha=core1"}},
+      {"without the fifth line", {"0 alpha", "\tObject", "x", "Config=core1"}, {}},
+      {"blank after Object", {"0 alpha", "\tObject ", "x", "Config=core1", "y"}, {}},
+      {"no TAB", {"0 alpha", "Object", "x", "Config=core1", "y"}, {}},
+      {"other case", {"0 alpha", "\tobject", "x", "Config=core1", "y"}, {}},
+      {"negative number", {"-1 alpha", "\tObject", "x", "Config=core1", "y"}, {}},
+      {"a word", {"obj alpha", "\tObject", "x", "Config=core1", "y"}, {}},
+      {"no blank", {"0", "\tObject", "x", "Config=core1", "y"}, {}},
+      {"leading blank", {" 0 alpha", "\tObject", "x", "Config=core1", "y"}, {}},
+      {"the name keeps its blanks, the number is only tested",
+       {"3 my  object ", "\tObject", "x", "Config=core1", "y"},
+       {"my  object =core1"}},
+      {"hexadecimal number", {"$1F beta", "\tObject", "x", "Config=core2", "y"}, {"beta=core2"}},
+      {"the text after the first '=', blanks kept", {"0 a", "\tObject", "x", "Config= core1=b", "y"}, {"a= core1=b"}},
+      {"a line without '=' is the configuration", {"0 a", "\tObject", "x", "core1", "y"}, {"a=core1"}},
+      {"other lines are ignored",
+       {"Objects:", "", "0 a", "\tObject", "x", "Config=c0", "y", "end", "1 b", "\tObject", "x", "Config=c1", "y"},
+       {"a=c0", "b=c1"}},
+      {"a block may start inside another",
+       {"0 a", "\tObject", "1 b", "\tObject", "x", "Config=c1", "y"},
+       {"a=\tObject", "b=c1"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Pairs(ObjectListItems(c.lines)), c.items) << c.what;
+}
+
+class Harvest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_ws.CreateProject(m_dir.Path("demo"), true);
+    m_ws.CodeConfigList() = {"core0", "core1", "core2", "core1"};
+    std::filesystem::create_directory(m_dir.Path("src"));
+  }
+
+  // An object list beside src/prog.assm; returns the log path the poll hands over.
+  std::string WriteList(const std::string& text) {
+    m_dir.Write("src/prog.obj", text);
+    return m_dir.Path("src/prog.log");
+  }
+  static std::string Block(const std::string& name, const std::string& config) {
+    return "0 " + name + "\n\tObject\nsize\nConfig=" + config + "\n\n";
+  }
+  std::vector<std::string> BinaryTexts() const {
+    std::vector<std::string> texts;
+    for (int i = 0; i < m_ws.Tree().Count(); ++i)
+      if (m_ws.Tree().NodeAt(i)->Kind() == nkBinary) texts.push_back(m_ws.Tree().NodeAt(i)->Text());
+    return texts;
+  }
+  int ConfigOf(const std::string& path) const {
+    for (int i = 0; i < m_ws.Tree().Count(); ++i) {
+      const TreeNode* node = m_ws.Tree().NodeAt(i);
+      if (node->Kind() == nkBinary && node->Text() == path) return m_ws.Slots().At(node->Tag())->ConfigIndex();
+    }
+    return -1;
+  }
+
+  TempDir m_dir;
+  Workspace m_ws;
+};
+
+TEST_F(Harvest, AddsEachListedObjectOnceWithItsConfiguration) {
+  for (const char* name : {"alpha.BIN", "my object.BIN", "gamma.BIN", "Hand.BIN", "hand.BIN", "lower.bin"})
+    m_dir.Write(std::string("src/") + name, std::string(25, 'x'));
+  // Added by hand before the run: the same path is not added again.
+  m_ws.AddBinaries({m_dir.Path("src/Hand.BIN")});
+  const std::string log = WriteList(Block("alpha", "core1") + Block("my object", " core1") + Block("missing", "core1") +
+                                    Block("gamma", "core2") + Block("alpha", "core2") + Block("Hand", "core2") +
+                                    Block("hand", "nothing") + Block("lower", "core1"));
+
+  const HarvestResult result = HarvestObjectList(m_ws, log);
+
+  const std::string src = m_dir.Path("src/");
+  EXPECT_EQ(result.added, 4);
+  EXPECT_EQ(BinaryTexts(), (std::vector<std::string>{src + "Hand.BIN", src + "alpha.BIN", src + "my object.BIN",
+                                                     src + "gamma.BIN", src + "hand.BIN"}));
+  EXPECT_EQ(ConfigOf(src + "alpha.BIN"), 3);      // the last "core1"
+  EXPECT_EQ(ConfigOf(src + "my object.BIN"), 0);  // " core1" matches nothing
+  EXPECT_EQ(ConfigOf(src + "gamma.BIN"), 2);
+  EXPECT_EQ(ConfigOf(src + "hand.BIN"), 0);
+  EXPECT_EQ(m_ws.ObjectNames(), (std::vector<std::string>{"Hand", "alpha", "my object", "gamma", "hand"}));
+  const TreeNode* binaries = m_ws.Tree().NodeAt(m_ws.Tree().FindCategory(nkBinaries));
+  EXPECT_EQ(binaries->Child(2)->Text(), src + "my object.BIN");
+  EXPECT_EQ(m_ws.Slots().At(binaries->Child(2)->Tag())->Length(), 4u);
+  EXPECT_EQ(m_ws.Slots().At(binaries->Child(2)->Tag())->Name(), "my object");
+}
+
+TEST_F(Harvest, FirstObjectReplacesThePlaceholder) {
+  m_dir.Write("src/alpha.BIN", "");
+  EXPECT_EQ(HarvestObjectList(m_ws, WriteList(Block("alpha", "core2"))).added, 1);
+  const TreeNode* binaries = m_ws.Tree().NodeAt(m_ws.Tree().FindCategory(nkBinaries));
+  ASSERT_EQ(binaries->ChildCount(), 1);
+  EXPECT_EQ(binaries->Child(0)->Kind(), nkBinary);
+  EXPECT_EQ(m_ws.Tree().CountKind(nkEmpty), 5);  // the other categories keep theirs
+}
+
+TEST_F(Harvest, NothingForAMissingListOrNoCategory) {
+  m_dir.Write("src/alpha.BIN", "");
+  EXPECT_EQ(HarvestObjectList(m_ws, m_dir.Path("src/prog.log")).added, 0);
+  EXPECT_EQ(BinaryTexts(), std::vector<std::string>{});
+
+  const std::string log = WriteList(Block("alpha", "core1"));
+  m_ws.ClearProject();
+  EXPECT_EQ(HarvestObjectList(m_ws, log).added, 0);
+  EXPECT_EQ(m_ws.Tree().Count(), 0);
+}
+
+TEST_F(Harvest, ObjectsOnlyBesideTheList) {
+  m_dir.Write("outside.BIN", "");
+  m_dir.Write("src/a|b.BIN", "");
+  const std::string log = WriteList(Block("../outside", "core1") + Block(m_dir.Path("outside"), "core1") +
+                                    Block("a|b", "core1"));
+  const HarvestResult result = HarvestObjectList(m_ws, log);
+  EXPECT_EQ(result.added, 0);
+  EXPECT_EQ(result.refused, std::vector<std::string>{m_dir.Path("src/a|b.BIN")});
+  EXPECT_EQ(BinaryTexts(), std::vector<std::string>{});
+}
+
+TEST_F(Harvest, AListThatCannotBeReadIsTheFileOpenError) {
+  m_dir.Write("src/alpha.BIN", "");
+  // A FIFO would block a plain read until a writer comes; a folder counts as no list.
+  ASSERT_EQ(::mkfifo(m_dir.Path("src/prog.obj").c_str(), 0600), 0);
+  try {
+    (void)HarvestObjectList(m_ws, m_dir.Path("src/prog.log"));
+    FAIL() << "no error";
+  } catch (const VornelError& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + m_dir.Path("src/prog.obj") + "\". Not a regular file");
+  }
+  EXPECT_EQ(BinaryTexts(), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace vornel
