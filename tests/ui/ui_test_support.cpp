@@ -50,7 +50,10 @@ bool ScriptedDialogs::AskYesNo(QWidget*, const QString& caption, const QString& 
   return answer;
 }
 
-void ScriptedDialogs::ShowError(QWidget*, const QString& text) { errors << text; }
+void ScriptedDialogs::ShowError(QWidget*, const QString& text) {
+  errors << text;
+  if (whileErrorShown) whileErrorShown();
+}
 
 bool ScriptedDialogs::RunModal(QDialog& dialog) {
   if (modal.empty()) {

@@ -20,6 +20,8 @@ class ScriptedDialogs : public vornel::Dialogs {
   // Each runs in place of one modal dialog: acts on it, returns true for OK.
   std::deque<std::function<bool(QDialog&)>> modal;
   QStringList errors;      // texts of the error boxes shown
+  // Runs while an error box is "open", as events would.
+  std::function<void()> whileErrorShown;
   QStringList questions;   // "caption|text" of each Yes/No question
   QStringList unexpected;  // questions asked without a queued answer
 

@@ -1,0 +1,190 @@
+#include <QDir>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <QFile>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+
+#include "platform/process_launcher.h"
+#include "ui/main_form.h"
+#include "ui/project_tree_model.h"
+#include "ui_test_support.h"
+
+using namespace vornel;
+
+namespace {
+
+// Records what would have been started.
+class FakeLauncher : public ToolLauncher {
+ public:
+  struct Call {
+    std::string program;
+    std::vector<std::string> args;
+  };
+  std::vector<Call> calls;
+  StartResult next{true, {}};
+  StartResult Start(const std::string& program, const std::vector<std::string>& args) override {
+    calls.push_back({program, args});
+    return next;
+  }
+};
+
+}  // namespace
+
+class RunMenuTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QString Write(const QString& name, const QByteArray& bytes) {
+    QFile file(m_dir->filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) qFatal("cannot write fixture");
+    return file.fileName();
+  }
+  Workspace& Ws() { return m_form->GetWorkspace(); }
+  void Click(const TreeNode* node) {
+    auto* model = static_cast<ProjectTreeModel*>(m_form->Tree()->model());
+    m_form->Tree()->setCurrentIndex(model->IndexOf(node));
+  }
+  TreeNode* Category(NodeKind kind) { return Ws().Tree().NodeAt(Ws().Tree().FindCategory(kind)); }
+  QString PendingText() { return m_form->findChild<QLabel*>("PendingLabel")->text(); }
+
+  std::unique_ptr<QTemporaryDir> m_dir;
+  std::unique_ptr<ScriptedDialogs> m_dialogs;
+  std::unique_ptr<MainForm> m_form;
+  FakeLauncher m_launcher;
+
+ private slots:
+  void init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_dialogs = std::make_unique<ScriptedDialogs>();
+    m_form = std::make_unique<MainForm>(*m_dialogs);
+    m_launcher = FakeLauncher();
+    m_form->SetLauncher(m_launcher);
+    m_dialogs->saveNames.push_back(m_dir->filePath("demo"));
+    m_dialogs->yesNo.push_back(true);
+    QVERIFY(TriggerAction(m_form.get(), "Createproject"));
+    Ws().CLangPath = "/usr/bin/clang";
+  }
+  void cleanup() {
+    QVERIFY2(m_dialogs->unexpected.isEmpty(), qPrintable(m_dialogs->unexpected.join(", ")));
+    m_form.reset();
+  }
+
+  void menuStatesFollowTheSelection() {
+    const QString source = Write("my prog.c", "int x;\n");
+    m_dialogs->openNames.push_back(QStringList{source});
+    QVERIFY(TriggerAction(m_form.get(), "AddCsource"));
+    m_dialogs->openNames.push_back(QStringList{Write("boot.asm", "")});
+    QVERIFY(TriggerAction(m_form.get(), "AddASMsource1"));
+    auto enabled = [this] {
+      QStringList names;
+      for (const char* name : {"CLangcompileselected", "CLangcompileall", "Assemblercompileselected",
+                               "Assemblercompileall"}) {
+        if (ActionEnabled(m_form.get(), name)) names << name;
+      }
+      return names;
+    };
+    Click(Category(nkCSources)->Child(0));
+    QCOMPARE(enabled(), QStringList({"CLangcompileselected", "CLangcompileall"}));
+    Ws().CLangParams.clear();
+    QCOMPARE(enabled(), QStringList{});
+    Click(Category(nkAssmSources)->Child(0));
+    QCOMPARE(enabled(), QStringList{"Assemblercompileselected"});  // without an assembler path too
+    Click(Category(nkAssmSources));
+    QCOMPARE(enabled(), QStringList{"Assemblercompileall"});
+    QVERIFY(TriggerAction(m_form.get(), "Assemblercompileall"));  // does nothing
+    QVERIFY(m_launcher.calls.empty());
+  }
+
+  void compileSelectedStartsTheCompilerAndThePollTakesItsOutput() {
+    const QString source = Write("my prog.c", "int x;\n");
+    m_dialogs->openNames.push_back(QStringList{source});
+    QVERIFY(TriggerAction(m_form.get(), "AddCsource"));
+    Click(Category(nkCSources)->Child(0));
+    QVERIFY(TriggerAction(m_form.get(), "CLangcompileselected"));
+
+    const std::string output = (m_dir->filePath("demo/my prog.llvm")).toStdString();
+    QCOMPARE(m_launcher.calls.size(), std::size_t{1});
+    QCOMPARE(m_launcher.calls[0].program, std::string("/usr/bin/clang"));
+    QCOMPARE(m_launcher.calls[0].args, (std::vector<std::string>{"-c", source.toStdString(), "-O0", "-emit-llvm", "-S",
+                                                                 "-o", output}));
+    QCOMPARE(m_form->windowTitle(),
+             QString::fromStdString("/usr/bin/clang -c " + source.toStdString() + " -O0 -emit-llvm -S -o " + output));
+    QCOMPARE(Ws().PendingList(), std::vector<std::string>{output + "|2|-1"});
+    QCOMPARE(PendingText(), QString("Pending tool runs: 1"));
+
+    m_form->TmrTimer();  // no output yet
+    QCOMPARE(Category(nkLlvmFiles)->Child(0)->Kind(), nkEmpty);
+    Write("demo/my prog.llvm", "; llvm\n");
+    m_form->TmrTimer();
+    QCOMPARE(Category(nkLlvmFiles)->ChildCount(), 1);
+    QCOMPARE(Category(nkLlvmFiles)->Child(0)->Text(), output);
+    QCOMPARE(Category(nkLlvmFiles)->Child(0)->Tag(), -1);
+    QCOMPARE(PendingText(), QString("Pending tool runs: 0"));
+  }
+
+  void aToolThatCannotStartIsNamedInTheStatusBar() {
+    m_dialogs->openNames.push_back(QStringList{Write("boot.asm", "")});
+    QVERIFY(TriggerAction(m_form.get(), "AddASMsource1"));
+    Click(Category(nkAssmSources)->Child(0));
+    m_launcher.next = {false, "No such file or directory"};
+    QVERIFY(TriggerAction(m_form.get(), "Assemblercompileselected"));
+    QVERIFY(m_form->statusBar()->currentMessage().contains("No such file or directory"));
+    QCOMPARE(m_dialogs->errors, QStringList{});  // no message box
+    QCOMPARE(PendingText(), QString("Pending tool runs: 1"));  // still waits, as the run was asked for
+  }
+
+  void ticksRunWhileADialogIsOpen() {
+    const QString source = Write("a.c", "");
+    m_dialogs->openNames.push_back(QStringList{source});
+    QVERIFY(TriggerAction(m_form.get(), "AddCsource"));
+    Click(Category(nkCSources)->Child(0));
+    QVERIFY(TriggerAction(m_form.get(), "CLangcompileselected"));
+    Write("demo/a.llvm", "");
+    int llvmNodesSeen = -1;
+    m_dialogs->modal.push_back([&](QDialog&) {
+      QTest::qWait(1200);  // the dialog's own event loop keeps the timer going
+      llvmNodesSeen = Ws().Tree().CountKind(nkLlvmFile);
+      return false;
+    });
+    QVERIFY(TriggerAction(m_form.get(), "SettingsItem"));
+    QCOMPARE(llvmNodesSeen, 1);
+  }
+
+  void aFailingTickLetsTheNextOnesRun() {
+    m_dialogs->openNames.push_back(QStringList{Write("first.asm", ""), Write("second.asm", "")});
+    QVERIFY(TriggerAction(m_form.get(), "AddASMsource1"));
+    for (int i = 0; i < 2; ++i) {
+      Click(Category(nkAssmSources)->Child(i));
+      QVERIFY(TriggerAction(m_form.get(), "Assemblercompileselected"));
+    }
+    // The first run's object list is a socket: it exists but cannot be read, even by root.
+    const QByteArray socketPath = m_dir->filePath("first.obj").toLocal8Bit();
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    QVERIFY(static_cast<std::size_t>(socketPath.size()) < sizeof address.sun_path);
+    std::memcpy(address.sun_path, socketPath.constData(), static_cast<std::size_t>(socketPath.size()));
+    QCOMPARE(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+    Write("first.log", "");
+    Write("second.log", "");
+    Write("second.obj", "0 second\n\tObject\n-\nConfig=x\n-\n");
+    Write("second.BIN", QByteArray(8, 'b'));
+    m_dialogs->whileErrorShown = [this] { m_form->TmrTimer(); };
+    m_form->TmrTimer();
+    QCOMPARE(m_dialogs->errors.size(), 1);
+    QVERIFY(m_dialogs->errors[0].startsWith("Cannot open file \"" + m_dir->filePath("first.obj") + "\""));
+    // The tick run while the box was open took in the second run.
+    QCOMPARE(Ws().Tree().CountKind(nkBinary), 1);
+    QCOMPARE(Ws().PendingList().size(), std::size_t{1});
+  }
+};
+
+QTEST_MAIN(RunMenuTest)
+#include "run_menu_test.moc"
