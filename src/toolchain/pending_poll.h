@@ -1,0 +1,44 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "project/project_tree.h"
+
+namespace vornel {
+
+class Workspace;
+
+// What one tick did, for the window to refresh and report.
+struct PollResult {
+  bool handled = false;      // an entry was done and left the pending list
+  bool treeChanged = false;  // nodes were added to the tree
+  std::string path;          // the handled entry's file
+  NodeKind kind = 0;         // the handled entry's kind
+  // Harvested object files the project file could not store; not added.
+  std::vector<std::string> refused;
+};
+
+// The timer's poll of the pending tool runs. It keeps which entries failed,
+// so a failure is reported once and does not hold up the runs behind it.
+class PendingPoll {
+ public:
+  // One tick: handles at most one entry, the earliest whose file exists, and
+  // removes it once its handling is complete. An entry whose handling failed
+  // before is tried only when no other entry is ready. Throws VornelError
+  // when an object list cannot be read; the entry then stays pending, and the
+  // same failure of the same entry is not raised again.
+  PollResult TmrTimer(Workspace& workspace);
+
+ private:
+  PollResult Handle(Workspace& workspace, std::size_t index);
+
+  // Entry text to the message raised for it.
+  std::map<std::string, std::string> m_failed;
+};
+
+// The number of tool runs still waiting for their output.
+int PendingCount(const Workspace& workspace);
+
+}  // namespace vornel

@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+
+#include "fake_launcher.h"
+#include "project/workspace.h"
+#include "temp_dir.h"
+#include "text/error.h"
+#include "toolchain/pending_entry.h"
+#include "toolchain/pending_poll.h"
+#include "toolchain/tool_commands.h"
+
+namespace vornel {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+TEST(PendingEntry, FormsAndParsing) {
+  EXPECT_EQ(CompilerPendingEntry("/p/a.llvm", -1), "/p/a.llvm|2|-1");
+  EXPECT_EQ(AssemblerPendingEntry("/p/a.log"), "/p/a.log|4|");
+  struct Case {
+    const char* entry;
+    std::string path;
+    NodeKind kind;
+    NodeTag tag;
+  };
+  const Case cases[] = {
+      {"/p/a.llvm|2|3", "/p/a.llvm", 2, 3},
+      {"/p/a.log|4|", "/p/a.log", 4, -1},
+      {"/p/a|b.llvm|2|-1", "/p/a|b.llvm", 2, -1},  // a path holding "|" stays whole
+      {"/p/a.x|z|", "/p/a.x", 0, -1},
+      {"/p/a.x", "/p/a.x", 0, -1},
+  };
+  for (const Case& c : cases) {
+    const PendingEntry e = ParsePendingEntry(c.entry);
+    EXPECT_EQ(e.path, c.path) << c.entry;
+    EXPECT_EQ(e.kind, c.kind) << c.entry;
+    EXPECT_EQ(e.tag, c.tag) << c.entry;
+  }
+}
+
+class Poll : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_ws.CreateProject(m_dir.Path("demo"), true);
+    m_ws.CLangPath = "/usr/bin/clang";
+  }
+  TreeNode* AddCSource(const std::string& path, NodeTag tag) {
+    (void)m_ws.AddSources(nkCSources, {path});
+    const TreeNode* parent = m_ws.Tree().NodeAt(m_ws.Tree().FindCategory(nkCSources));
+    TreeNode* node = parent->Child(parent->ChildCount() - 1);
+    node->SetTag(tag);
+    return node;
+  }
+  void Compile(TreeNode* source) {
+    m_ws.Tree().Select(source);
+    (void)CLangcompileselectedClick(m_ws, m_launcher);
+  }
+  // The LLVM nodes as "path tag".
+  Texts LlvmNodes() const {
+    Texts out;
+    for (int i = 0; i < m_ws.Tree().Count(); ++i) {
+      const TreeNode* node = m_ws.Tree().NodeAt(i);
+      if (node->Kind() == nkLlvmFile) out.push_back(node->Text() + " " + std::to_string(node->Tag()));
+    }
+    return out;
+  }
+  std::string Out(const std::string& name) const { return m_ws.ProjectDir() + name; }
+  void Touch(const std::string& path) const { std::ofstream(path) << "; llvm"; }
+
+  TempDir m_dir;
+  Workspace m_ws;
+  FakeLauncher m_launcher;
+  PendingPoll m_poll;
+};
+
+TEST_F(Poll, OnlyTheRunWhoseOutputExistsIsTaken) {
+  Compile(AddCSource("/s/first.c", 0));
+  Compile(AddCSource("/s/second.c", -1));
+  EXPECT_FALSE(m_poll.TmrTimer(m_ws).handled);
+
+  Touch(Out("second.llvm"));
+  const PollResult result = m_poll.TmrTimer(m_ws);
+  EXPECT_TRUE(result.handled);
+  EXPECT_TRUE(result.treeChanged);
+  EXPECT_EQ(result.path, Out("second.llvm"));
+  EXPECT_EQ(LlvmNodes(), Texts{Out("second.llvm") + " -1"});
+  EXPECT_EQ(m_ws.PendingList(), Texts{Out("first.llvm") + "|2|0"});
+  EXPECT_EQ(PendingCount(m_ws), 1);
+  EXPECT_EQ(m_ws.Tree().NodeAt(m_ws.Tree().FindCategory(nkLlvmFiles))->ChildCount(), 1);  // placeholder gone
+
+  EXPECT_FALSE(m_poll.TmrTimer(m_ws).handled);
+  EXPECT_EQ(PendingCount(m_ws), 1);
+}
+
+TEST_F(Poll, CompileAllJoinsOneResultPerTickInTheOrderFound) {
+  AddCSource("/s/a.c", 0);
+  AddCSource("/s/b.c", -1);
+  AddCSource("/s/c.c", 2);
+  (void)CLangcompileallClick(m_ws, m_launcher);
+  ASSERT_EQ(PendingCount(m_ws), 3);
+
+  Touch(Out("c.llvm"));
+  EXPECT_TRUE(m_poll.TmrTimer(m_ws).handled);
+  Touch(Out("a.llvm"));
+  Touch(Out("b.llvm"));
+  EXPECT_TRUE(m_poll.TmrTimer(m_ws).handled);
+  EXPECT_EQ(LlvmNodes(), (Texts{Out("c.llvm") + " 2", Out("a.llvm") + " 0"}));
+  EXPECT_TRUE(m_poll.TmrTimer(m_ws).handled);
+  EXPECT_FALSE(m_poll.TmrTimer(m_ws).handled);
+  EXPECT_EQ(LlvmNodes(), (Texts{Out("c.llvm") + " 2", Out("a.llvm") + " 0", Out("b.llvm") + " -1"}));
+  EXPECT_EQ(PendingCount(m_ws), 0);
+}
+
+TEST_F(Poll, ALeftOverOutputIsTakenAtOnceAndEachRunAddsANode) {
+  TreeNode* source = AddCSource("/s/a.c", 1);
+  Touch(Out("a.llvm"));
+  Compile(source);
+  Compile(source);
+  EXPECT_TRUE(m_poll.TmrTimer(m_ws).handled);
+  EXPECT_TRUE(m_poll.TmrTimer(m_ws).handled);
+  EXPECT_EQ(LlvmNodes(), (Texts{Out("a.llvm") + " 1", Out("a.llvm") + " 1"}));
+}
+
+TEST_F(Poll, AResultJoinsTheProjectOpenWhenItArrives) {
+  Compile(AddCSource("/s/a.c", 0));
+  m_ws.CreateProject(m_dir.Path("other"), false);
+  Touch(m_dir.Path("demo/a.llvm"));
+  EXPECT_TRUE(m_poll.TmrTimer(m_ws).handled);
+  EXPECT_EQ(m_ws.Tree().Root()->Text(), "other");
+  EXPECT_EQ(LlvmNodes(), Texts{m_dir.Path("demo/a.llvm") + " 0"});
+}
+
+TEST_F(Poll, EntriesThatAddNothingAreStillDone) {
+  struct Case {
+    const char* what;
+    std::string entry;
+    bool withProject;
+  };
+  Touch(m_dir.Path("out.llvm"));
+  Touch(m_dir.Path("prog.log"));  // no prog.obj beside it
+  Touch(m_dir.Path("other"));
+  const Case cases[] = {
+      {"assembler log without object list", m_dir.Path("prog.log") + "|4|", true},
+      {"unknown kind", m_dir.Path("other") + "|7|", true},
+      {"no LLVM category", m_dir.Path("out.llvm") + "|2|0", false},
+  };
+  for (const Case& c : cases) {
+    if (!c.withProject) m_ws.ClearProject();
+    const int nodes = m_ws.Tree().Count();
+    m_ws.PendingList() = {c.entry};
+    const PollResult result = m_poll.TmrTimer(m_ws);
+    EXPECT_TRUE(result.handled) << c.what;
+    EXPECT_FALSE(result.treeChanged) << c.what;
+    EXPECT_EQ(m_ws.Tree().Count(), nodes) << c.what;
+    EXPECT_EQ(PendingCount(m_ws), 0) << c.what;
+  }
+}
+
+TEST_F(Poll, AnUnreadableObjectListStaysPendingWithoutHoldingUpOthers) {
+  const std::string list = m_dir.Path("prog.obj");
+  m_dir.Write("alpha.BIN", "");
+  Touch(m_dir.Path("prog.log"));
+  ASSERT_EQ(::mkfifo(list.c_str(), 0600), 0);
+  m_ws.PendingList() = {m_dir.Path("prog.log") + "|4|"};
+  Compile(AddCSource("/s/a.c", 0));
+  Touch(Out("a.llvm"));
+
+  EXPECT_THROW(m_poll.TmrTimer(m_ws), VornelError);
+  EXPECT_EQ(PendingCount(m_ws), 2);
+  // The failed run waits behind the one that is ready, and is not reported twice.
+  EXPECT_EQ(m_poll.TmrTimer(m_ws).path, Out("a.llvm"));
+  const PollResult again = m_poll.TmrTimer(m_ws);
+  EXPECT_FALSE(again.handled);
+  EXPECT_EQ(m_ws.PendingList(), Texts{m_dir.Path("prog.log") + "|4|"});
+
+  std::filesystem::remove(list);
+  m_dir.Write("prog.obj", "0 alpha\n\tObject\n\nConfig=x\n\n");
+  const PollResult harvested = m_poll.TmrTimer(m_ws);
+  EXPECT_TRUE(harvested.handled);
+  EXPECT_TRUE(harvested.treeChanged);
+  EXPECT_EQ(m_ws.Tree().CountKind(nkBinary), 1);
+  EXPECT_EQ(PendingCount(m_ws), 0);
+}
+
+}  // namespace
+}  // namespace vornel
