@@ -1,0 +1,201 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+
+#include "ui/iset_dialog.h"
+#include "ui/main_form.h"
+#include "ui/project_tree_model.h"
+#include "ui/ui_test_support.h"
+
+using namespace vornel;
+
+// Runs the real tools: results arrive through the window's own timer.
+class EndToEndTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QString Write(const QString& name, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(m_dir->filePath(name)).path());
+    QFile file(m_dir->filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) qFatal("cannot write fixture");
+    return file.fileName();
+  }
+  Workspace& Ws() { return m_form->GetWorkspace(); }
+  TreeNode* Category(NodeKind kind) { return Ws().Tree().NodeAt(Ws().Tree().FindCategory(kind)); }
+  void Click(const TreeNode* node) {
+    auto* model = static_cast<ProjectTreeModel*>(m_form->Tree()->model());
+    m_form->Tree()->setCurrentIndex(model->IndexOf(node));
+  }
+  void Pick(const char* name, int index) {
+    auto* box = m_form->findChild<QComboBox*>(name);
+    QVERIFY(box && index < box->count());
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+  }
+  QJsonObject Inspect(const QString& path) {
+    QProcess process;
+    process.start(VORNEL_CLI, {"inspect", path, "--json"});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0) {
+      qWarning() << process.readAllStandardError();
+      return {};
+    }
+    return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+  }
+  void CreateProject(const QString& name) {
+    if (Ws().Tree().Count() > 0) m_dialogs->yesNo.push_back(false);
+    m_dialogs->saveNames.push_back(m_dir->filePath(name));
+    m_dialogs->yesNo.push_back(true);
+    QVERIFY(TriggerAction(m_form.get(), "Createproject"));
+  }
+  void CollectCores(const QStringList& files) {
+    m_dialogs->modal.push_back([files](QDialog& d) {
+      std::vector<std::string> paths;
+      for (const QString& f : files) paths.push_back(f.toStdString());
+      static_cast<ISetDialog&>(d).SetPaths(paths);
+      return true;
+    });
+    QVERIFY(TriggerAction(m_form.get(), "Corescollection"));
+  }
+
+  std::unique_ptr<QTemporaryDir> m_dir;
+  std::unique_ptr<ScriptedDialogs> m_dialogs;
+  std::unique_ptr<MainForm> m_form;
+
+ private slots:
+  void init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_dialogs = std::make_unique<ScriptedDialogs>();
+    m_form = std::make_unique<MainForm>(*m_dialogs);
+    Ws().CLangPath = VORNEL_CLANG;
+    Ws().AssmPath = FIXTURE_ASSEMBLER;
+  }
+  void cleanup() {
+    QVERIFY2(m_dialogs->unexpected.isEmpty(), qPrintable(m_dialogs->unexpected.join(", ")));
+    QCOMPARE(m_dialogs->errors, QStringList{});
+    m_form.reset();
+  }
+
+  void clangCompileSelectedAddsTheLlvmFile() {
+    CollectCores({Write("core.iset", "ISET CORE1\n"), Write("dsp.iset", "iset dsp\n")});
+    CreateProject("demo");
+    m_dialogs->openNames.push_back(QStringList{Write("src dir/main file.c", "int main(void) { return 42; }\n")});
+    QVERIFY(TriggerAction(m_form.get(), "AddCsource"));
+    Click(Category(nkCSources)->Child(0));
+    Pick("SourceConfigBox", 1);
+    QVERIFY(TriggerAction(m_form.get(), "CLangcompileselected"));
+    QTRY_COMPARE_WITH_TIMEOUT(Ws().Tree().CountKind(nkLlvmFile), 1, 60000);
+    const TreeNode* llvm = Category(nkLlvmFiles)->Child(0);
+    const QString output = m_dir->filePath("demo/main file.llvm");
+    QCOMPARE(QString::fromStdString(llvm->Text()), output);
+    QCOMPARE(llvm->Tag(), 1);
+    QFile file(output);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().contains("define dso_local i32 @main()"));
+    QVERIFY(Ws().PendingList().empty());
+  }
+
+  void clangCompileAllOverThreeSources() {
+    CreateProject("demo");
+    m_dialogs->openNames.push_back(QStringList{Write("a.c", "int a;\n"), Write("b.c", "int b;\n"), Write("c.c", "int c;\n")});
+    QVERIFY(TriggerAction(m_form.get(), "AddCsource"));
+    QVERIFY(TriggerAction(m_form.get(), "CLangcompileall"));
+    QCOMPARE(Ws().PendingList().size(), std::size_t{3});
+    QCOMPARE(Ws().Tree().Selected(), Category(nkCSources)->Child(2));  // the last one stays selected
+    QTRY_COMPARE_WITH_TIMEOUT(Ws().Tree().CountKind(nkLlvmFile), 3, 60000);
+    QStringList names;
+    for (int i = 0; i < 3; ++i) names << QString::fromStdString(Category(nkLlvmFiles)->Child(i)->Text()).section('/', -1);
+    names.sort();
+    QCOMPARE(names, QStringList({"a.llvm", "b.llvm", "c.llvm"}));
+  }
+
+  void theWholeTypicalBuild() {
+    const QString core = Write("core.iset", "ISET CORE1\n");
+    const QString dsp = Write("dsp.iset", "ISET DSP\n");
+    CollectCores({core, dsp});
+    CreateProject("demo");
+    m_dialogs->openNames.push_back(QStringList{Write("main.c", "int main(void) { return 0; }\n")});
+    QVERIFY(TriggerAction(m_form.get(), "AddCsource"));
+    m_dialogs->openNames.push_back(QStringList{Write("boot.asm", "ISET DSP\nstart: nop\n")});
+    QVERIFY(TriggerAction(m_form.get(), "AddASMsource1"));
+
+    Click(Category(nkCSources)->Child(0));
+    QVERIFY(TriggerAction(m_form.get(), "CLangcompileselected"));
+    Click(Category(nkAssmSources)->Child(0));
+    QVERIFY(TriggerAction(m_form.get(), "Assemblercompileselected"));
+    QTRY_COMPARE_WITH_TIMEOUT(Ws().Tree().CountKind(nkLlvmFile), 1, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(Ws().Tree().CountKind(nkBinary), 1, 60000);
+    const TreeNode* object = Category(nkBinaries)->Child(0);
+    QCOMPARE(QString::fromStdString(object->Text()), m_dir->filePath("boot.BIN"));
+    QCOMPARE(Ws().Slots().At(object->Tag())->ConfigIndex(), 1);  // DSP, from the object list
+
+    // An export entry picked from the label list.
+    QVERIFY(TriggerAction(m_form.get(), "AddExport"));
+    Click(Category(nkExports)->Child(0));
+    Pick("ExpObjBox", 0);
+    auto* entry = m_form->findChild<QComboBox*>("ExpEntryBox");
+    QCOMPARE(entry->count(), 2);
+    Pick("ExpEntryBox", 0);
+    Pick("EntryTypeBox", 1);
+    m_form->findChild<QCheckBox*>("PSWBox")->click();
+    QCOMPARE(Ws().ExportList()[0], std::string("main:0010:0:36"));
+    QVERIFY(TriggerAction(m_form.get(), "AddImport"));
+    Ws().ImportList()[0] = "kernel:alloc";
+
+    Click(Ws().Tree().Root());
+    Pick("EntrySelBox", 0);
+    QVERIFY(TriggerAction(m_form.get(), "CreateProcFile"));
+    const QString processPath = m_dir->filePath("demo/demo.process");
+    QVERIFY(m_form->statusBar()->currentMessage().startsWith("Process file written: " + processPath));
+
+    const QJsonObject info = Inspect(processPath);
+    const QJsonObject header = info["header"].toObject();
+    QCOMPARE(header["processName"].toString(), QString("demo"));
+    QCOMPARE(header["entrySelector"].toInt(), 0);
+    QCOMPARE(header["maxObjects"].toInt(), 1024);
+    const QJsonObject exported = info["exports"].toArray()[0].toObject();
+    QCOMPARE(exported["name"].toString(), QString("main"));
+    QCOMPARE(exported["entryOffset"].toInt(), 0x10);
+    QCOMPARE(exported["entryTypeName"].toString(), QString("Procedure"));
+    QVERIFY(exported["permissions"].toObject()["processSwitchingEnabled"].toBool());
+    QCOMPARE(info["imports"].toArray()[0].toObject()["entryName"].toString(), QString("alloc"));
+    const QJsonObject binary = info["objects"].toArray()[0].toObject();
+    QCOMPARE(binary["name"].toString(), QString("boot"));
+    QCOMPARE(binary["configurationIndex"].toInt(), 1);
+    QCOMPARE(binary["contentLength"].toInt(), int(QFileInfo(m_dir->filePath("boot.BIN")).size()));
+
+    // Saved, replaced and opened again: the same project comes back.
+    QVERIFY(TriggerAction(m_form.get(), "Saveproject"));
+    const QString projectPath = m_dir->filePath("demo/demo.project");
+    std::vector<std::tuple<std::string, NodeKind, NodeTag>> before;
+    for (int i = 0; i < Ws().Tree().Count(); ++i) {
+      const TreeNode* n = Ws().Tree().NodeAt(i);
+      before.emplace_back(n->Text(), n->Kind(), n->Kind() == nkBinary ? 0 : n->Tag());
+    }
+    CreateProject("other");
+    m_dialogs->yesNo.push_back(false);
+    m_dialogs->openNames.push_back(QStringList{projectPath});
+    QVERIFY(TriggerAction(m_form.get(), "Openproject"));
+    std::vector<std::tuple<std::string, NodeKind, NodeTag>> after;
+    for (int i = 0; i < Ws().Tree().Count(); ++i) {
+      const TreeNode* n = Ws().Tree().NodeAt(i);
+      after.emplace_back(n->Text(), n->Kind(), n->Kind() == nkBinary ? 0 : n->Tag());
+    }
+    QVERIFY(before == after);
+    QCOMPARE(Ws().ExportList()[0], std::string("main:0010:0:36"));
+    QCOMPARE(Ws().Settings().entrySelector, 0);
+    QCOMPARE(Ws().Slots().At(Category(nkBinaries)->Child(0)->Tag())->ConfigIndex(), 1);
+  }
+};
+
+QTEST_MAIN(EndToEndTest)
+#include "e2e_test.moc"
