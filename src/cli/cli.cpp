@@ -4,8 +4,10 @@
 #include <exception>
 #include <string_view>
 
+#include "cli/build_command.h"
 #include "cli/command.h"
 #include "cli/inspect_command.h"
+#include "cli/tree_command.h"
 
 #ifndef VORNEL_VERSION
 #error "VORNEL_VERSION must be set by the build"
@@ -18,6 +20,8 @@ namespace {
 // Every command of the tool; a new command is one more line here.
 constexpr const Command* kCommands[] = {
     &kInspectCommand,
+    &kBuildCommand,
+    &kTreeCommand,
 };
 
 const Command* FindCommand(std::string_view name) {

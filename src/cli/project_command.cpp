@@ -1,0 +1,108 @@
+#include "cli/project_command.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <unistd.h>
+
+#include "formats/instruction_sets.h"
+#include "formats/manager_settings.h"
+#include "formats/project_file.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "project/workspace.h"
+#include "text/error.h"
+
+namespace vornel {
+
+std::optional<ProjectCommandArgs> ParseProjectCommandArgs(const Command& command,
+                                                          const std::vector<std::string>& args, bool allowJson,
+                                                          std::ostream& err) {
+  ProjectCommandArgs parsed;
+  std::vector<std::string> files;
+  bool optionsDone = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (optionsDone || arg.empty() || arg[0] != '-' || arg == "-") {
+      files.push_back(arg);
+    } else if (arg == "--") {
+      optionsDone = true;
+    } else if (arg == "--help" || arg == "-h") {
+      parsed.help = true;
+      return parsed;
+    } else if (arg == "--json" && allowJson) {
+      parsed.json = true;
+    } else if (arg == "--settings" || arg.starts_with("--settings=")) {
+      if (arg == "--settings") {
+        if (i + 1 == args.size() || args[i + 1].empty()) {
+          UsageError(command, "--settings needs a file", err);
+          return std::nullopt;
+        }
+        parsed.settingsPath = args[++i];
+      } else {
+        parsed.settingsPath = arg.substr(std::strlen("--settings="));
+      }
+    } else {
+      UsageError(command, "unknown option '" + arg + "'", err);
+      return std::nullopt;
+    }
+  }
+  if (files.size() != 1) {
+    UsageError(command, files.empty() ? "no project file given" : "only one project file can be given", err);
+    return std::nullopt;
+  }
+  parsed.projectPath = files[0];
+  return parsed;
+}
+
+void WriteProjectCommandHelp(const Command& command, bool allowJson, std::ostream& out) {
+  WriteCommandHelp(command, out);
+  out << "\nOptions:\n"
+         "  --settings FILE   the manager settings file to read (instruction sets); by default\n"
+         "                    the one the window uses. It is never written.\n";
+  if (allowJson) out << "  --json            one JSON object instead of text\n";
+}
+
+std::string ExecutableDir() {
+  std::string path(4096, '\0');
+  const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
+  if (n <= 0 || static_cast<std::size_t>(n) >= path.size()) return {};
+  path.resize(static_cast<std::size_t>(n));
+  return ExtractFilePath(path);
+}
+
+int OpenProjectForCommand(const Command& command, const ProjectCommandArgs& args, Workspace& workspace,
+                          std::ostream& err) {
+  // The project folder must name a folder, as the window's file dialog gives it.
+  std::error_code ignored;
+  const std::filesystem::path absolute = std::filesystem::absolute(args.projectPath, ignored);
+  const std::string project = absolute.empty() ? args.projectPath : absolute.string();
+  // The window would open a missing file as a new, empty project; a script
+  // naming one has almost surely mistyped it.
+  if (!FileExists(project))
+    return UsageError(command, FormatMessage("project file \"%s\" does not exist", {project}), err);
+  if (const int fd = ::open(project.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+    ::close(fd);
+  } else {
+    ReportError(FormatMessage("Cannot open file \"%s\". %s", {project, std::strerror(errno)}), err);
+    return kExitFailure;
+  }
+  // Named on purpose, so a mistyped name must not fall back to no configurations.
+  if (args.settingsPath && !args.settingsPath->empty() && !FileExists(*args.settingsPath))
+    return UsageError(command, FormatMessage("settings file \"%s\" does not exist", {*args.settingsPath}), err);
+
+  const std::string settingsPath =
+      ManagerSettingsPath(ExecutableDir(), args.settingsPath, SettingsEnvironment::FromProcess());
+  WindowPlacement placement{};
+  ReadManagerSettings(settingsPath, workspace, placement);
+  try {
+    ScanInstructionSets(workspace);
+  } catch (const VornelError& e) {
+    ReportError(std::string("warning: ") + e.what(), err);
+  }
+  OpenProject(workspace, project);
+  return kExitOk;
+}
+
+}  // namespace vornel

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "cli/command.h"
+
+namespace vornel {
+
+class Workspace;
+
+// The arguments of a command that opens a project: PROJECT [--settings FILE],
+// with --json where the command allows it.
+struct ProjectCommandArgs {
+  std::string projectPath;
+  std::optional<std::string> settingsPath;
+  bool json = false;
+  bool help = false;  // --help was given; nothing else is then looked at
+};
+
+// Reads the arguments. On a usage problem writes it with the command's usage
+// to err and returns nullopt; the command then exits with kExitUsage.
+std::optional<ProjectCommandArgs> ParseProjectCommandArgs(const Command& command,
+                                                          const std::vector<std::string>& args, bool allowJson,
+                                                          std::ostream& err);
+
+// --help of such a command: its usage, summary and options.
+void WriteProjectCommandHelp(const Command& command, bool allowJson, std::ostream& out);
+
+// Sets up the workspace as the window has it after start-up and opening the
+// project: the manager settings file is read (never written), the code
+// configurations are scanned, and the project is opened. An instruction-set
+// file that cannot be read is a warning on err; the configurations read before
+// it stay. Returns kExitOk, kExitUsage for a project or settings file that
+// does not exist, or kExitFailure for a project file that cannot be read;
+// the message is then on err.
+int OpenProjectForCommand(const Command& command, const ProjectCommandArgs& args, Workspace& workspace,
+                          std::ostream& err);
+
+// The folder of the running executable, with its trailing separator; empty
+// when it cannot be found.
+std::string ExecutableDir();
+
+}  // namespace vornel

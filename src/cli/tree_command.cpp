@@ -1,0 +1,191 @@
+#include "cli/tree_command.h"
+
+#include <algorithm>
+
+#include "cli/json_writer.h"
+#include "cli/project_command.h"
+#include "cli/text_escape.h"
+#include "project/workspace.h"
+
+namespace vornel {
+
+// The synopsis stays short enough for the help's command column.
+const Command kTreeCommand = {"tree", "FILE.project [OPTIONS]",
+                              "Show the tree, settings, entries and objects of a project (options: --settings FILE, "
+                              "--json)",
+                              RunTreeCommand};
+
+namespace {
+
+constexpr const char* kFlagNames[kFlagCount] = {"Message processing", "Process switch", "Interrupt enable",
+                                                "System error"};
+
+int Depth(const TreeNode* node) {
+  int depth = 0;
+  for (const TreeNode* p = node->Parent(); p != nullptr; p = p->Parent()) ++depth;
+  return depth;
+}
+
+std::string Number(long long value) { return std::to_string(value); }
+
+// The binary objects in tree order.
+std::vector<const TreeNode*> BinaryNodes(const Workspace& workspace) {
+  std::vector<const TreeNode*> nodes;
+  const ProjectTree& tree = workspace.Tree();
+  for (int i = 0; i < tree.Count(); ++i) {
+    if (tree.NodeAt(i)->Kind() == nkBinary) nodes.push_back(tree.NodeAt(i));
+  }
+  return nodes;
+}
+
+std::string ConfigText(const Workspace& workspace, int index) {
+  const auto& list = workspace.CodeConfigList();
+  if (index < 0 || static_cast<std::size_t>(index) >= list.size()) return Number(index) + " (no such configuration)";
+  return Number(index) + " (" + DisplayQuote(list[static_cast<std::size_t>(index)]) + ")";
+}
+
+void WriteRows(const std::vector<std::pair<std::string, std::string>>& rows, std::ostream& out) {
+  std::size_t width = 0;
+  for (const auto& row : rows) width = std::max(width, row.first.size());
+  for (const auto& [label, value] : rows) out << "  " << label << std::string(width - label.size() + 2, ' ') << value << '\n';
+}
+
+void WriteEntries(const char* title, const std::vector<std::string>& entries, std::ostream& out) {
+  out << '\n' << title << ": " << entries.size() << '\n';
+  for (std::size_t n = 0; n < entries.size(); ++n) out << "  " << n << "  " << DisplayQuote(entries[n]) << '\n';
+}
+
+int RunTree(const ProjectCommandArgs& args, std::ostream& out, std::ostream& err) {
+  Workspace workspace;
+  if (const int code = OpenProjectForCommand(kTreeCommand, args, workspace, err); code != kExitOk) return code;
+  if (args.json)
+    WriteTreeJson(workspace, out);
+  else
+    WriteTreeText(workspace, out);
+  return kExitOk;
+}
+
+}  // namespace
+
+void WriteTreeText(const Workspace& workspace, std::ostream& out) {
+  out << "Project folder " << DisplayQuote(workspace.ProjectDir()) << "\n\nTree\n";
+  const ProjectTree& tree = workspace.Tree();
+  for (int i = 0; i < tree.Count(); ++i) {
+    const TreeNode* node = tree.NodeAt(i);
+    out << std::string(static_cast<std::size_t>(2 * Depth(node)), ' ') << DisplayQuote(node->Text()) << "  kind "
+        << node->Kind() << "  tag " << node->Tag() << '\n';
+  }
+
+  const ProcessSettings& s = workspace.Settings();
+  std::string flags;
+  for (int i = 0; i < kFlagCount; ++i) {
+    if (!s.flags[static_cast<std::size_t>(i)]) continue;
+    if (!flags.empty()) flags += ", ";
+    flags += kFlagNames[i];
+  }
+  std::string selector = "none";
+  if (s.entrySelector >= 0 && static_cast<std::size_t>(s.entrySelector) < workspace.ObjectNames().size())
+    selector = Number(s.entrySelector) + " (" +
+               DisplayQuote(workspace.ObjectNames()[static_cast<std::size_t>(s.entrySelector)]) + ")";
+  std::string stacks;
+  for (int level = 0; level < 4; ++level) stacks += (level > 0 ? ", " : "") + Number(s.StackValue(level));
+  out << "\nSettings\n";
+  WriteRows({{"Process name", DisplayQuote(s.processName)},
+             {"Privilege level", Number(s.CplValue())},
+             {"Task ID", DisplayQuote(s.taskId)},
+             {"Process flags", flags.empty() ? "none" : flags},
+             {"Entry point selector", selector},
+             {"Entry point offset", DisplayQuote(s.entryOffset)},
+             {"Max allowable memory", DisplayQuote(s.maxMemory)},
+             {"Max objects count", DisplayQuote(s.maxObjects)},
+             {"System stack length", DisplayQuote(s.systemStack)},
+             {"Process timer", DisplayQuote(s.timer)},
+             {"System queue", Number(s.SystemQueueValue())},
+             {"Regular queue", Number(s.RegularQueueValue())},
+             {"Stack sizes CPL0-3", stacks}},
+            out);
+
+  WriteEntries("Exports", workspace.ExportList(), out);
+  WriteEntries("Imports", workspace.ImportList(), out);
+
+  const auto binaries = BinaryNodes(workspace);
+  out << "\nObjects: " << binaries.size() << '\n';
+  for (const TreeNode* node : binaries) {
+    const ObjectDescriptor* d = workspace.Slots().At(node->Tag());
+    if (d == nullptr) continue;
+    out << "  slot " << node->Tag() << "  " << DisplayQuote(d->Name()) << "  length " << d->Length() << " ("
+        << std::uint64_t{d->Length()} * 32 << " bytes)  config " << ConfigText(workspace, d->ConfigIndex()) << '\n';
+  }
+}
+
+void WriteTreeJson(const Workspace& workspace, std::ostream& out) {
+  JsonWriter json(out);
+  json.BeginObject();
+  json.Key("projectDir").String(workspace.ProjectDir());
+
+  json.Key("nodes").BeginArray();
+  const ProjectTree& tree = workspace.Tree();
+  for (int i = 0; i < tree.Count(); ++i) {
+    const TreeNode* node = tree.NodeAt(i);
+    json.BeginObject();
+    json.Key("text").String(node->Text());
+    json.Key("kind").NumberText(Number(node->Kind()));
+    json.Key("tag").NumberText(Number(node->Tag()));
+    json.Key("depth").NumberText(Number(Depth(node)));
+    json.EndObject();
+  }
+  json.EndArray();
+
+  const ProcessSettings& s = workspace.Settings();
+  json.Key("settings").BeginObject();
+  json.Key("name").String(s.processName);
+  json.Key("cpl").NumberText(Number(s.CplValue()));
+  json.Key("taskId").String(s.taskId);
+  json.Key("flags").BeginArray();
+  for (const bool flag : s.flags) json.Bool(flag);
+  json.EndArray();
+  json.Key("entrySelector").NumberText(Number(s.entrySelector));
+  json.Key("entryOffset").String(s.entryOffset);
+  json.Key("maxMemory").String(s.maxMemory);
+  json.Key("maxObjects").String(s.maxObjects);
+  json.Key("systemStack").String(s.systemStack);
+  json.Key("timer").String(s.timer);
+  json.Key("systemQueue").NumberText(Number(s.SystemQueueValue()));
+  json.Key("regularQueue").NumberText(Number(s.RegularQueueValue()));
+  json.Key("stacks").BeginArray();
+  for (int level = 0; level < 4; ++level) json.NumberText(Number(s.StackValue(level)));
+  json.EndArray();
+  json.EndObject();
+
+  for (const auto& [key, list] : {std::pair{"exports", &workspace.ExportList()}, {"imports", &workspace.ImportList()}}) {
+    json.Key(key).BeginArray();
+    for (const std::string& entry : *list) json.String(entry);
+    json.EndArray();
+  }
+
+  json.Key("objects").BeginArray();
+  for (const TreeNode* node : BinaryNodes(workspace)) {
+    const ObjectDescriptor* d = workspace.Slots().At(node->Tag());
+    if (d == nullptr) continue;
+    json.BeginObject();
+    json.Key("slot").NumberText(Number(node->Tag()));
+    json.Key("name").String(d->Name());
+    json.Key("length").Number(d->Length());
+    json.Key("config").NumberText(Number(d->ConfigIndex()));
+    json.EndObject();
+  }
+  json.EndArray();
+  json.EndObject();
+}
+
+int RunTreeCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  const auto parsed = ParseProjectCommandArgs(kTreeCommand, args, true, err);
+  if (!parsed) return kExitUsage;
+  if (parsed->help) {
+    WriteProjectCommandHelp(kTreeCommand, true, out);
+    return kExitOk;
+  }
+  return RunTree(*parsed, out, err);
+}
+
+}  // namespace vornel
