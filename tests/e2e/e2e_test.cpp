@@ -20,28 +20,10 @@
 using namespace vornel;
 
 // Runs the real tools: results arrive through the window's own timer.
-class EndToEndTest : public QObject {
+class EndToEndTest : public WindowTest {
   Q_OBJECT
 
  private:
-  QString Write(const QString& name, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(m_dir->filePath(name)).path());
-    QFile file(m_dir->filePath(name));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) qFatal("cannot write fixture");
-    return file.fileName();
-  }
-  Workspace& Ws() { return m_form->GetWorkspace(); }
-  TreeNode* Category(NodeKind kind) { return Ws().Tree().NodeAt(Ws().Tree().FindCategory(kind)); }
-  void Click(const TreeNode* node) {
-    auto* model = static_cast<ProjectTreeModel*>(m_form->Tree()->model());
-    m_form->Tree()->setCurrentIndex(model->IndexOf(node));
-  }
-  void Pick(const char* name, int index) {
-    auto* box = m_form->findChild<QComboBox*>(name);
-    QVERIFY(box && index < box->count());
-    box->setCurrentIndex(index);
-    emit box->activated(index);
-  }
   QJsonObject Inspect(const QString& path) {
     QProcess process;
     process.start(VORNEL_CLI, {"inspect", path, "--json"});
@@ -50,12 +32,6 @@ class EndToEndTest : public QObject {
       return {};
     }
     return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
-  }
-  void CreateProject(const QString& name) {
-    if (Ws().Tree().Count() > 0) m_dialogs->yesNo.push_back(false);
-    m_dialogs->saveNames.push_back(m_dir->filePath(name));
-    m_dialogs->yesNo.push_back(true);
-    QVERIFY(TriggerAction(m_form.get(), "Createproject"));
   }
   void CollectCores(const QStringList& files) {
     m_dialogs->modal.push_back([files](QDialog& d) {
@@ -67,27 +43,20 @@ class EndToEndTest : public QObject {
     QVERIFY(TriggerAction(m_form.get(), "Corescollection"));
   }
 
-  std::unique_ptr<QTemporaryDir> m_dir;
-  std::unique_ptr<ScriptedDialogs> m_dialogs;
-  std::unique_ptr<MainForm> m_form;
-
  private slots:
   void init() {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_dialogs = std::make_unique<ScriptedDialogs>();
-    m_form = std::make_unique<MainForm>(*m_dialogs);
+    StartWindow();
     Ws().CLangPath = VORNEL_CLANG;
     Ws().AssmPath = FIXTURE_ASSEMBLER;
   }
   void cleanup() {
-    QVERIFY2(m_dialogs->unexpected.isEmpty(), qPrintable(m_dialogs->unexpected.join(", ")));
     QCOMPARE(m_dialogs->errors, QStringList{});
-    m_form.reset();
+    FinishWindow();
   }
 
   void clangCompileSelectedAddsTheLlvmFile() {
     CollectCores({Write("core.iset", "ISET CORE1\n"), Write("dsp.iset", "iset dsp\n")});
-    CreateProject("demo");
+    CreateProject("demo", true);
     m_dialogs->openNames.push_back(QStringList{Write("src dir/main file.c", "int main(void) { return 42; }\n")});
     QVERIFY(TriggerAction(m_form.get(), "AddCsource"));
     Click(Category(nkCSources)->Child(0));
@@ -105,7 +74,7 @@ class EndToEndTest : public QObject {
   }
 
   void clangCompileAllOverThreeSources() {
-    CreateProject("demo");
+    CreateProject("demo", true);
     m_dialogs->openNames.push_back(QStringList{Write("a.c", "int a;\n"), Write("b.c", "int b;\n"), Write("c.c", "int c;\n")});
     QVERIFY(TriggerAction(m_form.get(), "AddCsource"));
     QVERIFY(TriggerAction(m_form.get(), "CLangcompileall"));
@@ -122,7 +91,7 @@ class EndToEndTest : public QObject {
     const QString core = Write("core.iset", "ISET CORE1\n");
     const QString dsp = Write("dsp.iset", "ISET DSP\n");
     CollectCores({core, dsp});
-    CreateProject("demo");
+    CreateProject("demo", true);
     m_dialogs->openNames.push_back(QStringList{Write("main.c", "int main(void) { return 0; }\n")});
     QVERIFY(TriggerAction(m_form.get(), "AddCsource"));
     m_dialogs->openNames.push_back(QStringList{Write("boot.asm", "ISET DSP\nstart: nop\n")});
@@ -181,7 +150,7 @@ class EndToEndTest : public QObject {
       const TreeNode* n = Ws().Tree().NodeAt(i);
       before.emplace_back(n->Text(), n->Kind(), n->Kind() == nkBinary ? 0 : n->Tag());
     }
-    CreateProject("other");
+    CreateProject("other", true);
     m_dialogs->yesNo.push_back(false);
     m_dialogs->openNames.push_back(QStringList{projectPath});
     QVERIFY(TriggerAction(m_form.get(), "Openproject"));

@@ -12,29 +12,11 @@
 
 using namespace vornel;
 
-class EntryPanelsTest : public QObject {
+class EntryPanelsTest : public WindowTest {
   Q_OBJECT
 
  private:
-  QString Write(const QString& name, const QByteArray& bytes) {
-    QFile file(m_dir->filePath(name));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) qFatal("cannot write fixture");
-    return file.fileName();
-  }
-  Workspace& Ws() { return m_form->GetWorkspace(); }
-  void Click(const TreeNode* node) {
-    auto* model = static_cast<ProjectTreeModel*>(m_form->Tree()->model());
-    m_form->Tree()->setCurrentIndex(model->IndexOf(node));
-  }
-  TreeNode* EntryNode(NodeKind categoryKind, int i) {
-    return Ws().Tree().NodeAt(Ws().Tree().FindCategory(categoryKind))->Child(i);
-  }
-  template <typename T>
-  T* Find(const char* name) {
-    auto* widget = m_form->findChild<T*>(name);
-    if (!widget) qFatal("no widget %s", name);
-    return widget;
-  }
+  TreeNode* EntryNode(NodeKind categoryKind, int i) { return Category(categoryKind)->Child(i); }
   QStringList Checked() {
     QStringList names;
     for (const char* box : {"IntBox", "PSWBox", "MsgBox", "SenderBox"}) {
@@ -42,34 +24,13 @@ class EntryPanelsTest : public QObject {
     }
     return names;
   }
-  static QStringList Items(QComboBox* box) {
-    QStringList items;
-    for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
-    return items;
-  }
-  void Pick(const char* name, int index) {
-    auto* box = Find<QComboBox>(name);
-    box->setCurrentIndex(index);
-    emit box->activated(index);
-  }
-
-  std::unique_ptr<QTemporaryDir> m_dir;
-  std::unique_ptr<ScriptedDialogs> m_dialogs;
-  std::unique_ptr<MainForm> m_form;
 
  private slots:
   void init() {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_dialogs = std::make_unique<ScriptedDialogs>();
-    m_form = std::make_unique<MainForm>(*m_dialogs);
-    m_dialogs->saveNames.push_back(m_dir->filePath("demo"));
-    m_dialogs->yesNo.push_back(false);
-    QVERIFY(TriggerAction(m_form.get(), "Createproject"));
+    StartWindow();
+    CreateProject("demo", false);
   }
-  void cleanup() {
-    QVERIFY2(m_dialogs->unexpected.isEmpty(), qPrintable(m_dialogs->unexpected.join(", ")));
-    m_form.reset();
-  }
+  void cleanup() { FinishWindow(); }
 
   void newEntriesShowAsEmpty() {
     QVERIFY(TriggerAction(m_form.get(), "AddExport"));
@@ -129,8 +90,8 @@ class EntryPanelsTest : public QObject {
     Ws().ExportList()[0] = "main:20:0:";
     Click(EntryNode(nkExports, 0));
     auto* entry = Find<QComboBox>("ExpEntryBox");
-    QCOMPARE(Items(Find<QComboBox>("ExpObjBox")), QStringList{"boot"});
-    QCOMPARE(Items(entry), QStringList({"main2:0010", "main:0020"}));  // "last:" is the last line
+    QCOMPARE(ComboItems(Find<QComboBox>("ExpObjBox")), QStringList{"boot"});
+    QCOMPARE(ComboItems(entry), QStringList({"main2:0010", "main:0020"}));  // "last:" is the last line
     QCOMPARE(entry->currentIndex(), 0);  // the first item that begins with the name
     QCOMPARE(Ws().ExportList()[0], std::string("main:20:0:"));  // showing wrote nothing
 

@@ -11,15 +11,10 @@
 
 using namespace vornel;
 
-class ISetDialogTest : public QObject {
+class ISetDialogTest : public WindowTest {
   Q_OBJECT
 
  private:
-  QString WriteISet(const QString& name, const QByteArray& text) {
-    QFile file(m_dir->filePath(name));
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) qFatal("cannot write fixture");
-    return file.fileName();
-  }
   static QStringList Buttons(ISetDialog& d) {
     QStringList enabled;
     for (const char* name : {"ISetAdd", "ISetDelete", "ISetUp", "ISetDown"}) {
@@ -28,26 +23,10 @@ class ISetDialogTest : public QObject {
     return enabled;
   }
   static QListWidget* List(QDialog& d) { return d.findChild<QListWidget*>("IList"); }
-  static QStringList Items(QComboBox* box) {
-    QStringList items;
-    for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
-    return items;
-  }
-
-  std::unique_ptr<QTemporaryDir> m_dir;
-  std::unique_ptr<ScriptedDialogs> m_dialogs;
-  std::unique_ptr<MainForm> m_form;
 
  private slots:
-  void init() {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_dialogs = std::make_unique<ScriptedDialogs>();
-    m_form = std::make_unique<MainForm>(*m_dialogs);
-  }
-  void cleanup() {
-    QVERIFY2(m_dialogs->unexpected.isEmpty(), qPrintable(m_dialogs->unexpected.join(", ")));
-    m_form.reset();
-  }
+  void init() { StartWindow(); }
+  void cleanup() { FinishWindow(); }
 
   void buttonStatesFollowTheList() {
     ISetDialog dialog(*m_dialogs);
@@ -91,9 +70,9 @@ class ISetDialogTest : public QObject {
   }
 
   void okRescansAndCancelKeepsEverything() {
-    const QString core = WriteISet("core.iset", "; a core\n  iset core1 ; comment\nISET LATER\n");
-    const QString none = WriteISet("none.iset", "nothing here\n");
-    const QString rv = WriteISet("rv.iset", "ISET RV-32\r\n");
+    const QString core = Write("core.iset", "; a core\n  iset core1 ; comment\nISET LATER\n");
+    const QString none = Write("none.iset", "nothing here\n");
+    const QString rv = Write("rv.iset", "ISET RV-32\r\n");
     Workspace& ws = m_form->GetWorkspace();
     auto* binaryBox = m_form->findChild<QComboBox*>("CodeConfigBox");
     auto* sourceBox = m_form->findChild<QComboBox*>("SourceConfigBox");
@@ -111,8 +90,8 @@ class ISetDialogTest : public QObject {
     QVERIFY(TriggerAction(m_form.get(), "Corescollection"));
     QCOMPARE(ws.ISetList().size(), std::size_t{3});
     QCOMPARE(ws.CodeConfigList(), (std::vector<std::string>{"CORE1", "RV"}));
-    QCOMPARE(Items(binaryBox), QStringList({"CORE1", "RV"}));
-    QCOMPARE(Items(sourceBox), QStringList({"CORE1", "RV"}));
+    QCOMPARE(ComboItems(binaryBox), QStringList({"CORE1", "RV"}));
+    QCOMPARE(ComboItems(sourceBox), QStringList({"CORE1", "RV"}));
 
     int shown = 0;
     m_dialogs->modal.push_back([&](QDialog& d) {
@@ -128,9 +107,9 @@ class ISetDialogTest : public QObject {
   }
 
   void aMissingFileEndsTheScanWithAMessage() {
-    const QString core = WriteISet("core.iset", "ISET CORE1\n");
+    const QString core = Write("core.iset", "ISET CORE1\n");
     const QString missing = m_dir->filePath("missing.iset");
-    const QString rv = WriteISet("rv.iset", "ISET RV\n");
+    const QString rv = Write("rv.iset", "ISET RV\n");
     m_dialogs->modal.push_back([&](QDialog& d) {
       static_cast<ISetDialog&>(d).SetPaths({core.toStdString(), missing.toStdString(), rv.toStdString()});
       return true;
@@ -138,7 +117,7 @@ class ISetDialogTest : public QObject {
     QVERIFY(TriggerAction(m_form.get(), "Corescollection"));
     QCOMPARE(m_dialogs->errors, QStringList{"Cannot open file \"" + missing + "\". No such file or directory."});
     QCOMPARE(m_form->GetWorkspace().CodeConfigList(), std::vector<std::string>{"CORE1"});
-    QCOMPARE(Items(m_form->findChild<QComboBox*>("CodeConfigBox")), QStringList{"CORE1"});
+    QCOMPARE(ComboItems(m_form->findChild<QComboBox*>("CodeConfigBox")), QStringList{"CORE1"});
     QCOMPARE(m_form->GetWorkspace().ISetList().size(), std::size_t{3});  // kept, failing path included
   }
 };

@@ -24,56 +24,22 @@
 
 using namespace vornel;
 
-class MainFormTest : public QObject {
+class MainFormTest : public WindowTest {
   Q_OBJECT
 
  private:
-  QString Write(const QString& name, const QByteArray& bytes) {
-    QFile file(m_dir->filePath(name));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) qFatal("cannot write fixture");
-    return file.fileName();
-  }
-  // Creates the project "demo" in the temporary folder, answering No to the folder question.
-  void CreateProject() {
-    if (m_form->GetWorkspace().Tree().Count() > 0) m_dialogs->yesNo.push_back(false);  // "Save project ?"
-    m_dialogs->saveNames.push_back(m_dir->filePath("demo"));
-    m_dialogs->yesNo.push_back(false);
-    QVERIFY(TriggerAction(m_form.get(), "Createproject"));
-  }
-  TreeNode* Node(int absoluteIndex) { return m_form->GetWorkspace().Tree().NodeAt(absoluteIndex); }
-  void Click(const TreeNode* node) {
-    auto* model = static_cast<ProjectTreeModel*>(m_form->Tree()->model());
-    m_form->Tree()->setCurrentIndex(model->IndexOf(node));
-  }
-  template <typename T = QWidget>
-  T* Find(const char* name) {
-    auto* widget = m_form->findChild<T*>(name);
-    if (!widget) qFatal("no widget %s", name);
-    return widget;
-  }
+  TreeNode* Node(int absoluteIndex) { return Ws().Tree().NodeAt(absoluteIndex); }
   QString LabelFor(const char* name) {
     QWidget* field = Find(name);
     auto* form = qobject_cast<QFormLayout*>(field->parentWidget()->layout());
     auto* label = form ? qobject_cast<QLabel*>(form->labelForField(field)) : nullptr;
     return label ? label->text() : QString();
   }
-
-  std::unique_ptr<QTemporaryDir> m_dir;
-  std::unique_ptr<ScriptedDialogs> m_dialogs;
-  std::unique_ptr<MainForm> m_form;
+  void CreateProject() { WindowTest::CreateProject("demo", false); }
 
  private slots:
-  void init() {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_dialogs = std::make_unique<ScriptedDialogs>();
-    m_form = std::make_unique<MainForm>(*m_dialogs);
-  }
-  void cleanup() {
-    QVERIFY2(m_dialogs->unexpected.isEmpty(), qPrintable(m_dialogs->unexpected.join(", ")));
-    m_form.reset();
-    m_dialogs.reset();
-    m_dir.reset();
-  }
+  void init() { StartWindow(); }
+  void cleanup() { FinishWindow(); }
 
   void windowComposition() {
     QCOMPARE(m_form->windowTitle(), QString("Vornel Project manager"));

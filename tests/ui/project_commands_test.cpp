@@ -13,10 +13,11 @@
 
 using namespace vornel;
 
-class ProjectCommandsTest : public QObject {
+class ProjectCommandsTest : public WindowTest {
   Q_OBJECT
 
  private:
+  // A project in folder, which may not exist; the folder question is answered No.
   void CreateProject(const QString& folder, const QString& name) {
     m_dialogs->saveNames.push_back(folder + "/" + name);
     m_dialogs->yesNo.push_back(false);
@@ -28,22 +29,10 @@ class ProjectCommandsTest : public QObject {
     for (QAction* item : m_form->findChild<QMenu*>("Lastprojects")->actions()) captions << item->text();
     return captions;
   }
-  Workspace& Ws() { return m_form->GetWorkspace(); }
-
-  std::unique_ptr<QTemporaryDir> m_dir;
-  std::unique_ptr<ScriptedDialogs> m_dialogs;
-  std::unique_ptr<MainForm> m_form;
 
  private slots:
-  void init() {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_dialogs = std::make_unique<ScriptedDialogs>();
-    m_form = std::make_unique<MainForm>(*m_dialogs);
-  }
-  void cleanup() {
-    QVERIFY2(m_dialogs->unexpected.isEmpty(), qPrintable(m_dialogs->unexpected.join(", ")));
-    m_form.reset();
-  }
+  void init() { StartWindow(); }
+  void cleanup() { FinishWindow(); }
 
   void filesMenuStates() {
     QStringList items;

@@ -36,44 +36,22 @@ class FakeLauncher : public ToolLauncher {
 
 }  // namespace
 
-class RunMenuTest : public QObject {
+class RunMenuTest : public WindowTest {
   Q_OBJECT
 
  private:
-  QString Write(const QString& name, const QByteArray& bytes) {
-    QFile file(m_dir->filePath(name));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) qFatal("cannot write fixture");
-    return file.fileName();
-  }
-  Workspace& Ws() { return m_form->GetWorkspace(); }
-  void Click(const TreeNode* node) {
-    auto* model = static_cast<ProjectTreeModel*>(m_form->Tree()->model());
-    m_form->Tree()->setCurrentIndex(model->IndexOf(node));
-  }
-  TreeNode* Category(NodeKind kind) { return Ws().Tree().NodeAt(Ws().Tree().FindCategory(kind)); }
   QString PendingText() { return m_form->findChild<QLabel*>("PendingLabel")->text(); }
-
-  std::unique_ptr<QTemporaryDir> m_dir;
-  std::unique_ptr<ScriptedDialogs> m_dialogs;
-  std::unique_ptr<MainForm> m_form;
   FakeLauncher m_launcher;
 
  private slots:
   void init() {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_dialogs = std::make_unique<ScriptedDialogs>();
-    m_form = std::make_unique<MainForm>(*m_dialogs);
+    StartWindow();
     m_launcher = FakeLauncher();
     m_form->SetLauncher(m_launcher);
-    m_dialogs->saveNames.push_back(m_dir->filePath("demo"));
-    m_dialogs->yesNo.push_back(true);
-    QVERIFY(TriggerAction(m_form.get(), "Createproject"));
+    CreateProject("demo", true);
     Ws().CLangPath = "/usr/bin/clang";
   }
-  void cleanup() {
-    QVERIFY2(m_dialogs->unexpected.isEmpty(), qPrintable(m_dialogs->unexpected.join(", ")));
-    m_form.reset();
-  }
+  void cleanup() { FinishWindow(); }
 
   void menuStatesFollowTheSelection() {
     const QString source = Write("my prog.c", "int x;\n");

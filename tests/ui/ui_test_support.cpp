@@ -1,6 +1,15 @@
 #include "ui_test_support.h"
 
+#include "project/workspace.h"
+#include "ui/project_tree_model.h"
+
 #include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+#include <QTreeView>
 #include <QDialog>
 #include <QMenu>
 #include <QWidget>
@@ -75,4 +84,55 @@ bool TriggerAction(QWidget* window, const QString& name) {
 bool ActionEnabled(QWidget* window, const QString& name) {
   QAction* action = PreparedAction(window, name);
   return action && action->isEnabled();
+}
+
+void WindowTest::StartWindow() {
+  m_dir = std::make_unique<QTemporaryDir>();
+  m_dialogs = std::make_unique<ScriptedDialogs>();
+  m_form = std::make_unique<vornel::MainForm>(*m_dialogs);
+}
+
+void WindowTest::FinishWindow() {
+  const QStringList unexpected = m_dialogs->unexpected;
+  m_form.reset();
+  m_dialogs.reset();
+  m_dir.reset();
+  QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(", ")));
+}
+
+QString WindowTest::Write(const QString& name, const QByteArray& bytes) {
+  const QString path = m_dir->filePath(name);
+  QDir().mkpath(QFileInfo(path).path());
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) qFatal("cannot write fixture");
+  return path;
+}
+
+vornel::TreeNode* WindowTest::Category(vornel::NodeKind kind) {
+  return Ws().Tree().NodeAt(Ws().Tree().FindCategory(kind));
+}
+
+void WindowTest::Click(const vornel::TreeNode* node) {
+  auto* model = static_cast<vornel::ProjectTreeModel*>(m_form->Tree()->model());
+  m_form->Tree()->setCurrentIndex(model->IndexOf(node));
+}
+
+void WindowTest::Pick(const char* name, int index) {
+  auto* box = Find<QComboBox>(name);
+  QVERIFY(index < box->count());
+  box->setCurrentIndex(index);
+  emit box->activated(index);
+}
+
+void WindowTest::CreateProject(const QString& name, bool createFolder) {
+  if (Ws().Tree().Count() > 0) m_dialogs->yesNo.push_back(false);
+  m_dialogs->saveNames.push_back(m_dir->filePath(name));
+  m_dialogs->yesNo.push_back(createFolder);
+  QVERIFY(TriggerAction(m_form.get(), "Createproject"));
+}
+
+QStringList ComboItems(const QComboBox* box) {
+  QStringList items;
+  for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
+  return items;
 }

@@ -1,12 +1,18 @@
 #pragma once
 
+#include <QObject>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <deque>
+#include <memory>
 #include <functional>
 #include <optional>
 
+#include "project/project_tree.h"
 #include "ui/dialogs.h"
+#include "ui/main_form.h"
 
+class QComboBox;
 class QWidget;
 
 // Dialog answers queued by a test before it triggers a command. A question
@@ -41,3 +47,39 @@ class ScriptedDialogs : public vornel::Dialogs {
 // The enabled state of a named action after its menu has been opened; false
 // when there is no such action.
 [[nodiscard]] bool ActionEnabled(QWidget* window, const QString& name);
+
+// The texts of a combo box's items.
+QStringList ComboItems(const QComboBox* box);
+
+// The shared frame of the window tests: a temporary folder, scripted dialogs
+// and a window without a settings file.
+class WindowTest : public QObject {
+ protected:
+  // From the test class's init() and cleanup(); cleanup fails the test when a
+  // question was asked that the test did not answer.
+  void StartWindow();
+  void FinishWindow();
+
+  // Writes a file under the temporary folder, making its folders.
+  QString Write(const QString& name, const QByteArray& bytes);
+  vornel::Workspace& Ws() { return m_form->GetWorkspace(); }
+  vornel::TreeNode* Category(vornel::NodeKind kind);
+  // Selects a node as a click in the tree does.
+  void Click(const vornel::TreeNode* node);
+  // A user's pick of an item in a named combo box.
+  void Pick(const char* name, int index);
+  // "Create new project" for name in the temporary folder; the save offer is
+  // answered No, the folder question with createFolder.
+  void CreateProject(const QString& name, bool createFolder);
+
+  template <typename T = QWidget>
+  T* Find(const char* name) {
+    auto* widget = m_form->findChild<T*>(name);
+    if (!widget) qFatal("no widget %s", name);
+    return widget;
+  }
+
+  std::unique_ptr<QTemporaryDir> m_dir;
+  std::unique_ptr<ScriptedDialogs> m_dialogs;
+  std::unique_ptr<vornel::MainForm> m_form;
+};
