@@ -69,11 +69,16 @@ std::vector<std::string> SplitLines(std::string_view text) {
 }
 
 std::string ReadFileText(const std::string& path) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Non-blocking open and regular files only: a FIFO or a device named as a
+  // text file must not freeze the window.
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.get() < 0) ThrowOpenError(path, errno);
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) ThrowOpenError(path, errno);
   if (S_ISDIR(st.st_mode)) ThrowOpenError(path, EISDIR);
+  if (!S_ISREG(st.st_mode)) {
+    throw VornelError(FormatMessage("Cannot open file \"%s\". %s", {path, "Not a regular file"}));
+  }
   std::string text;
   char buffer[65536];
   for (;;) {

@@ -62,6 +62,14 @@ TEST(Files, ReadTextLinesReportsTheFileAndReason) {
     EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + missing + "\". No such file or directory");
   }
   EXPECT_THROW((void)ReadTextLines(dir.Dir()), VornelError);
+  const std::string fifo = dir.Path("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  try {
+    (void)ReadTextLines(fifo);  // would wait for a writer if it were opened as a file
+    FAIL() << "no error";
+  } catch (const VornelError& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + fifo + "\". Not a regular file");
+  }
 }
 
 }  // namespace
