@@ -347,7 +347,7 @@ void MainForm::OpenRecentProject(const std::string& path) {
 }
 
 void MainForm::OpenProjectFile(const std::string& path) {
-  OpenProject(m_ws, path);
+  m_model->Rebuild([&] { OpenProject(m_ws, path); });
   m_ws.Tree().Select(m_ws.Tree().Root());
   RefreshViews();
   PTreeClick();

@@ -17,6 +17,20 @@ QModelIndex ProjectTreeModel::IndexOf(const TreeNode* node) const {
   return createIndex(node->Row(), 0, const_cast<TreeNode*>(node));
 }
 
+void ProjectTreeModel::Rebuild(const std::function<void()>& change) {
+  beginResetModel();
+  m_tree.SetObserver(nullptr);
+  try {
+    change();
+  } catch (...) {
+    m_tree.SetObserver(this);
+    endResetModel();
+    throw;
+  }
+  m_tree.SetObserver(this);
+  endResetModel();
+}
+
 QModelIndex ProjectTreeModel::index(int row, int column, const QModelIndex& parent) const {
   if (column != 0 || row < 0) return {};
   if (!parent.isValid()) return row == 0 && m_tree.Root() ? createIndex(0, 0, m_tree.Root()) : QModelIndex();

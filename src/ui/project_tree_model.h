@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractItemModel>
+#include <functional>
 
 #include "project/project_tree.h"
 
@@ -24,6 +25,9 @@ class ProjectTreeModel : public QAbstractItemModel, private TreeObserver {
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
   QModelIndex IndexOf(const TreeNode* node) const;
+  // Runs a change that rebuilds the tree as one model reset instead of one
+  // insert per node (opening a project of many thousand files).
+  void Rebuild(const std::function<void()>& change);
   static TreeNode* NodeOf(const QModelIndex& index);
 
  signals:

@@ -1,3 +1,4 @@
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -63,7 +64,10 @@ class ProjectCommandsTest : public WindowTest {
   }
 
   void openSaveAndRecentProjects() {
+    QAbstractItemModelTester tester(m_form->Tree()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     CreateProject(m_dir->path(), "a&b");
+    m_dialogs->openNames.push_back(QStringList{Write("x.c", "")});
+    QVERIFY(TriggerAction(m_form.get(), "AddCsource"));
     Ws().Settings().taskId = "1a";
     QVERIFY(TriggerAction(m_form.get(), "Saveproject"));
     const QString saved = m_dir->filePath("a&b.project");
@@ -75,6 +79,8 @@ class ProjectCommandsTest : public WindowTest {
     QCOMPARE(Ws().RecentList(), std::vector<std::string>{saved.toStdString()});
     QCOMPARE(Ws().Settings().taskId, std::string("001A"));
     QCOMPARE(Ws().Tree().Selected(), Ws().Tree().Root());
+    QCOMPARE(m_form->Tree()->model()->rowCount(m_form->Tree()->model()->index(0, 0)), 6);
+    QCOMPARE(m_form->Tree()->currentIndex(), m_form->Tree()->model()->index(0, 0));
     QVERIFY(!m_form->findChild<QWidget*>("PPanel")->isHidden());
     QCOMPARE(m_form->findChild<QLineEdit*>("TaskEdit")->text(), QString("001A"));
 
