@@ -16,16 +16,25 @@
 
 namespace {
 
-template <typename Queue>
-auto Next(Queue& queue, QStringList& unexpected, const QString& what) -> typename Queue::value_type {
+// GCC 12 takes the moved-from optional's Qt payload for uninitialised once
+// optimising (its bug 80635); the code reads only engaged values.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+template <typename T>
+std::optional<T> Next(std::deque<std::optional<T>>& queue, QStringList& unexpected, const QString& what) {
   if (queue.empty()) {
     unexpected << what;
-    return {};
+    return std::nullopt;
   }
-  auto answer = queue.front();
+  std::optional<T> answer = std::move(queue.front());
   queue.pop_front();
   return answer;
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 QAction* PreparedAction(QWidget* window, const QString& name) {
   auto* action = window->findChild<QAction*>(name);
