@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "platform/atomic_file.h"
+#include "project/entries.h"
 #include "project/workspace.h"
 #include "text/error.h"
 #include "text/integer_text.h"
@@ -34,19 +35,6 @@ void PutU32(std::uint8_t* at, std::uint32_t value) {
 void PutText(std::uint8_t* at, std::size_t fieldSize, std::string_view text) {
   // An empty view may have no data pointer at all.
   if (!text.empty()) std::memcpy(at, text.data(), std::min(text.size(), fieldSize));
-}
-
-// The entry strings' splitting rule: head before the first ':', rest after it;
-// without ':' the head is empty and the rest is the whole text.
-struct HeadRest {
-  std::string_view head;
-  std::string_view rest;
-};
-
-HeadRest SplitHead(std::string_view text) {
-  const auto colon = text.find(':');
-  if (colon == std::string_view::npos) return {{}, text};
-  return {text.substr(0, colon), text.substr(colon + 1)};
 }
 
 std::uint16_t Low16(std::int64_t value) { return static_cast<std::uint16_t>(value); }
@@ -122,7 +110,7 @@ std::array<std::uint8_t, kProcessHeaderSize> EncodeProcessHeader(const ProcessHe
 }
 
 struct ExportRecord {
-  std::string_view name;
+  std::string name;
   std::uint8_t objectIndex = 0;
   std::uint8_t flags = 0;
   std::uint32_t offset = 0;
@@ -130,15 +118,13 @@ struct ExportRecord {
 
 // Nothing for an entry without a name: its record stays all zero.
 std::optional<ExportRecord> ExportRecordOf(std::string_view entry) {
-  const auto name = SplitHead(entry);
-  if (name.head.empty()) return std::nullopt;
-  const auto offset = SplitHead(name.rest);
-  const auto object = SplitHead(offset.rest);
+  ExportEntryFields fields = SplitExportEntry(entry);
+  if (fields.name.empty()) return std::nullopt;
   ExportRecord record;
-  record.name = name.head;
-  record.offset = static_cast<std::uint32_t>(HexToInt64(offset.head));
-  record.objectIndex = static_cast<std::uint8_t>(StrToIntDef(object.head, 0));
-  record.flags = static_cast<std::uint8_t>(StrToIntDef(object.rest, 127));
+  record.name = std::move(fields.name);
+  record.offset = static_cast<std::uint32_t>(HexToInt64(fields.offset));
+  record.objectIndex = static_cast<std::uint8_t>(StrToIntDef(fields.object, 0));
+  record.flags = static_cast<std::uint8_t>(StrToIntDef(fields.flags, 127));
   return record;
 }
 
@@ -150,9 +136,9 @@ void EncodeExportRecord(const ExportRecord& record, std::uint8_t* out) {
 }
 
 void EncodeImportRecord(std::string_view entry, std::uint8_t* out) {
-  const auto parts = SplitHead(entry);
-  PutText(out, 64, parts.head);
-  PutText(out + 64, 64, parts.rest);
+  const ImportEntryFields fields = SplitImportEntry(entry);
+  PutText(out, 64, fields.processName);
+  PutText(out + 64, 64, fields.entryName);
 }
 
 std::vector<std::uint8_t> ExportTable(const std::vector<std::string>& entries) {
