@@ -85,7 +85,7 @@ int OpenProjectForCommand(const Command& command, const ProjectCommandArgs& args
   if (const int fd = ::open(project.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
     ::close(fd);
   } else {
-    ReportError(FormatMessage("Cannot open file \"%s\". %s", {project, std::strerror(errno)}), err);
+    ReportError(OpenFileError(project, std::strerror(errno)).what(), err);
     return kExitFailure;
   }
   // Named on purpose, so a mistyped name must not fall back to no configurations.

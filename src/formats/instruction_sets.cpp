@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/files.h"
 #include "project/workspace.h"
 #include "text/error.h"
 #include "text/tokens.h"
@@ -14,24 +15,6 @@
 namespace vornel {
 
 namespace {
-
-class FileHandle {
- public:
-  explicit FileHandle(int fd) : m_fd(fd) {}
-  ~FileHandle() {
-    if (m_fd >= 0) ::close(m_fd);
-  }
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-  int Get() const { return m_fd; }
-
- private:
-  int m_fd;
-};
-
-[[noreturn]] void ThrowOpenError(const std::string& path, int error) {
-  throw VornelError(FormatMessage("Cannot open file \"%s\". %s", {path, std::strerror(error)}));
-}
 
 // The name when line is an ISET line.
 std::optional<std::string> IsetName(std::string line) {
@@ -47,11 +30,7 @@ std::optional<std::string> IsetName(std::string line) {
 }  // namespace
 
 std::optional<std::string> ReadInstructionSetName(const std::string& path) {
-  FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.Get() < 0) ThrowOpenError(path, errno);
-  struct stat st {};
-  if (::fstat(file.Get(), &st) != 0) ThrowOpenError(path, errno);
-  if (S_ISDIR(st.st_mode)) ThrowOpenError(path, EISDIR);
+  const UniqueFd file = OpenForReading(path);
 
   constexpr std::string_view kStops("\r\n\0", 3);
   // CR and LF each end a line: the empty line between the two of a CR LF can
@@ -62,7 +41,7 @@ std::optional<std::string> ReadInstructionSetName(const std::string& path) {
     const ssize_t n = ::read(file.Get(), buffer, sizeof buffer);
     if (n < 0) {
       if (errno == EINTR) continue;
-      ThrowOpenError(path, errno);
+      throw OpenFileError(path, std::strerror(errno));
     }
     if (n == 0) break;
     std::string_view chunk(buffer, static_cast<std::size_t>(n));

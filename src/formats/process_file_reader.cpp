@@ -7,6 +7,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/files.h"
 #include "text/error.h"
 
 namespace vornel {
@@ -74,7 +75,7 @@ NameField ReadNameField(const unsigned char* p, std::size_t size) {
 }
 
 [[noreturn]] void ThrowCannotOpen(const std::string& path, const std::string& reason) {
-  throw VornelError(FormatMessage("Cannot open file \"%s\". %s", {path, reason}));
+  throw OpenFileError(path, reason);
 }
 
 [[noreturn]] void ThrowInvalid(const std::string& path, const std::string& what) {

@@ -10,28 +10,34 @@
 
 namespace vornel {
 
-namespace {
 
-// Owns a file descriptor for the span of one operation.
-class Fd {
- public:
-  explicit Fd(int fd) : m_fd(fd) {}
-  ~Fd() {
-    if (m_fd >= 0) ::close(m_fd);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return m_fd; }
-
- private:
-  int m_fd;
-};
-
-[[noreturn]] void ThrowOpenError(const std::string& path, int error) {
-  throw VornelError(FormatMessage("Cannot open file \"%s\". %s", {path, std::strerror(error)}));
+VornelError OpenFileError(const std::string& path, std::string_view reason) {
+  return VornelError(FormatMessage("Cannot open file \"%s\". %s", {path, reason}));
 }
 
-}  // namespace
+UniqueFd::~UniqueFd() {
+  if (m_fd >= 0) ::close(m_fd);
+}
+
+UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
+  if (this != &other) {
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = other.m_fd;
+    other.m_fd = -1;
+  }
+  return *this;
+}
+
+UniqueFd OpenForReading(const std::string& path) {
+  // Non-blocking for the open itself, so a FIFO cannot hang it.
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (fd.Get() < 0) throw OpenFileError(path, std::strerror(errno));
+  struct stat st {};
+  if (::fstat(fd.Get(), &st) != 0) throw OpenFileError(path, std::strerror(errno));
+  if (S_ISDIR(st.st_mode)) throw OpenFileError(path, std::strerror(EISDIR));
+  if (!S_ISREG(st.st_mode)) throw OpenFileError(path, "Not a regular file");
+  return fd;
+}
 
 bool FileExists(const std::string& path) {
   struct stat st {};
@@ -40,9 +46,9 @@ bool FileExists(const std::string& path) {
 
 std::optional<std::uint64_t> FileSize(const std::string& path) {
   // Non-blocking, so a FIFO named as a file cannot hang the command.
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   struct stat st {};
-  if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
+  if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
   return static_cast<std::uint64_t>(st.st_size);
 }
 
@@ -69,23 +75,14 @@ std::vector<std::string> SplitLines(std::string_view text) {
 }
 
 std::string ReadFileText(const std::string& path) {
-  // Non-blocking open and regular files only: a FIFO or a device named as a
-  // text file must not freeze the window.
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (fd.get() < 0) ThrowOpenError(path, errno);
-  struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) ThrowOpenError(path, errno);
-  if (S_ISDIR(st.st_mode)) ThrowOpenError(path, EISDIR);
-  if (!S_ISREG(st.st_mode)) {
-    throw VornelError(FormatMessage("Cannot open file \"%s\". %s", {path, "Not a regular file"}));
-  }
+  const UniqueFd fd = OpenForReading(path);
   std::string text;
   char buffer[65536];
   for (;;) {
-    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    const ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
     if (n < 0) {
       if (errno == EINTR) continue;
-      ThrowOpenError(path, errno);
+      throw OpenFileError(path, std::strerror(errno));
     }
     if (n == 0) break;
     text.append(buffer, static_cast<std::size_t>(n));

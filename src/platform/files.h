@@ -8,6 +8,30 @@
 
 namespace vornel {
 
+class VornelError;
+
+// The error "Cannot open file "%s". %s" for path, with the reason given.
+VornelError OpenFileError(const std::string& path, std::string_view reason);
+
+// An open file descriptor, closed by its owner.
+class UniqueFd {
+ public:
+  explicit UniqueFd(int fd = -1) : m_fd(fd) {}
+  ~UniqueFd();
+  UniqueFd(UniqueFd&& other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
+  UniqueFd& operator=(UniqueFd&& other) noexcept;
+  UniqueFd(const UniqueFd&) = delete;
+  UniqueFd& operator=(const UniqueFd&) = delete;
+  int Get() const { return m_fd; }
+
+ private:
+  int m_fd;
+};
+
+// Opens a regular file to read it. A folder, a FIFO or a device is refused,
+// so that no reader can wait forever on one. Throws OpenFileError.
+UniqueFd OpenForReading(const std::string& path);
+
 // True for an existing file that is not a folder.
 [[nodiscard]] bool FileExists(const std::string& path);
 

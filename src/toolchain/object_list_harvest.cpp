@@ -58,8 +58,7 @@ HarvestResult HarvestObjectList(Workspace& workspace, const std::string& logPath
   HarvestResult result;
   const std::string listPath = ObjectListPath(logPath);
   if (!FileExists(listPath)) return result;
-  if (!IsRegularFile(listPath))
-    throw VornelError(FormatMessage("Cannot open file \"%s\". %s", {listPath, "Not a regular file"}));
+  // Refuses a FIFO or a device at the list's path rather than waiting on it.
   const std::vector<std::string> lines = ReadTextLines(listPath);
 
   ProjectTree& tree = workspace.Tree();

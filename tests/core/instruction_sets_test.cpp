@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
-#include <fcntl.h>
+#include <fstream>
+
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 #include "formats/instruction_sets.h"
@@ -55,27 +53,39 @@ TEST(InstructionSets, LineEndsAcrossReadBuffers) {
   }
 }
 
+// Bytes this process has read so far, as the kernel counts them.
+std::uint64_t BytesReadByThisProcess() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  std::uint64_t value = 0;
+  while (io >> key >> value) {
+    if (key == "rchar:") return value;
+  }
+  return 0;
+}
+
 TEST(InstructionSets, StopsReadingAtTheIsetLine) {
-  // Through a pipe, the reader would wait for the writer if it read on.
+  TempDir dir;
+  std::string text = "; big core\nISET BIG\n";
+  text.append(std::size_t{8} << 20, 'N');  // 8 MiB after the ISET line
+  const std::string path = dir.Write("big.iset", text);
+  const std::uint64_t before = BytesReadByThisProcess();
+  EXPECT_EQ(ReadInstructionSetName(path), "BIG");
+  const std::uint64_t read = BytesReadByThisProcess() - before;
+  EXPECT_GT(read, 0u);
+  EXPECT_LT(read, std::uint64_t{1} << 20) << "the reader went on past the ISET line";
+}
+
+TEST(InstructionSets, AFifoIsRefusedNotWaitedOn) {
   TempDir dir;
   const std::string fifo = dir.Path("set.fifo");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  std::atomic<bool> returned{false};
-  std::atomic<bool> closedFirst{false};
-  std::thread writer([&] {
-    const int fd = ::open(fifo.c_str(), O_WRONLY);
-    if (fd < 0) return;
-    const std::string head = "; big core\nISET BIG\nNOP\n";
-    [[maybe_unused]] const auto written = ::write(fd, head.data(), head.size());
-    for (int i = 0; i < 500 && !returned; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    closedFirst = !returned;
-    ::close(fd);
-  });
-  const auto name = ReadInstructionSetName(fifo);
-  returned = true;
-  writer.join();
-  EXPECT_EQ(name, "BIG");
-  EXPECT_FALSE(closedFirst) << "the reader went on past the ISET line";
+  try {
+    (void)ReadInstructionSetName(fifo);
+    FAIL() << "no error";
+  } catch (const VornelError& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + fifo + "\". Not a regular file");
+  }
 }
 
 TEST(InstructionSets, ScanBuildsTheConfigurationList) {
