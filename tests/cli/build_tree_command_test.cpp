@@ -26,12 +26,6 @@ CliRun RunVornel(const std::vector<std::string>& args) {
   return {code, out.str(), err.str()};
 }
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 std::set<std::string> Listing(const std::string& folder) {
   std::set<std::string> names;

@@ -11,12 +11,6 @@
 namespace vornel {
 namespace {
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 int FileCount(const TempDir& dir) {
   int n = 0;

@@ -19,12 +19,6 @@ namespace {
 
 constexpr WindowPlacement kDesigned{325, 119, 1368, 775, false};
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 std::string SetKeys(int from, int to) {
   std::string text;

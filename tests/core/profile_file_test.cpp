@@ -15,12 +15,6 @@
 namespace vornel {
 namespace {
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 ProfileFile LoadText(const TempDir& dir, const std::string& text) {
   ProfileFile file;

@@ -15,12 +15,6 @@
 namespace vornel {
 namespace {
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 // The message of the VornelError that action throws; empty when none.
 template <typename Action>
