@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/atomic_file.h"
 #include "platform/files.h"
@@ -155,25 +152,6 @@ class ProjectWriter {
   const Workspace& m_workspace;
 };
 
-// An existing file that cannot be read loads as empty; replacing it with our
-// keys alone would lose the rest of its text.
-bool ExistsUnreadable(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return false;
-  if (!S_ISREG(st.st_mode)) return true;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return true;
-  ::close(fd);
-  return false;
-}
-
-void CommitProject(ProfileFile& profile, AtomicFile& file) {
-  if (!profile.Modified()) return;
-  const std::string& path = file.Target();
-  if (ExistsUnreadable(path) || !file.Open() || !file.Write(profile.Text()) || !file.Commit())
-    throw VornelError(FormatMessage("Unable to write to %s", {path}));
-}
-
 // The position of the last equal name, -1 for an empty name or none equal.
 int ConfigIndexOrNone(const Workspace& workspace, std::string_view name) {
   if (name.empty()) return -1;
@@ -308,10 +286,10 @@ void SaveProject(Workspace& workspace, AtomicFile& file) {
     ProjectWriter(profile, workspace).Write();
   } catch (const VornelError&) {
     // As with one profile write after another: the keys before the failure are in the file.
-    CommitProject(profile, file);
+    profile.Commit(file);
     throw;
   }
-  CommitProject(profile, file);
+  profile.Commit(file);
 }
 
 void OpenProject(Workspace& workspace, const std::string& path) {

@@ -216,11 +216,15 @@ std::string ProfileFile::Text() const {
 }
 
 void ProfileFile::Commit() {
-  if (!m_modified) return;
-  const std::string message = FormatMessage("Unable to write to %s", {m_path});
-  if (m_unreadable) throw VornelError(message);
   AtomicFile file(m_path);
   file.FailWritesAfter(m_failWritesAfter);
+  Commit(file);
+}
+
+void ProfileFile::Commit(AtomicFile& file) {
+  if (!m_modified) return;
+  const std::string message = FormatMessage("Unable to write to %s", {file.Target()});
+  if (m_unreadable) throw VornelError(message);
   if (!file.Open() || !file.Write(Text()) || !file.Commit()) throw VornelError(message);
   m_modified = false;
 }

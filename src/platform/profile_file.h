@@ -9,6 +9,8 @@
 
 namespace vornel {
 
+class AtomicFile;
+
 // An INI file read and written by the rules of the Windows profile functions
 // (GetPrivateProfileStringA, WritePrivateProfileStringA), so that files move
 // between the two platforms unchanged. Writes go to an in-memory copy that
@@ -43,6 +45,9 @@ class ProfileFile {
   // Throws VornelError "Unable to write to %s" when it cannot; the file on
   // disk then stays as it was.
   void Commit();
+  // The same into a file the caller prepared, whose target is Path(): lets
+  // tests stop or fail the replacement.
+  void Commit(AtomicFile& file);
 
   // The whole text as Commit() would write it.
   std::string Text() const;
