@@ -85,6 +85,19 @@ class StartupTest : public QObject {
     QCOMPARE(m_dialogs.errors, QStringList{"Unable to write to " + settings + "."});
   }
 
+  void closingAMaximizedWindowWritesItsMaximizedBounds() {
+    const QString settings = m_dir->filePath("VornelManager.ini");
+    auto form = NewForm(settings);
+    form->showMaximized();
+    QTRY_VERIFY(form->isMaximized());
+    const QRect maximized = form->geometry();
+    QVERIFY(form->close());
+    const QByteArray text = Read(settings);
+    QVERIFY(text.contains(QString("Left=%1\r\nTop=%2\r\nWidth=%3\r\nHeight=%4\r\nMaximized=1\r\n")
+                              .arg(maximized.x()).arg(maximized.y()).arg(maximized.width()).arg(maximized.height())
+                              .toLatin1()));
+  }
+
   void exitRunsTheSameShutdown() {
     const QString settings = m_dir->filePath("VornelManager.ini");
     auto form = NewForm(settings);
