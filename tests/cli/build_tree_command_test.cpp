@@ -7,24 +7,13 @@
 
 #include "cli/cli.h"
 #include "cli/json_value.h"
+#include "cli_run.h"
 #include "core/temp_dir.h"
 #include "formats/process_file_reader.h"
 
 namespace vornel {
 namespace {
 
-struct CliRun {
-  int code;
-  std::string out;
-  std::string err;
-};
-
-CliRun RunVornel(const std::vector<std::string>& args) {
-  std::ostringstream out;
-  std::ostringstream err;
-  const int code = RunCli(args, out, err);
-  return {code, out.str(), err.str()};
-}
 
 
 std::set<std::string> Listing(const std::string& folder) {

@@ -5,23 +5,12 @@
 #include "cli/cli.h"
 #include "cli/json_value.h"
 #include "cli/process_image.h"
+#include "cli_run.h"
 #include "core/temp_dir.h"
 
 namespace vornel {
 namespace {
 
-struct CliRun {
-  int code;
-  std::string out;
-  std::string err;
-};
-
-CliRun RunVornel(const std::vector<std::string>& args) {
-  std::ostringstream out;
-  std::ostringstream err;
-  const int code = RunCli(args, out, err);
-  return {code, out.str(), err.str()};
-}
 
 bool HasLine(const std::string& text, const std::string& line) {
   return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
