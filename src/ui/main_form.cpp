@@ -336,9 +336,10 @@ void MainForm::SaveprojectClick() { SaveProject(m_ws); }
 
 void MainForm::OpenprojectClick() {
   PromptSaveProject();
-  const auto chosen = m_dialogs.OpenFileNames(this);
-  if (!chosen || chosen->isEmpty() || chosen->first().isEmpty()) return;
-  OpenProjectFile(Bytes(chosen->first()));
+  // A typed name of a file that does not exist is accepted: it opens as a new, empty project.
+  const auto chosen = m_dialogs.OpenFileName(this, QString());
+  if (!chosen || chosen->isEmpty()) return;
+  OpenProjectFile(Bytes(*chosen));
 }
 
 void MainForm::OpenRecentProject(const std::string& path) {

@@ -152,7 +152,7 @@ class EndToEndTest : public WindowTest {
     }
     CreateProject("other", true);
     m_dialogs->yesNo.push_back(false);
-    m_dialogs->openNames.push_back(QStringList{projectPath});
+    m_dialogs->openName.push_back(projectPath);
     QVERIFY(TriggerAction(m_form.get(), "Openproject"));
     std::vector<std::tuple<std::string, NodeKind, NodeTag>> after;
     for (int i = 0; i < Ws().Tree().Count(); ++i) {

@@ -74,7 +74,7 @@ class ProjectCommandsTest : public WindowTest {
     QVERIFY(QFile::exists(saved));
 
     m_dialogs->yesNo.push_back(false);
-    m_dialogs->openNames.push_back(QStringList{saved});
+    m_dialogs->openName.push_back(saved);
     QVERIFY(TriggerAction(m_form.get(), "Openproject"));
     QCOMPARE(Ws().RecentList(), std::vector<std::string>{saved.toStdString()});
     QCOMPARE(Ws().Settings().taskId, std::string("001A"));
@@ -96,7 +96,7 @@ class ProjectCommandsTest : public WindowTest {
     // A path that no longer exists opens as an empty project named after it.
     const QString gone = m_dir->filePath("gone.project");
     m_dialogs->yesNo.push_back(false);
-    m_dialogs->openNames.push_back(QStringList{gone});
+    m_dialogs->openName.push_back(gone);
     QVERIFY(TriggerAction(m_form.get(), "Openproject"));
     QCOMPARE(Ws().Tree().Root()->Text(), std::string("gone"));
     QCOMPARE(Ws().Tree().Count(), 13);
