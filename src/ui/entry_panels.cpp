@@ -7,13 +7,11 @@
 
 #include "formats/export_panel.h"
 #include "project/entries.h"
+#include "ui/widget_text.h"
 
 namespace vornel {
 
 namespace {
-
-QString Local(const std::string& text) { return QString::fromLocal8Bit(text); }
-std::string Bytes(const QString& text) { return text.toLocal8Bit().toStdString(); }
 
 QComboBox* NewCombo(const char* name, bool editable, const QStringList& items, QWidget* parent) {
   auto* box = new QComboBox(parent);
@@ -80,15 +78,9 @@ void ExportPanel::ApplyLabels(const LabelItems& labels) {
 }
 
 void ExportPanel::RefreshObjects() {
-  QStringList names;
-  for (const auto& name : m_ws.ObjectNames()) names << Local(name);
-  QStringList shown;
-  for (int i = 0; i < m_object->count(); ++i) shown << m_object->itemText(i);
-  if (shown == names) return;
   const int current = m_object->currentIndex();
-  m_object->clear();
-  m_object->addItems(names);
-  m_object->setCurrentIndex(current < m_object->count() ? current : -1);
+  if (ReplaceItemsIfChanged(m_object, m_ws.ObjectNames()))
+    m_object->setCurrentIndex(current < m_object->count() ? current : -1);
 }
 
 void ExportPanel::ShowExportEntry() {

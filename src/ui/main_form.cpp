@@ -28,6 +28,7 @@
 #include "ui/project_tree_model.h"
 #include "ui/settings_dialog.h"
 #include "ui/settings_panel.h"
+#include "ui/widget_text.h"
 
 namespace vornel {
 
@@ -36,9 +37,6 @@ namespace {
 // The window was laid out at 120 pixels per inch.
 constexpr double kDesignDpi = 120.0;
 constexpr int kDesignLeft = 325, kDesignTop = 119, kDesignWidth = 1368, kDesignHeight = 775, kDesignTreeWidth = 393;
-
-QString Local(const std::string& text) { return QString::fromLocal8Bit(text); }
-std::string Bytes(const QString& text) { return text.toLocal8Bit().toStdString(); }
 
 }  // namespace
 

@@ -8,15 +8,9 @@
 
 #include "project/workspace.h"
 #include "ui/dialogs.h"
+#include "ui/widget_text.h"
 
 namespace vornel {
-
-namespace {
-
-QString Local(const std::string& text) { return QString::fromLocal8Bit(text); }
-std::string Bytes(const QString& text) { return text.toLocal8Bit().toStdString(); }
-
-}  // namespace
 
 SettingsDialog::SettingsDialog(Dialogs& dialogs, QWidget* parent) : QDialog(parent), m_dialogs(dialogs) {
   setObjectName("SetForm");

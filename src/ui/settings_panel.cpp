@@ -7,6 +7,7 @@
 #include <QListWidget>
 
 #include "ui/spin_field.h"
+#include "ui/widget_text.h"
 
 namespace vornel {
 
@@ -15,7 +16,6 @@ namespace {
 const char* const kFlagNames[kFlagCount] = {"Message processing", "Process switch", "Interrupt enable",
                                             "System error"};
 
-QString Local(const std::string& text) { return QString::fromLocal8Bit(text); }
 
 }  // namespace
 
@@ -104,14 +104,7 @@ void SettingsPanel::Refresh() {
   for (int i = 0; i < kFlagCount; ++i) {
     m_flags->item(i)->setCheckState(s.flags[static_cast<std::size_t>(i)] ? Qt::Checked : Qt::Unchecked);
   }
-  QStringList names;
-  for (const auto& name : m_ws.ObjectNames()) names << Local(name);
-  QStringList shown;
-  for (int i = 0; i < m_entrySel->count(); ++i) shown << m_entrySel->itemText(i);
-  if (shown != names) {
-    m_entrySel->clear();
-    m_entrySel->addItems(names);
-  }
+  ReplaceItemsIfChanged(m_entrySel, m_ws.ObjectNames());
   m_entrySel->setCurrentIndex(s.entrySelector < m_entrySel->count() ? s.entrySelector : -1);
   m_refreshing = false;
 }
