@@ -3,8 +3,11 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "platform/atomic_file.h"
 
 int main(int argc, char** argv) {
+  // A build interrupted from the terminal leaves no temporary file behind.
+  vornel::RemoveTemporaryFilesOnSignals();
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   const int code = vornel::RunCli(args, std::cout, std::cerr);
   std::cout.flush();

@@ -7,9 +7,14 @@
 
 namespace vornel {
 
-// Writes a file under a temporary name in the target's folder and renames it
-// over the target on Commit(). Until then the target is untouched; without a
-// commit the temporary file is removed. Every step is checked.
+// Writes a file beside its target and renames it over the target on Commit().
+// Until then the target is untouched. The replacement keeps the target's
+// identity: a symlink is followed and its file replaced, a file the user may
+// not write is refused, and the mode (and, where permitted, owner and group)
+// carry over. The temporary file has no name until the commit where the file
+// system allows it, so a killed process leaves nothing behind; otherwise it is
+// a hidden file that Discard() and RemoveTemporaryFilesOnSignals() remove.
+// Every step is checked.
 class AtomicFile {
  public:
   explicit AtomicFile(std::string target);
@@ -17,11 +22,12 @@ class AtomicFile {
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
 
-  // Creates the temporary file; false (see Error()) when that fails.
+  // Creates the temporary file; false (see Error()) when that fails or the
+  // existing target may not be written.
   [[nodiscard]] bool Open();
   [[nodiscard]] bool Write(const void* data, std::size_t size);
   [[nodiscard]] bool Write(std::string_view bytes) { return Write(bytes.data(), bytes.size()); }
-  // Flushes, closes and renames over the target.
+  // Flushes, names the file, renames it over the target and syncs the folder.
   [[nodiscard]] bool Commit();
   // Drops the temporary file; the target stays as it was.
   void Discard();
@@ -35,18 +41,35 @@ class AtomicFile {
   void FailWritesAfter(std::uint64_t bytes) { m_failAfter = bytes; }
   // For tests: the commit stops before the rename, as if the program died there.
   void StopBeforeRename() { m_stopBeforeRename = true; }
+  // For tests: a named temporary file, as where the file system refuses an unnamed one.
+  void UseNamedTemporary() { m_namedOnly = true; }
+  // Whether the open file is still unnamed.
+  bool Unnamed() const { return m_fd >= 0 && m_tempPath.empty(); }
 
  private:
   bool Fail(int error);
+  bool OpenNamed(const std::string& destination);
+  bool LinkUnnamed();
+  void ForgetTempPath();
 
   std::string m_target;
+  // The target with its symlinks followed: the file actually replaced.
+  std::string m_destination;
+  // The temporary file's name once it has one.
   std::string m_tempPath;
+  int m_tempSlot = -1;
   std::string m_error;
   int m_fd = -1;
   std::uint64_t m_written = 0;
   std::uint64_t m_failAfter = UINT64_MAX;
   bool m_stopBeforeRename = false;
+  bool m_namedOnly = false;
 };
+
+// Makes SIGINT, SIGTERM and SIGHUP remove the named temporary files of the
+// open AtomicFiles before the process ends by the signal as it would have.
+// For the command-line tool, which has no other use for these signals.
+void RemoveTemporaryFilesOnSignals();
 
 // Writes bytes to path atomically; false with the reason in error on failure.
 [[nodiscard]] bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error = nullptr);

@@ -11,9 +11,10 @@
 namespace vornel {
 
 
-VornelError OpenFileError(const std::string& path, std::string_view reason) {
-  return VornelError(FormatMessage("Cannot open file \"%s\". %s", {path, reason}));
-}
+CannotOpenFile::CannotOpenFile(const std::string& path, std::string_view reason)
+    : VornelError(FormatMessage("Cannot open file \"%s\". %s", {path, reason})), m_reason(reason) {}
+
+CannotOpenFile OpenFileError(const std::string& path, std::string_view reason) { return CannotOpenFile(path, reason); }
 
 UniqueFd::~UniqueFd() {
   if (m_fd >= 0) ::close(m_fd);
@@ -77,6 +78,9 @@ std::vector<std::string> SplitLines(std::string_view text) {
 std::string ReadFileText(const std::string& path) {
   const UniqueFd fd = OpenForReading(path);
   std::string text;
+  // Taken whole at once: growing by doubling would need up to three times the size.
+  struct stat st {};
+  if (::fstat(fd.Get(), &st) == 0 && st.st_size > 0) text.reserve(static_cast<std::size_t>(st.st_size));
   char buffer[65536];
   for (;;) {
     const ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);

@@ -6,12 +6,22 @@
 #include <string_view>
 #include <vector>
 
+#include "text/error.h"
+
 namespace vornel {
 
-class VornelError;
+// The error "Cannot open file "%s". %s", with the reason also on its own.
+class CannotOpenFile : public VornelError {
+ public:
+  CannotOpenFile(const std::string& path, std::string_view reason);
+  const std::string& Reason() const { return m_reason; }
+
+ private:
+  std::string m_reason;
+};
 
 // The error "Cannot open file "%s". %s" for path, with the reason given.
-VornelError OpenFileError(const std::string& path, std::string_view reason);
+CannotOpenFile OpenFileError(const std::string& path, std::string_view reason);
 
 // An open file descriptor, closed by its owner.
 class UniqueFd {

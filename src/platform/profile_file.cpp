@@ -1,5 +1,7 @@
 #include "platform/profile_file.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <sys/stat.h>
 
 #include "platform/atomic_file.h"
@@ -21,11 +23,11 @@ std::string_view Trim(std::string_view text) {
 }
 
 // Names compare without regard to ASCII letter case only, as on Windows.
+char FoldChar(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
 std::string Fold(std::string_view name) {
   std::string folded(name);
-  for (char& c : folded) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  for (char& c : folded) c = FoldChar(c);
   return folded;
 }
 
@@ -40,100 +42,218 @@ bool HeaderName(std::string_view trimmed, std::string_view& name) {
   return true;
 }
 
-}  // namespace
-
-void ProfileFile::Clear() {
-  m_path.clear();
-  m_bom.clear();
-  m_newLine = "\r\n";
-  m_sections.assign(1, Section{});
-  m_sectionIndex.clear();
-  m_modified = false;
-  m_unreadable = false;
+// Compares as the profile functions match names: ASCII letters without regard to case.
+int FoldCompare(std::string_view a, std::string_view b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto x = static_cast<unsigned char>(FoldChar(a[i]));
+    const auto y = static_cast<unsigned char>(FoldChar(b[i]));
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-void ProfileFile::Load(const std::string& path) {
-  Clear();
-  m_path = path;
-  std::string text;
-  try {
-    text = ReadFileText(path);
-  } catch (const VornelError&) {
-    struct stat st {};
-    m_unreadable = ::stat(path.c_str(), &st) == 0;
-    return;
-  }
-  Parse(text);
+// The key of a line: the text before its first "=", or the whole line when it has none.
+std::string_view KeyOf(std::string_view text) { return Trim(text.substr(0, text.find('='))); }
+
+std::size_t EndLength(std::string_view text, std::size_t i) {
+  return (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
 }
 
-void ProfileFile::Parse(std::string_view text) {
-  if (text.substr(0, kBom.size()) == kBom) {
-    m_bom = kBom;
-    text.remove_prefix(kBom.size());
-  }
-  bool newLineChosen = false;
+// Calls f(line, end) for each line of text; end is the line end, empty for a
+// last line without one.
+template <typename F>
+void ForEachLine(std::string_view text, F f) {
   std::size_t start = 0;
-  std::size_t i = 0;
-  while (i < text.size()) {
+  for (std::size_t i = 0; i < text.size();) {
     const char c = text[i];
     if (c != '\r' && c != '\n') {
       ++i;
       continue;
     }
-    const std::size_t endLength = (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
-    const std::string_view end = text.substr(i, endLength);
-    if (!newLineChosen) {
-      // New lines follow a file written with bare LF line ends; otherwise CR LF, as Windows writes.
-      m_newLine = end == "\n" ? "\n" : "\r\n";
-      newLineChosen = true;
-    }
-    AddLine(text.substr(start, i - start), end);
+    const std::size_t endLength = EndLength(text, i);
+    f(text.substr(start, i - start), text.substr(i, endLength));
     i += endLength;
     start = i;
   }
-  if (start < text.size()) AddLine(text.substr(start), {});
+  if (start < text.size()) f(text.substr(start), std::string_view());
 }
 
-void ProfileFile::AddLine(std::string_view text, std::string_view end) {
-  const std::string_view trimmed = Trim(text);
-  std::string_view name;
-  if (HeaderName(trimmed, name)) {
-    m_sectionIndex.emplace(Fold(name), m_sections.size());
-    Section& section = m_sections.emplace_back();
-    section.lines.push_back({std::string(text), std::string(end)});
+}  // namespace
+
+void ProfileFile::Clear() { *this = ProfileFile(); }
+
+void ProfileFile::Load(const std::string& path) {
+  Clear();
+  m_path = path;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) return;
+  try {
+    m_text = std::make_unique<const std::string>(ReadFileText(path));
+  } catch (const CannotOpenFile& e) {
+    m_loadError = e.what();
+    m_unreadableReason = e.Reason();
     return;
   }
-  Section& section = m_sections.back();
-  const std::size_t index = section.lines.size();
-  section.lines.push_back({std::string(text), std::string(end)});
-  if (trimmed.empty()) return;
-  section.lastNonBlank = index;
-  const auto eq = text.find('=');
-  // Lines before the first header cannot be reached; lines without "=" hold no value.
-  if (m_sections.size() > 1 && eq != std::string_view::npos)
-    section.keys.emplace(Fold(Trim(text.substr(0, eq))), index);
+  Parse(*m_text);
 }
 
-const ProfileFile::Line* ProfileFile::FindKey(std::string_view section, std::string_view key) const {
-  const auto s = m_sectionIndex.find(Fold(section));
-  if (s == m_sectionIndex.end()) return nullptr;
-  const Section& found = m_sections[s->second];
-  const auto k = found.keys.find(Fold(key));
-  return k == found.keys.end() ? nullptr : &found.lines[k->second];
+void ProfileFile::RequireReadable() const {
+  if (!m_loadError.empty()) throw VornelError(m_loadError);
 }
+
+void ProfileFile::Parse(std::string_view text) {
+  if (text.substr(0, kBom.size()) == kBom) {
+    m_bom = true;
+    text.remove_prefix(kBom.size());
+  }
+  // A first pass counts, so that the vectors take their exact size: growing
+  // them by doubling would cost up to three times their size at a moment.
+  std::size_t lineCount = 0;
+  std::size_t keyCount = 0;
+  std::size_t sectionCount = 1;
+  {
+    bool inBlankRun = false;
+    ForEachLine(text, [&](std::string_view line, std::string_view) {
+      const std::string_view trimmed = Trim(line);
+      if (trimmed.empty()) {
+        if (!inBlankRun) ++lineCount;
+        inBlankRun = true;
+        return;
+      }
+      inBlankRun = false;
+      ++lineCount;
+      std::string_view name;
+      if (HeaderName(trimmed, name)) ++sectionCount;
+      else if (sectionCount > 1) ++keyCount;
+    });
+  }
+  m_lines.reserve(lineCount);
+  m_keys.reserve(keyCount);
+  m_sections.reserve(sectionCount);
+  m_sectionNames.reserve(sectionCount - 1);
+
+  bool newLineChosen = false;
+  bool inBlankRun = false;
+  ForEachLine(text, [&](std::string_view line, std::string_view endText) {
+    const LineEnd end = endText.empty()    ? LineEnd::kNone
+                        : endText == "\n" ? LineEnd::kLf
+                        : endText == "\r" ? LineEnd::kCr
+                                          : LineEnd::kCrLf;
+    if (!newLineChosen && end != LineEnd::kNone) {
+      // New lines follow a file written with bare LF line ends; otherwise CR LF, as Windows writes.
+      m_newLine = end == LineEnd::kLf ? LineEnd::kLf : LineEnd::kCrLf;
+      newLineChosen = true;
+    }
+    const std::string_view trimmed = Trim(line);
+    if (trimmed.empty()) {
+      if (inBlankRun) {
+        Line& run = m_lines.back();
+        run.text = std::string_view(run.text.data(), static_cast<std::size_t>(line.data() + line.size() - run.text.data()));
+        run.end = end;
+      } else {
+        m_lines.push_back({line, end});
+        inBlankRun = true;
+      }
+      return;
+    }
+    inBlankRun = false;
+    std::string_view name;
+    if (HeaderName(trimmed, name)) {
+      m_sectionNames.push_back({name, m_sections.size()});
+      m_sections.push_back({m_lines.size(), m_lines.size() + 1, {}});
+      m_lines.push_back({line, end});
+      return;
+    }
+    const std::size_t index = m_lines.size();
+    m_lines.push_back({line, end});
+    m_sections.back().insertAt = index + 1;
+    // Lines before the first header cannot be reached.
+    if (m_sections.size() > 1) m_keys.push_back({m_sections.size() - 1, KeyOf(line), index});
+  });
+
+  // Only the first section of a name, and the first line of a key, is ever used.
+  std::sort(m_sectionNames.begin(), m_sectionNames.end(), [](const NameEntry& a, const NameEntry& b) {
+    const int order = FoldCompare(a.name, b.name);
+    return order != 0 ? order < 0 : a.section < b.section;
+  });
+  m_sectionNames.erase(std::unique(m_sectionNames.begin(), m_sectionNames.end(),
+                                   [](const NameEntry& a, const NameEntry& b) { return FoldCompare(a.name, b.name) == 0; }),
+                       m_sectionNames.end());
+  std::sort(m_keys.begin(), m_keys.end(), [](const KeyEntry& a, const KeyEntry& b) {
+    if (a.section != b.section) return a.section < b.section;
+    const int order = FoldCompare(a.key, b.key);
+    return order != 0 ? order < 0 : a.line < b.line;
+  });
+  m_keys.erase(std::unique(m_keys.begin(), m_keys.end(),
+                           [](const KeyEntry& a, const KeyEntry& b) {
+                             return a.section == b.section && FoldCompare(a.key, b.key) == 0;
+                           }),
+               m_keys.end());
+}
+
+std::size_t ProfileFile::SectionEnd(std::size_t section) const {
+  return section + 1 < m_sections.size() ? m_sections[section + 1].first : m_lines.size();
+}
+
+std::optional<std::size_t> ProfileFile::FindSection(std::string_view name) const {
+  const auto found = std::lower_bound(m_sectionNames.begin(), m_sectionNames.end(), name,
+                                      [](const NameEntry& e, std::string_view n) { return FoldCompare(e.name, n) < 0; });
+  if (found != m_sectionNames.end() && FoldCompare(found->name, name) == 0) return found->section;
+  const auto added = m_addedSections.find(Fold(name));
+  if (added != m_addedSections.end()) return added->second;
+  return std::nullopt;
+}
+
+namespace {
+
+std::string AddedKeyName(std::size_t section, std::string_view key) {
+  return std::to_string(section) + '\n' + Fold(key);
+}
+
+}  // namespace
+
+std::optional<ProfileFile::KeyRef> ProfileFile::FindKey(std::size_t section, std::string_view key) const {
+  const auto found = std::lower_bound(m_keys.begin(), m_keys.end(), std::pair(section, key),
+                                      [](const KeyEntry& e, const std::pair<std::size_t, std::string_view>& k) {
+                                        if (e.section != k.first) return e.section < k.first;
+                                        return FoldCompare(e.key, k.second) < 0;
+                                      });
+  if (found != m_keys.end() && found->section == section && FoldCompare(found->key, key) == 0)
+    return KeyRef{false, found->line};
+  const auto added = m_addedKeys.find(AddedKeyName(section, key));
+  if (added != m_addedKeys.end()) return added->second;
+  return std::nullopt;
+}
+
+ProfileFile::Line& ProfileFile::LineAt(std::size_t section, KeyRef ref) {
+  return ref.added ? m_sections[section].added[ref.index] : m_lines[ref.index];
+}
+
+const ProfileFile::Line* ProfileFile::FindLine(std::string_view section, std::string_view key) const {
+  const auto s = FindSection(section);
+  if (!s) return nullptr;
+  const auto ref = FindKey(*s, key);
+  if (!ref) return nullptr;
+  return ref->added ? &m_sections[*s].added[ref->index] : &m_lines[ref->index];
+}
+
+std::string_view ProfileFile::Own(std::string text) { return m_owned.emplace_back(std::move(text)); }
 
 std::string ProfileFile::ReadString(std::string_view section, std::string_view key, std::string_view fallback) const {
-  const Line* line = FindKey(section, key);
-  if (!line) return std::string(fallback);
-  const std::string_view text = line->text;
-  std::string_view value = Trim(text.substr(text.find('=') + 1));
+  const Line* line = FindLine(section, key);
+  const std::size_t eq = line ? line->text.find('=') : std::string_view::npos;
+  // A key line without "=" has no value.
+  if (eq == std::string_view::npos) return std::string(fallback);
+  std::string_view value = Trim(line->text.substr(eq + 1));
   if (value.size() >= 2 && value.front() == value.back() && (value.front() == '"' || value.front() == '\''))
     value = value.substr(1, value.size() - 2);
   return std::string(value.substr(0, kMaxValueLength));
 }
 
 std::int32_t ProfileFile::ReadInteger(std::string_view section, std::string_view key, std::int32_t fallback) const {
-  if (!FindKey(section, key)) return fallback;
+  const Line* line = FindLine(section, key);
+  if (!line || line->text.find('=') == std::string_view::npos) return fallback;
   return StrToIntDef(ReadString(section, key, {}), fallback);
 }
 
@@ -152,9 +272,15 @@ void ProfileFile::CheckStorable(std::string_view section, std::string_view key, 
 }
 
 void ProfileFile::EndLastLine() {
-  for (auto s = m_sections.rbegin(); s != m_sections.rend(); ++s) {
-    if (s->lines.empty()) continue;
-    if (s->lines.back().end.empty()) s->lines.back().end = m_newLine;
+  for (std::size_t s = m_sections.size(); s-- > 0;) {
+    Section& section = m_sections[s];
+    const std::size_t end = SectionEnd(s);
+    Line* last = nullptr;
+    if (end > section.insertAt) last = &m_lines[end - 1];
+    else if (!section.added.empty()) last = &section.added.back();
+    else if (section.insertAt > section.first) last = &m_lines[section.insertAt - 1];
+    if (!last) continue;
+    if (last->end == LineEnd::kNone) last->end = m_newLine;
     return;
   }
 }
@@ -162,56 +288,68 @@ void ProfileFile::EndLastLine() {
 void ProfileFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
   CheckStorable(section, key, value);
   const std::string line = std::string(key) + "=" + std::string(value);
-  const auto s = m_sectionIndex.find(Fold(section));
-  if (s == m_sectionIndex.end()) {
+  const auto s = FindSection(section);
+  if (!s) {
     EndLastLine();
-    m_sectionIndex.emplace(Fold(section), m_sections.size());
+    const std::size_t index = m_sections.size();
     Section& added = m_sections.emplace_back();
-    added.lines.push_back({"[" + std::string(section) + "]", m_newLine});
-    added.lines.push_back({line, m_newLine});
-    added.keys.emplace(Fold(key), 1);
-    added.lastNonBlank = 1;
+    added.first = added.insertAt = m_lines.size();
+    added.added.push_back({Own("[" + std::string(section) + "]"), m_newLine});
+    added.added.push_back({Own(line), m_newLine});
+    m_addedSections.emplace(Fold(section), index);
+    m_addedKeys.emplace(AddedKeyName(index, key), KeyRef{true, 1});
     m_modified = true;
     return;
   }
 
-  Section& found = m_sections[s->second];
-  const auto k = found.keys.find(Fold(key));
-  if (k != found.keys.end()) {
-    std::string& text = found.lines[k->second].text;
+  if (const auto ref = FindKey(*s, key)) {
+    Line& found = LineAt(*s, *ref);
+    const std::string_view text = found.text;
     const std::size_t eq = text.find('=');
-    const std::string_view old = Trim(std::string_view(text).substr(eq + 1));
+    if (eq == std::string_view::npos) {
+      // A key without a value gets one on its own line.
+      found.text = Own(std::string(text.substr(0, text.find_last_not_of(" \t") + 1)) + "=" + std::string(value));
+      m_modified = true;
+      return;
+    }
+    const std::string_view old = Trim(text.substr(eq + 1));
     if (old == value) return;
     // Keep the key as the file spells it, and the blanks after "=" when a value followed them.
     const std::size_t keep = old.empty() ? eq + 1 : static_cast<std::size_t>(old.data() - text.data());
-    text.replace(keep, std::string::npos, value);
+    found.text = Own(std::string(text.substr(0, keep)) + std::string(value));
     m_modified = true;
     return;
   }
 
-  Line& last = found.lines[found.lastNonBlank];
-  if (last.end.empty()) last.end = m_newLine;
-  const std::size_t at = found.lastNonBlank + 1;
-  found.lines.insert(found.lines.begin() + static_cast<std::ptrdiff_t>(at), Line{line, m_newLine});
-  found.keys.emplace(Fold(key), at);
-  found.lastNonBlank = at;
+  Section& found = m_sections[*s];
+  Line& last = found.added.empty() ? m_lines[found.insertAt - 1] : found.added.back();
+  if (last.end == LineEnd::kNone) last.end = m_newLine;
+  found.added.push_back({Own(line), m_newLine});
+  m_addedKeys.emplace(AddedKeyName(*s, key), KeyRef{true, found.added.size() - 1});
   m_modified = true;
 }
 
 std::string ProfileFile::Text() const {
-  std::size_t size = m_bom.size();
-  for (const Section& s : m_sections) {
-    for (const Line& l : s.lines) size += l.text.size() + l.end.size();
-  }
+  static constexpr std::string_view kEnds[] = {"", "\n", "\r", "\r\n"};
+  const auto endOf = [](const Line& l) { return kEnds[static_cast<std::size_t>(l.end)]; };
+  const auto forEachLine = [this](auto f) {
+    for (std::size_t s = 0; s < m_sections.size(); ++s) {
+      const Section& section = m_sections[s];
+      const std::size_t end = SectionEnd(s);
+      for (std::size_t i = section.first; i < section.insertAt && i < end; ++i) f(m_lines[i]);
+      for (const Line& l : section.added) f(l);
+      for (std::size_t i = std::max(section.insertAt, section.first); i < end; ++i) f(m_lines[i]);
+    }
+  };
+  std::size_t size = m_bom ? kBom.size() : 0;
+  forEachLine([&](const Line& l) { size += l.text.size() + endOf(l).size(); });
   std::string text;
   text.reserve(size);
-  text += m_bom;
-  for (const Section& s : m_sections) {
-    for (const Line& l : s.lines) {
-      text += l.text;
-      text += l.end;
-    }
-  }
+  if (m_bom) text += kBom;
+  forEachLine([&](const Line& l) {
+    text += l.text;
+    text += endOf(l);
+  });
   return text;
 }
 
@@ -223,9 +361,11 @@ void ProfileFile::Commit() {
 
 void ProfileFile::Commit(AtomicFile& file) {
   if (!m_modified) return;
-  const std::string message = FormatMessage("Unable to write to %s", {file.Target()});
-  if (m_unreadable) throw VornelError(message);
-  if (!file.Open() || !file.Write(Text()) || !file.Commit()) throw VornelError(message);
+  // Replacing a file that could not be read would lose its text.
+  if (!m_loadError.empty())
+    throw VornelError(FormatMessage("Unable to write to %s: %s", {file.Target(), m_unreadableReason}));
+  if (!file.Open() || !file.Write(Text()) || !file.Commit())
+    throw VornelError(FormatMessage("Unable to write to %s: %s", {file.Target(), file.Error()}));
   m_modified = false;
 }
 

@@ -2,6 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -21,13 +24,29 @@ class ProfileFile {
   // The longest value a read returns; longer values are cut there.
   static constexpr std::size_t kMaxValueLength = 2047;
 
-  // Reads path into memory, replacing what was held. A missing or unreadable
-  // file reads as empty, without an error.
+  ProfileFile() = default;
+  // Lines are views into the text read, so a copy could not share them.
+  ProfileFile(const ProfileFile&) = delete;
+  ProfileFile& operator=(const ProfileFile&) = delete;
+  ProfileFile(ProfileFile&&) = default;
+  ProfileFile& operator=(ProfileFile&&) = default;
+
+  // Reads path into memory, replacing what was held. A missing file reads as
+  // empty. A file that exists but cannot be read (a folder, a FIFO, a device,
+  // no permission) reads as empty too, but LoadError() tells why and Commit()
+  // refuses to replace it.
   void Load(const std::string& path);
+  // "Cannot open file "%s". %s" after a Load() that could not read an
+  // existing file; empty otherwise.
+  const std::string& LoadError() const { return m_loadError; }
+  // Throws LoadError() as a VornelError when there is one: for readers, to
+  // which such a file is an error and not an empty set of values.
+  void RequireReadable() const;
 
   // The value of key in the first section of that name, without enclosing
-  // quotes; fallback when the section or key is missing. Names compare
-  // without regard to ASCII letter case.
+  // quotes; fallback when the section or key is missing, or when the first
+  // line of that key has no "=". Names compare without regard to ASCII
+  // letter case.
   std::string ReadString(std::string_view section, std::string_view key, std::string_view fallback) const;
   // The value read as integer text; fallback when missing or not an integer.
   std::int32_t ReadInteger(std::string_view section, std::string_view key, std::int32_t fallback) const;
@@ -42,8 +61,8 @@ class ProfileFile {
   bool Modified() const { return m_modified; }
 
   // Writes the text over the file through a temporary file, when it changed.
-  // Throws VornelError "Unable to write to %s" when it cannot; the file on
-  // disk then stays as it was.
+  // Throws VornelError "Unable to write to %s: REASON" when it cannot; the
+  // file on disk then stays as it was.
   void Commit();
   // The same into a file the caller prepared, whose target is Path(): lets
   // tests stop or fail the replacement.
@@ -57,37 +76,67 @@ class ProfileFile {
   void FailCommitWritesAfter(std::uint64_t bytes) { m_failWritesAfter = bytes; }
 
  private:
+  enum class LineEnd : std::uint8_t { kNone, kLf, kCr, kCrLf };
+  // One line without its line end, or a run of blank lines with the line ends
+  // between them: a file of blank lines costs next to nothing. Texts are views
+  // into the text read or into m_owned.
   struct Line {
-    std::string text;  // without its line end
-    std::string end;   // "\r\n", "\n", "\r", or empty for a last line without one
+    std::string_view text;
+    LineEnd end = LineEnd::kNone;
   };
-  // The lines from one header up to the next. The first section holds the
-  // lines before any header and has no name.
+  // The lines from one header up to the next. Section 0 holds the lines before
+  // any header and has no name.
   struct Section {
-    std::vector<Line> lines;
-    // First key line of each folded key name, by line index.
-    std::unordered_map<std::string, std::size_t> keys;
-    // Where a new key goes after; lines behind it are blank, so inserting
-    // there moves no indexed key line.
-    std::size_t lastNonBlank = 0;
+    std::size_t first = 0;     // its first line in m_lines
+    std::size_t insertAt = 0;  // after its last non-blank line: where new keys go
+    std::vector<Line> added;   // keys written since the load, shown at insertAt
+  };
+  struct KeyRef {
+    bool added;         // in the section's added lines, else in m_lines
+    std::size_t index;
+  };
+  // The first key line of a name in a section, as read.
+  struct KeyEntry {
+    std::size_t section;
+    std::string_view key;
+    std::size_t line;
+  };
+  struct NameEntry {
+    std::string_view name;
+    std::size_t section;
   };
 
   void Clear();
   void Parse(std::string_view text);
-  void AddLine(std::string_view text, std::string_view end);
-  const Line* FindKey(std::string_view section, std::string_view key) const;
+  std::size_t SectionEnd(std::size_t section) const;
+  std::optional<std::size_t> FindSection(std::string_view name) const;
+  std::optional<KeyRef> FindKey(std::size_t section, std::string_view key) const;
+  const Line* FindLine(std::string_view section, std::string_view key) const;
+  Line& LineAt(std::size_t section, KeyRef ref);
+  std::string_view Own(std::string text);
   void EndLastLine();
   void CheckStorable(std::string_view section, std::string_view key, std::string_view value) const;
 
   std::string m_path;
-  std::string m_bom;
-  std::string m_newLine = "\r\n";
+  std::string m_loadError;
+  std::string m_unreadableReason;
+  // The text as read, on the heap so that moving the object keeps the views valid.
+  std::unique_ptr<const std::string> m_text;
+  bool m_bom = false;
+  LineEnd m_newLine = LineEnd::kCrLf;
+  std::vector<Line> m_lines;
   std::vector<Section> m_sections = std::vector<Section>(1);
-  // First section of each folded name, by index into m_sections.
-  std::unordered_map<std::string, std::size_t> m_sectionIndex;
+  // Sorted by folded name; only the first section of each name.
+  std::vector<NameEntry> m_sectionNames;
+  // Sections added by writes, by folded name.
+  std::unordered_map<std::string, std::size_t> m_addedSections;
+  // Sorted by section and folded key; only the first line of each key.
+  std::vector<KeyEntry> m_keys;
+  // Keys added by writes, by AddedKeyName().
+  std::unordered_map<std::string, KeyRef> m_addedKeys;
+  // Texts of the lines that writes made; a deque never moves them.
+  std::deque<std::string> m_owned;
   bool m_modified = false;
-  // The file exists but could not be read: replacing it would lose its text.
-  bool m_unreadable = false;
   std::uint64_t m_failWritesAfter = UINT64_MAX;
 };
 

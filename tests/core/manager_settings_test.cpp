@@ -131,7 +131,7 @@ TEST(ManagerSettings, WriteFailures) {
     WriteManagerSettings(nowhere, workspace, kDesigned);
     ADD_FAILURE() << "no error";
   } catch (const VornelError& e) {
-    EXPECT_EQ(std::string(e.what()), "Unable to write to " + nowhere);
+    EXPECT_EQ(std::string(e.what()), "Unable to write to " + nowhere + ": No such file or directory");
   }
 
   // A path holding a line break is refused; the keys before it still reach the file.

@@ -49,6 +49,8 @@ TEST(ProfileFile, ReadsAsTheWindowsProfileFunctionsDo) {
       {"blanks inside a key count", "[s]\r\nmy key=v", "s", "mykey", "DEF"},
       {"key with inner blank", "[s]\r\nmy key=v", "s", "my key", "v"},
       {"line without equals sign", "[s]\r\nk\r\n", "s", "k", "DEF"},
+      {"line without equals sign hides a later value", "[s]\r\n k \r\nK=v\r\n", "s", "k", "DEF"},
+      {"line without equals sign is its own key only", "[s]\r\nk\r\nj=v\r\n", "s", "j", "v"},
       {"semicolon starts a key name", "[s]\r\n;k=v", "s", ";k", "v"},
       {"semicolon line is no comment", "[s]\r\n;k=v", "s", "k", "DEF"},
       {"hash line is ordinary", "[s]\r\n#k=v", "s", "#k", "v"},
@@ -123,7 +125,7 @@ TEST(ProfileFile, WritesChangeOnlyWhatTheyMust) {
       {"new key in the first of two sections", "[a]\r\nx=1\r\n[b]\r\n[A]\r\nk=old\r\n", "a", "k", "v",
        "[a]\r\nx=1\r\nk=v\r\n[b]\r\n[A]\r\nk=old\r\n"},
       {"key before the first header is not the section's", "k=1\r\n[a]\r\n", "a", "k", "v", "k=1\r\n[a]\r\nk=v\r\n"},
-      {"line without equals sign is no key", "[a]\r\nk\r\n", "a", "k", "v", "[a]\r\nk\r\nk=v\r\n"},
+      {"line without equals sign gets its value", "[a]\r\n k \r\nk=2\r\n", "a", "K", "v", "[a]\r\n k=v\r\nk=2\r\n"},
       {"replace in place keeping case and neighbours", "; top\r\n[A]\r\n  Key = old  \r\nz=1\n", "a", "KEY", "new",
        "; top\r\n[A]\r\n  Key = new\r\nz=1\n"},
       {"replace the first of two keys", "[a]\r\nk=1\r\nK=2\r\n", "a", "k", "v", "[a]\r\nk=v\r\nK=2\r\n"},
@@ -253,7 +255,7 @@ TEST(ProfileFile, FailedCommitLeavesTheOldFile) {
     file.Commit();
     ADD_FAILURE() << "commit succeeded";
   } catch (const VornelError& e) {
-    EXPECT_STREQ(e.what(), ("Unable to write to " + path).c_str());
+    EXPECT_STREQ(e.what(), ("Unable to write to " + path + ": No space left on device").c_str());
   }
   EXPECT_EQ(Slurp(path), old);
   EXPECT_TRUE(file.Modified());
@@ -288,6 +290,30 @@ TEST(ProfileFile, AnExistingFileThatCannotBeReadIsNotReplaced) {
   ASSERT_EQ(::lstat(path.c_str(), &st), 0);
   EXPECT_TRUE(S_ISSOCK(st.st_mode));
   ::close(sock);
+}
+
+TEST(ProfileFile, AFifoOrADeviceIsNoProfileFile) {
+  TempDir dir;
+  const std::string fifo = dir.Path("fifo.ini");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  for (const std::string& path : {fifo, std::string("/dev/zero")}) {
+    ProfileFile file;
+    file.Load(path);  // returns at once: nothing waits for a writer or reads without end
+    EXPECT_EQ(file.LoadError(), "Cannot open file \"" + path + "\". Not a regular file");
+    EXPECT_THROW(file.RequireReadable(), VornelError);
+    EXPECT_EQ(file.ReadString("s", "k", "DEF"), "DEF");
+    file.WriteString("s", "k", "v");
+    try {
+      file.Commit();
+      ADD_FAILURE() << path << " replaced";
+    } catch (const VornelError& e) {
+      EXPECT_EQ(std::string(e.what()), "Unable to write to " + path + ": Not a regular file");
+    }
+  }
+  ProfileFile missing;
+  missing.Load(dir.Path("none/t.ini"));
+  EXPECT_EQ(missing.LoadError(), "");
+  EXPECT_NO_THROW(missing.RequireReadable());
 }
 
 TEST(ProfileFile, ManyWritesKeepTheirOrder) {

@@ -311,12 +311,12 @@ TEST_F(ProjectFileTest, AnEmptyProcessNameSavesToDotProject) {
 
 TEST_F(ProjectFileTest, AFileThatCannotBeWrittenIsReportedAndNothingIsWritten) {
   ws.SetProjectDir(dir.Path("missing/"));
-  EXPECT_EQ(ErrorOf([&] { SaveProject(ws); }), "Unable to write to " + dir.Path("missing/demo.project"));
+  EXPECT_EQ(ErrorOf([&] { SaveProject(ws); }), "Unable to write to " + dir.Path("missing/demo.project") + ": No such file or directory");
 
   // A folder where the file should be.
   ws.SetProjectDir(dir.Dir());
   std::filesystem::create_directory(Path());
-  EXPECT_EQ(ErrorOf([&] { SaveProject(ws); }), "Unable to write to " + Path());
+  EXPECT_EQ(ErrorOf([&] { SaveProject(ws); }), "Unable to write to " + Path() + ": Is a directory");
   EXPECT_TRUE(std::filesystem::is_directory(Path()));
 }
 
@@ -484,14 +484,14 @@ TEST_F(ProjectFileTest, AnInterruptedSaveLeavesTheOldFile) {
   {
     AtomicFile file(Path());
     file.StopBeforeRename();  // the temporary file is whole, the program dies before the rename
-    EXPECT_EQ(ErrorOf([&] { SaveProject(ws, file); }), "Unable to write to " + Path());
+    EXPECT_EQ(ErrorOf([&] { SaveProject(ws, file); }), "Unable to write to " + Path() + ": stopped before the rename");
   }
   EXPECT_EQ(Slurp(Path()), old);
 
   {
     AtomicFile file(Path());
     file.FailWritesAfter(40);  // the disk fills up halfway
-    EXPECT_EQ(ErrorOf([&] { SaveProject(ws, file); }), "Unable to write to " + Path());
+    EXPECT_EQ(ErrorOf([&] { SaveProject(ws, file); }), "Unable to write to " + Path() + ": No space left on device");
   }
   EXPECT_EQ(Slurp(Path()), old);
 

@@ -107,7 +107,7 @@ class ProjectCommandsTest : public WindowTest {
     CreateProject(m_dir->path() + "/missing", "demo");  // the folder does not exist
     QVERIFY(TriggerAction(m_form.get(), "Saveproject"));
     const QString target = m_dir->filePath("missing/demo.project");
-    QCOMPARE(m_dialogs->errors, QStringList{"Unable to write to " + target + "."});
+    QCOMPARE(m_dialogs->errors, QStringList{"Unable to write to " + target + ": No such file or directory."});
 
     m_dialogs->yesNo.push_back(true);
     m_dialogs->saveNames.push_back(m_dir->filePath("other"));  // never asked: the save failed first

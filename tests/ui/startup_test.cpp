@@ -82,7 +82,7 @@ class StartupTest : public QObject {
     form->show();
     QVERIFY(!form->close());
     QVERIFY(form->isVisible());
-    QCOMPARE(m_dialogs.errors, QStringList{"Unable to write to " + settings + "."});
+    QCOMPARE(m_dialogs.errors, QStringList{"Unable to write to " + settings + ": No such file or directory."});
   }
 
   void closingAMaximizedWindowWritesItsMaximizedBounds() {
