@@ -1,5 +1,7 @@
 #include "cli/build_command.h"
 
+#include <algorithm>
+
 #include "cli/project_command.h"
 #include "cli/text_escape.h"
 #include "formats/process_file.h"
@@ -7,27 +9,46 @@
 
 namespace vornel {
 
+namespace {
+
+constexpr std::string_view kAllowMissing = "--allow-missing";
+
+}  // namespace
+
 // The synopsis stays short enough for the help's command column.
 const Command kBuildCommand = {"build", "FILE.project [OPTIONS]",
-                               "Write the process file of a project (options: --settings FILE)", RunBuildCommand};
+                               "Write the process file of a project (options: --settings FILE, --allow-missing)",
+                               RunBuildCommand};
 
 int RunBuildCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  const auto parsed = ParseProjectCommandArgs(kBuildCommand, args, false, err);
+  // The one option of its own; after "--" the text is a file name like any other.
+  std::vector<std::string> projectArgs = args;
+  const auto optionsEnd = std::find(projectArgs.begin(), projectArgs.end(), "--");
+  const auto allowMissingAt = std::remove(projectArgs.begin(), optionsEnd, kAllowMissing);
+  const bool allowMissing = allowMissingAt != optionsEnd;
+  projectArgs.erase(allowMissingAt, optionsEnd);
+
+  const auto parsed = ParseProjectCommandArgs(kBuildCommand, projectArgs, false, err);
   if (!parsed) return kExitUsage;
   if (parsed->help) {
     WriteProjectCommandHelp(kBuildCommand, false, out);
+    out << "  --allow-missing   write the process file even when object files cannot be read,\n"
+           "                    without them; otherwise nothing is written and the exit code is 1\n";
     return kExitOk;
   }
   Workspace workspace;
   if (const int code = OpenProjectForCommand(kBuildCommand, *parsed, workspace, err); code != kExitOk) return code;
 
-  const ProcessFileResult result = CreateProcessFile(workspace);
+  // A script must not take a process file that lacks objects for a whole one.
+  const ProcessFileResult result =
+      CreateProcessFile(workspace, allowMissing ? MissingObjects::kLeaveOut : MissingObjects::kRefuse);
+  const std::string prefix = result.written ? "warning: " : "";
+  for (const std::string& skipped : result.skipped)
+    ReportError(prefix + "object file left out, cannot be opened: " + skipped, err);
   if (!result.written) {
     ReportError(ProcessFileStatusText(result), err);
     return kExitFailure;
   }
-  for (const std::string& skipped : result.skipped)
-    ReportError("warning: object file left out, cannot be opened: " + skipped, err);
   // The path comes partly from the project file: kept safe for a terminal like every other text.
   out << DisplaySafe(result.path) << '\n';
   return kExitOk;

@@ -1,8 +1,6 @@
 #include "cli/project_command.h"
 
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <unistd.h>
 
@@ -82,10 +80,11 @@ int OpenProjectForCommand(const Command& command, const ProjectCommandArgs& args
   // naming one has almost surely mistyped it.
   if (!FileExists(project))
     return UsageError(command, FormatMessage("project file \"%s\" does not exist", {project}), err);
-  if (const int fd = ::open(project.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
-    ::close(fd);
-  } else {
-    ReportError(OpenFileError(project, std::strerror(errno)).what(), err);
+  try {
+    // Opened as every reader opens: a FIFO or a device is refused, never waited on.
+    (void)OpenForReading(project);
+  } catch (const VornelError& e) {
+    ReportError(e.what(), err);
     return kExitFailure;
   }
   // Named on purpose, so a mistyped name must not fall back to no configurations.
@@ -95,7 +94,13 @@ int OpenProjectForCommand(const Command& command, const ProjectCommandArgs& args
   const std::string settingsPath =
       ManagerSettingsPath(ExecutableDir(), args.settingsPath, SettingsEnvironment::FromProcess());
   WindowPlacement placement{};
-  ReadManagerSettings(settingsPath, workspace, placement);
+  try {
+    // A settings file that is there but cannot be read is no empty set of configurations.
+    ReadManagerSettings(settingsPath, workspace, placement);
+  } catch (const VornelError& e) {
+    ReportError(e.what(), err);
+    return kExitUsage;
+  }
   try {
     ScanInstructionSets(workspace);
   } catch (const VornelError& e) {

@@ -33,9 +33,10 @@ void WriteProjectCommandHelp(const Command& command, bool allowJson, std::ostrea
 // project: the manager settings file is read (never written), the code
 // configurations are scanned, and the project is opened. An instruction-set
 // file that cannot be read is a warning on err; the configurations read before
-// it stay. Returns kExitOk, kExitUsage for a project or settings file that
-// does not exist, or kExitFailure for a project file that cannot be read;
-// the message is then on err.
+// it stay. Returns kExitOk; kExitUsage for a project or settings file that
+// does not exist and for a settings file that cannot be read; or kExitFailure
+// for a project file that cannot be read (a FIFO or a device included); the
+// message is then on err.
 int OpenProjectForCommand(const Command& command, const ProjectCommandArgs& args, Workspace& workspace,
                           std::ostream& err);
 

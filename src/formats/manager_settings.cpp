@@ -69,6 +69,7 @@ std::string ManagerSettingsPath(const std::string& exeDir, const std::optional<s
 void ReadManagerSettings(const std::string& path, Workspace& workspace, WindowPlacement& placement) {
   ProfileFile file;
   file.Load(path);
+  file.RequireReadable();
 
   std::vector<std::string>& isets = workspace.ISetList();
   isets.clear();

@@ -39,8 +39,10 @@ std::string ManagerSettingsPath(const std::string& exeDir, const std::optional<s
 // Reads the instruction-set files and tool settings into workspace (replacing
 // ISetList and RecentList), and the window placement into placement, whose
 // bounds are the defaults for missing or non-integer values; a missing
-// "Maximized" reads as false. A missing or unreadable file gives every key its
-// default, without an error.
+// "Maximized" reads as false. A missing file gives every key its default,
+// without an error. A file that exists but cannot be read, or is no regular
+// file, throws VornelError "Cannot open file "%s". %s" before anything is
+// changed: silently reading it as empty would lose every configuration.
 void ReadManagerSettings(const std::string& path, Workspace& workspace, WindowPlacement& placement);
 
 // Writes every key of the settings file and commits it once. Keys the file

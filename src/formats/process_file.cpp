@@ -220,7 +220,8 @@ class OutputBuffer {
 // One pass over the project into the prepared file.
 class ProcessWriter {
  public:
-  ProcessWriter(Workspace& workspace, AtomicFile& file) : m_workspace(workspace), m_file(file), m_out(file) {}
+  ProcessWriter(Workspace& workspace, AtomicFile& file, MissingObjects missing)
+      : m_workspace(workspace), m_file(file), m_out(file), m_missing(missing) {}
 
   ProcessFileResult Run() {
     m_result.path = m_file.Target();
@@ -238,6 +239,10 @@ class ProcessWriter {
     for (int i = 0; i < count; ++i) {
       const TreeNode* node = tree.NodeAt(i);
       if (node->Kind() == nkBinary && !WriteObject(*node)) return Failed(m_error);
+    }
+    if (m_missing == MissingObjects::kRefuse && !m_result.skipped.empty()) {
+      const std::size_t n = m_result.skipped.size();
+      return Failed(std::to_string(n) + (n == 1 ? " object file left out" : " object files left out"));
     }
     if (!m_out.Flush() || !m_file.Commit()) return Failed(m_file.Error());
 
@@ -326,6 +331,7 @@ class ProcessWriter {
   Workspace& m_workspace;
   AtomicFile& m_file;
   OutputBuffer m_out;
+  MissingObjects m_missing;
   ProcessFileResult m_result;
   std::string m_error;
   // New length words, stored once the file is in place.
@@ -338,13 +344,13 @@ std::string ProcessFilePath(const Workspace& workspace) {
   return workspace.ProjectDir() + workspace.Settings().processName + ".process";
 }
 
-ProcessFileResult WriteProcessFile(Workspace& workspace, AtomicFile& file) {
-  return ProcessWriter(workspace, file).Run();
+ProcessFileResult WriteProcessFile(Workspace& workspace, AtomicFile& file, MissingObjects missing) {
+  return ProcessWriter(workspace, file, missing).Run();
 }
 
-ProcessFileResult CreateProcessFile(Workspace& workspace) {
+ProcessFileResult CreateProcessFile(Workspace& workspace, MissingObjects missing) {
   AtomicFile file(ProcessFilePath(workspace));
-  return WriteProcessFile(workspace, file);
+  return WriteProcessFile(workspace, file, missing);
 }
 
 std::string ProcessFileStatusText(const ProcessFileResult& result) {

@@ -32,17 +32,24 @@ struct ProcessFileResult {
   std::vector<std::string> skipped;
 };
 
+// What to do when an object file cannot be opened at the moment of writing.
+enum class MissingObjects {
+  kLeaveOut,  // write the file without it, listed in skipped (the window's way)
+  kRefuse,    // write nothing and keep the old file; skipped lists them all
+};
+
 // ProjectDir, the process name and ".process".
 std::string ProcessFilePath(const Workspace& workspace);
 
 // Writes the process file of the workspace's project beside its other files,
 // replacing an earlier one only once the new one is complete. On success the
 // length word of every written object's descriptor holds its new length.
-ProcessFileResult CreateProcessFile(Workspace& workspace);
+ProcessFileResult CreateProcessFile(Workspace& workspace, MissingObjects missing = MissingObjects::kLeaveOut);
 
 // The same into a file the caller prepared (its target should be
 // ProcessFilePath); lets tests make the writes fail.
-ProcessFileResult WriteProcessFile(Workspace& workspace, AtomicFile& file);
+ProcessFileResult WriteProcessFile(Workspace& workspace, AtomicFile& file,
+                                   MissingObjects missing = MissingObjects::kLeaveOut);
 
 // The status bar text for a result.
 std::string ProcessFileStatusText(const ProcessFileResult& result);

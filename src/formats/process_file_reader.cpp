@@ -93,7 +93,7 @@ class BoundedFile {
     if (error) ThrowCannotOpen(path, error.message());
     if (fs::is_directory(status)) ThrowCannotOpen(path, std::make_error_code(std::errc::is_a_directory).message());
     // A pipe or a device could block or never end.
-    if (!fs::is_regular_file(status)) ThrowInvalid(path, "it is not a regular file");
+    if (!fs::is_regular_file(status)) ThrowCannotOpen(path, "Not a regular file");
     errno = 0;
     m_in.open(path, std::ios::binary);
     if (!m_in) {

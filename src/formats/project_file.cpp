@@ -296,11 +296,13 @@ void OpenProject(Workspace& workspace, const std::string& path) {
   auto& recent = workspace.RecentList();
   if (std::find(recent.begin(), recent.end(), path) == recent.end()) recent.push_back(path);
 
-  workspace.SetProjectDir(ExtractFilePath(path));
-  const std::string base = FileNameWithoutExt(path);
-
   ProfileFile file;
   file.Load(path);
+  // A file that is there but cannot be read (a FIFO, a device) changes nothing but the recent list.
+  file.RequireReadable();
+
+  workspace.SetProjectDir(ExtractFilePath(path));
+  const std::string base = FileNameWithoutExt(path);
   ProjectReader reader(file, workspace);
   reader.ReadSettings(base);
   workspace.ClearProject();

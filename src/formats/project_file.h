@@ -32,7 +32,9 @@ void SaveProject(Workspace& workspace, AtomicFile& file);
 // "Open project" once the path is known: records the path in the recent list,
 // sets the project folder and the settings, rebuilds the tree with the files
 // that still exist, the binary objects and the entries, and selects the entry
-// point. A missing file gives an empty project named after it. The selection
+// point. A missing file gives an empty project named after it. A file that
+// exists but cannot be read, or is no regular file, throws VornelError
+// "Cannot open file "%s". %s" with only the recent list changed. The selection
 // in the tree is the caller's.
 void OpenProject(Workspace& workspace, const std::string& path);
 

@@ -108,7 +108,9 @@ void MainForm::FormCreate() {
   if (m_settingsPath.empty()) return;
   const QRect bounds = geometry();
   WindowPlacement placement{bounds.x(), bounds.y(), bounds.width(), bounds.height(), false};
-  ReadManagerSettings(m_settingsPath, m_ws, placement);
+  // A file that cannot be read is shown, and its keys keep their defaults; the
+  // close then refuses to replace it, so none of its settings are lost.
+  RunCommand([&] { ReadManagerSettings(m_settingsPath, m_ws, placement); });
   setGeometry(placement.left, placement.top, placement.width, placement.height);
   setWindowState(placement.maximized ? Qt::WindowMaximized : Qt::WindowNoState);
   RunCommand([this] { ScanConfigurations(); });

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "cli/cli.h"
 #include "cli/json_value.h"
@@ -179,6 +181,68 @@ TEST_F(ProjectCommandTest, BuildFailsWithOneWhenTheProcessFileCannotBeWritten) {
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err.rfind("vornel: Process file not written: " + dir.Path("demo.process") + ": ", 0), 0u) << run.err;
   EXPECT_TRUE(std::filesystem::is_directory(dir.Path("demo.process")));
+}
+
+TEST_F(ProjectCommandTest, OnlyRegularFilesAreRead) {
+  // Neither may hang the command nor read as an empty file.
+  const std::string fifo = dir.Path("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const std::string other = dir.Write("other.ini", "");
+  ::chmod(other.c_str(), 0);
+  const bool root = ::geteuid() == 0;
+  const struct {
+    std::string name;
+    std::vector<std::string> args;
+    int code;
+    std::string err;
+  } rows[] = {
+      {"fifo as project", {"build", fifo, "--settings", settings}, 1,
+       "vornel: Cannot open file \"" + fifo + "\". Not a regular file\n"},
+      {"device as project", {"tree", "/dev/zero", "--settings", settings}, 1,
+       "vornel: Cannot open file \"/dev/zero\". Not a regular file\n"},
+      {"fifo as settings", {"build", project, "--settings", fifo}, 2,
+       "vornel: Cannot open file \"" + fifo + "\". Not a regular file\n"},
+      {"device as settings", {"tree", project, "--settings=/dev/zero"}, 2,
+       "vornel: Cannot open file \"/dev/zero\". Not a regular file\n"},
+      {"unreadable settings", {"tree", project, "--settings", other}, root ? 0 : 2,
+       root ? "" : "vornel: Cannot open file \"" + other + "\". Permission denied\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const CliRun run = RunVornel(row.args);
+    EXPECT_EQ(run.code, row.code);
+    EXPECT_EQ(run.err, row.err);
+    if (row.code != 0) {
+      EXPECT_EQ(run.out, "");
+    }
+  }
+  EXPECT_EQ(Listing(dir.Dir()).count("demo.process"), 0u);
+  EXPECT_FALSE(std::filesystem::exists("/dev/zero.process"));
+  if (root) std::printf("note: the unreadable settings row ran as root, who can read the file\n");
+}
+
+TEST_F(ProjectCommandTest, BuildWritesNoProcessFileWithAnObjectLeftOut) {
+  const std::string process = dir.Write("demo.process", "old");
+  // A FIFO is listed as an object but cannot be read when the file is written.
+  std::filesystem::remove(bin1);
+  ASSERT_EQ(::mkfifo(bin1.c_str(), 0644), 0);
+  const auto before = Listing(dir.Dir());
+  const CliRun missing = RunVornel({"build", project, "--settings", settings});
+  EXPECT_EQ(missing.code, 1);
+  EXPECT_EQ(missing.out, "");
+  EXPECT_EQ(missing.err, "vornel: object file left out, cannot be opened: " + bin1 +
+                             "\nvornel: Process file not written: " + process +
+                             ": 1 object file left out\n");
+  EXPECT_EQ(Slurp(process), "old");
+  EXPECT_EQ(Listing(dir.Dir()), before);  // no temporary file either
+
+  const CliRun allowed = RunVornel({"build", project, "--settings", settings, "--allow-missing"});
+  EXPECT_EQ(allowed.code, 0);
+  EXPECT_EQ(allowed.out, process + "\n");
+  EXPECT_EQ(allowed.err, "vornel: warning: object file left out, cannot be opened: " + bin1 + "\n");
+  const ProcessFileInfo info = ReadProcessFile(process);
+  ASSERT_EQ(info.objects.size(), 1u);
+  EXPECT_EQ(info.objects[0].name, "data");
 }
 
 TEST_F(ProjectCommandTest, TreeShowsWhatTheWindowHolds) {

@@ -327,7 +327,7 @@ TEST(ProcessFileReader, UnreadablePathsAreReportedWithTheReason) {
   const std::string fifo = dir.Path("pipe.process");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   EXPECT_EQ(Message([&] { (void)ReadProcessFile(fifo); }),
-            "\"" + fifo + "\" is not a valid process file: it is not a regular file");
+            "Cannot open file \"" + fifo + "\". Not a regular file");
 }
 
 TEST(ProcessFileReader, OdditiesThatTheWriterNeverMakesAreWarnings) {

@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 #include "ui/main_form.h"
 #include "ui_test_support.h"
@@ -74,6 +75,17 @@ class StartupTest : public QObject {
     QCOMPARE(m_dialogs.errors, QStringList{"Cannot open file \"" + missing + "\". No such file or directory."});
     QCOMPARE(form->GetWorkspace().ISetList().size(), std::size_t{1});
     QVERIFY(ActionEnabled(form.get(), "Createproject"));  // start-up finished
+  }
+
+  void aSettingsFileThatCannotBeReadIsShownAtStartUp() {
+    const QString fifo = m_dir->filePath("VornelManager.ini");
+    QVERIFY(::mkfifo(fifo.toLocal8Bit().constData(), 0644) == 0);
+    auto form = NewForm(fifo);  // returns: the FIFO is not waited on
+    QCOMPARE(m_dialogs.errors, QStringList{"Cannot open file \"" + fifo + "\". Not a regular file."});
+    QCOMPARE(form->GetWorkspace().CLangParams, std::string(Workspace::kDefaultCLangParams));
+    form->show();
+    QVERIFY(!form->close());  // the file is not replaced by the defaults
+    QCOMPARE(m_dialogs.errors.last(), "Unable to write to " + fifo + ": Not a regular file.");
   }
 
   void anUnwritableSettingsFileKeepsTheWindowOpen() {
