@@ -53,6 +53,13 @@ void AppendUnicodeEscape(std::string& out, unsigned char byte) {
   out.push_back(kHexDigits[byte & 0x0F]);
 }
 
+// A byte that is not part of valid UTF-8 is always 0x80 or above.
+void AppendSurrogateEscape(std::string& out, unsigned char byte) {
+  out += "\\udc";
+  out.push_back(kHexDigits[byte >> 4]);
+  out.push_back(kHexDigits[byte & 0x0F]);
+}
+
 void AppendByteEscape(std::string& out, unsigned char byte) {
   out += "\\x";
   out.push_back(kHexDigits[byte >> 4]);
@@ -95,7 +102,9 @@ std::string JsonQuote(std::string_view bytes) {
     char32_t codePoint = 0;
     const std::size_t length = DecodeUtf8(bytes, i, codePoint);
     if (length == 0) {
-      AppendUnicodeEscape(out, Byte(bytes[i]));
+      // U+DC80 to U+DCFF: Python's surrogateescape gives the byte back, where
+      // the Latin-1 character would be taken for the UTF-8 one.
+      AppendSurrogateEscape(out, Byte(bytes[i]));
       ++i;
       continue;
     }

@@ -5,10 +5,12 @@
 
 namespace vornel {
 
-// A JSON string literal, quotes included. Valid UTF-8 passes unchanged; quotes,
-// backslashes and control characters are escaped, and each byte that is not
-// part of valid UTF-8 becomes \u00XX (the byte read as Latin-1), so any bytes
-// give valid JSON.
+// A JSON string literal, quotes included, from which every byte can be got
+// back. Valid UTF-8 passes unchanged; quotes, backslashes and control
+// characters are escaped; each byte that is not part of valid UTF-8 becomes
+// \udcXX, the lone surrogate that Python's "surrogateescape" error handler
+// turns back into that byte (json.loads, then encode("utf-8",
+// "surrogateescape")). So the byte E9 and the UTF-8 "é" stay apart.
 std::string JsonQuote(std::string_view bytes);
 
 // Bytes from a file made safe to print on a terminal: control characters

@@ -184,10 +184,10 @@ TEST(Cli, NamesWithAnyBytesStayValidJsonAndSafeOnATerminal) {
 
   const CliRun json = RunVornel({"inspect", "--json", path});
   ASSERT_EQ(json.code, 0) << json.err;
-  EXPECT_NE(json.out.find(R"("processName": "a\"b\\c\u0001\u001b[31m\té\u00e9")"), std::string::npos) << json.out;
+  EXPECT_NE(json.out.find(R"("processName": "a\"b\\c\u0001\u001b[31m\té\udce9")"), std::string::npos) << json.out;
   const JsonValue parsed = ParseJson(json.out);
-  // The stray byte comes back as the character of the same number.
-  EXPECT_EQ(parsed["header"]["processName"].Str(), name.substr(0, name.size() - 1) + "\xC3\xA9");
+  // The stray byte comes back as itself, apart from the UTF-8 "é" before it.
+  EXPECT_EQ(parsed["header"]["processName"].Str(), name);
   EXPECT_EQ(parsed["imports"][0]["entryName"].Str(), "");
   EXPECT_EQ(parsed["warnings"][0].Str(), "import 0: a name field holds bytes after its terminating zero");
 

@@ -243,6 +243,10 @@ class JsonParser {
             const std::uint32_t low = ParseHex4();
             if (low < 0xDC00 || low > 0xDFFF) Fail("bad surrogate pair");
             cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+          } else if (cp >= 0xDC80 && cp <= 0xDCFF) {
+            // A byte that was not UTF-8, escaped as Python's surrogateescape does.
+            out.push_back(static_cast<char>(cp - 0xDC00));
+            break;
           } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
             Fail("lone surrogate");
           }
