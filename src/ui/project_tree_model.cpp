@@ -1,5 +1,7 @@
 #include "ui/project_tree_model.h"
 
+#include "ui/widget_text.h"
+
 namespace vornel {
 
 ProjectTreeModel::ProjectTreeModel(ProjectTree& tree, QObject* parent) : QAbstractItemModel(parent), m_tree(tree) {
@@ -55,13 +57,15 @@ int ProjectTreeModel::columnCount(const QModelIndex&) const { return 1; }
 QVariant ProjectTreeModel::data(const QModelIndex& index, int role) const {
   const TreeNode* node = NodeOf(index);
   if (!node || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
-  return QString::fromLocal8Bit(node->Text());
+  return Local(node->Text());
 }
 
 bool ProjectTreeModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   TreeNode* node = NodeOf(index);
   if (!node || role != Qt::EditRole) return false;
-  m_tree.SetText(node, value.toString().toLocal8Bit().toStdString());
+  // An edit closed without a change leaves the node's bytes as they were.
+  std::string text = Bytes(value.toString());
+  if (text != node->Text()) m_tree.SetText(node, std::move(text));
   return true;
 }
 
