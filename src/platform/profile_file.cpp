@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "platform/atomic_file.h"
 #include "platform/files.h"
 #include "text/error.h"
@@ -195,6 +197,31 @@ void ProfileFile::WriteString(std::string_view section, std::string_view key, st
   found.lines.insert(found.lines.begin() + static_cast<std::ptrdiff_t>(at), Line{line, m_newLine});
   found.keys.emplace(Fold(key), at);
   found.lastNonBlank = at;
+  m_modified = true;
+}
+
+void ProfileFile::DeleteKeys(std::string_view section, const std::function<bool(std::string_view key)>& doomed) {
+  const auto s = m_sectionIndex.find(Fold(section));
+  if (s == m_sectionIndex.end()) return;
+  Section& found = m_sections[s->second];
+  const auto isDoomed = [&](const Line& line) {
+    const std::string_view text = line.text;
+    return !Trim(text).empty() && doomed(Trim(text.substr(0, text.find('='))));
+  };
+  // Line 0 is the header.
+  const auto first = std::remove_if(found.lines.begin() + 1, found.lines.end(), isDoomed);
+  if (first == found.lines.end()) return;
+  found.lines.erase(first, found.lines.end());
+  // Index the section again, as parsing does.
+  found.keys.clear();
+  found.lastNonBlank = 0;
+  for (std::size_t i = 1; i < found.lines.size(); ++i) {
+    const std::string_view text = found.lines[i].text;
+    if (Trim(text).empty()) continue;
+    found.lastNonBlank = i;
+    const auto eq = text.find('=');
+    if (eq != std::string_view::npos) found.keys.emplace(Fold(Trim(text.substr(0, eq))), i);
+  }
   m_modified = true;
 }
 

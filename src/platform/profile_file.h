@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -37,6 +38,10 @@ class ProfileFile {
   // VornelError for a name or value that the file could not give back as
   // written (a line break; "=" in a key; blanks around a name).
   void WriteString(std::string_view section, std::string_view key, std::string_view value);
+
+  // Removes from the first section of that name every line whose key (the
+  // text before "=", trimmed) doomed accepts. The other lines stay as they were.
+  void DeleteKeys(std::string_view section, const std::function<bool(std::string_view key)>& doomed);
 
   // True when a write has changed the text since the load or the last commit.
   bool Modified() const { return m_modified; }

@@ -28,6 +28,20 @@ QComboBox* NewConfigSelector(const char* name, QWidget* parent) {
   return box;
 }
 
+// Selects index in a configuration selector holding the listCount names of
+// the list; a name the list lacks shows as an item of its own after them.
+void ShowConfig(QComboBox* box, int listCount, int index, const std::string& unlisted) {
+  while (box->count() > listCount) box->removeItem(box->count() - 1);
+  if (!unlisted.empty()) {
+    box->addItem(QObject::tr("%1 (not in the instruction sets)").arg(Local(unlisted)));
+    box->setCurrentIndex(listCount);
+    return;
+  }
+  box->setCurrentIndex(index < listCount ? index : -1);
+}
+
+int ListCount(const Workspace& ws) { return static_cast<int>(ws.CodeConfigList().size()); }
+
 }  // namespace
 
 void FillConfigSelector(QComboBox* box, const std::vector<std::string>& names) {
@@ -63,7 +77,7 @@ void BinaryPanel::ShowBinaryDetails() {
   if (!details) return;
   m_name->setText(Local(details->name));
   m_length->setText(Local(details->lengthText));
-  m_config->setCurrentIndex(details->configIndex < m_config->count() ? details->configIndex : -1);
+  ShowConfig(m_config, ListCount(m_ws), details->configIndex, details->unlistedConfig);
 }
 
 SourcePanel::SourcePanel(Workspace& workspace, QWidget* parent) : QWidget(parent), m_ws(workspace) {
@@ -77,6 +91,8 @@ SourcePanel::SourcePanel(Workspace& workspace, QWidget* parent) : QWidget(parent
 
 void SourcePanel::RefreshConfigurations() { FillConfigSelector(m_config, m_ws.CodeConfigList()); }
 
-void SourcePanel::ShowSourceDetails() { m_config->setCurrentIndex(m_ws.ShowSourceDetails()); }
+void SourcePanel::ShowSourceDetails() {
+  ShowConfig(m_config, ListCount(m_ws), m_ws.ShowSourceDetails(), m_ws.SelectedSourceUnlistedConfig());
+}
 
 }  // namespace vornel
