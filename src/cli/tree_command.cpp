@@ -73,7 +73,7 @@ void WriteTreeText(const Workspace& workspace, std::ostream& out) {
   for (int i = 0; i < tree.Count(); ++i) {
     const TreeNode* node = tree.NodeAt(i);
     out << std::string(static_cast<std::size_t>(2 * Depth(node)), ' ') << DisplayQuote(node->Text()) << "  kind "
-        << node->Kind() << "  tag " << node->Tag() << '\n';
+        << node->Kind() << "  tag " << node->Tag() << (node->Missing() ? "  missing" : "") << '\n';
   }
 
   const ProcessSettings& s = workspace.Settings();
@@ -131,6 +131,7 @@ void WriteTreeJson(const Workspace& workspace, std::ostream& out) {
     json.Key("text").String(node->Text());
     json.Key("kind").NumberText(Number(node->Kind()));
     json.Key("tag").NumberText(Number(node->Tag()));
+    json.Key("missing").Bool(node->Missing());
     json.Key("depth").NumberText(Number(Depth(node)));
     json.EndObject();
   }

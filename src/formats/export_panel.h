@@ -28,8 +28,8 @@ LabelItems RefreshExpEntryBox(const Workspace& ws, std::string_view objectName);
 // applies it in this order: the entry box text, the object selection, the
 // entry box items (keeping the text); then, only when `controls` is present,
 // the entry box selection, the PL and type lists, and last the four boxes.
-// Setting a list selects without running a handler; a box whose state
-// changes runs EntryTypeBoxChange as a click would. When labels.error is set
+// Showing writes nothing to the entry: the controls show the flags the process
+// file gets, and only a user's change stores them. When labels.error is set
 // the window shows it after applying the rest.
 struct ExportEntryView {
   std::string entryText;  // "Empty entry", or name:offset

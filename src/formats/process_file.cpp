@@ -124,7 +124,7 @@ std::optional<ExportRecord> ExportRecordOf(std::string_view entry) {
   record.name = std::move(fields.name);
   record.offset = static_cast<std::uint32_t>(HexToInt64(fields.offset));
   record.objectIndex = static_cast<std::uint8_t>(StrToIntDef(fields.object, 0));
-  record.flags = static_cast<std::uint8_t>(StrToIntDef(fields.flags, 127));
+  record.flags = EntryFlagsByte(fields.flags);
   return record;
 }
 

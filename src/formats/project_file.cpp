@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
 
 #include "platform/atomic_file.h"
@@ -109,10 +110,29 @@ class ProjectWriter {
       PutInteger(NumberedKey("Stack", static_cast<std::size_t>(level)).c_str(), s.StackValue(level));
   }
 
-  std::string ConfigName(int index) const {
+  std::string ConfigName(const TreeNode& node, int index) const {
+    // A name this machine's instruction sets lack goes back as it was read.
+    if (!node.UnlistedConfig().empty()) return node.UnlistedConfig();
     const auto& list = m_workspace.CodeConfigList();
     return index >= 0 && static_cast<std::size_t>(index) < list.size() ? list[static_cast<std::size_t>(index)]
                                                                           : std::string();
+  }
+
+  // Keys numbered from count on are left from a longer save; opening would
+  // take them back as entries, so they go.
+  void DeleteKeysFrom(const char* section, std::string_view prefix, std::size_t count) {
+    m_file.DeleteKeys(section, [&](std::string_view key) {
+      if (key.size() <= prefix.size() || !std::equal(prefix.begin(), prefix.end(), key.begin(), [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+          })) {
+        return false;
+      }
+      const std::string_view number = key.substr(prefix.size());
+      if (number.find_first_not_of("0123456789") != std::string_view::npos) return false;
+      // A number with leading zeros names no key that opening reads.
+      if (number.size() > 1 && number.front() == '0') return false;
+      return number.size() > 10 || std::stoull(std::string(number)) >= count;
+    });
   }
 
   void WriteFiles() {
@@ -131,21 +151,27 @@ class ProjectWriter {
       }
     }
     for (std::size_t n = 0; n < nodes[0].size(); ++n)
-      PutPath(kCSources, FileKey(n), nodes[0][n]->Text(), ConfigName(nodes[0][n]->Tag()));
+      PutPath(kCSources, FileKey(n), nodes[0][n]->Text(), ConfigName(*nodes[0][n], nodes[0][n]->Tag()));
+    DeleteKeysFrom(kCSources, "File", nodes[0].size());
     for (std::size_t n = 0; n < nodes[1].size(); ++n)
-      PutPath(kLlvmFiles, FileKey(n), nodes[1][n]->Text(), ConfigName(nodes[1][n]->Tag()));
+      PutPath(kLlvmFiles, FileKey(n), nodes[1][n]->Text(), ConfigName(*nodes[1][n], nodes[1][n]->Tag()));
+    DeleteKeysFrom(kLlvmFiles, "File", nodes[1].size());
     // The whole value is the path here, so a "|" in it does no harm.
     for (std::size_t n = 0; n < nodes[2].size(); ++n) Put(kAssmFiles, FileKey(n), nodes[2][n]->Text());
+    DeleteKeysFrom(kAssmFiles, "File", nodes[2].size());
     for (std::size_t n = 0; n < nodes[3].size(); ++n) {
-      const ObjectDescriptor* descriptor = m_workspace.Slots().At(nodes[3][n]->Tag());
+      const TreeNode& node = *nodes[3][n];
+      const ObjectDescriptor* descriptor = m_workspace.Slots().At(node.Tag());
       const std::string name = descriptor ? descriptor->Name() : std::string();
-      const std::string config = descriptor ? ConfigName(descriptor->ConfigIndex()) : std::string();
-      PutPath(kBinary, ObjectKey(n), nodes[3][n]->Text(), name + "|" + config);
+      const std::string config = descriptor ? ConfigName(node, descriptor->ConfigIndex()) : std::string();
+      PutPath(kBinary, ObjectKey(n), node.Text(), name + "|" + config);
     }
+    DeleteKeysFrom(kBinary, "Object", nodes[3].size());
   }
 
   void WriteEntries(const char* section, const char* word, const std::vector<std::string>& entries) {
     for (std::size_t n = 0; n < entries.size(); ++n) Put(section, NumberedKey(word, n), entries[n]);
+    DeleteKeysFrom(section, std::string(word) + " ", entries.size());
   }
 
   ProfileFile& m_file;
@@ -223,16 +249,25 @@ class ProjectReader {
     return bar == std::string::npos ? std::string() : value.substr(0, bar);
   }
 
+  // A name the configuration list lacks stays with its node, to be saved back.
+  void KeepUnlisted(TreeNode* node, std::string config) const {
+    if (!config.empty() && ConfigIndexOrNone(m_workspace, config) < 0) node->SetUnlistedConfig(std::move(config));
+  }
+
   void ReadSources(TreeNode* category, const char* section, NodeKind itemKind, bool configured) {
     ProjectTree& tree = m_workspace.Tree();
     for (std::size_t n = 0;; ++n) {
       const std::string value = m_file.ReadString(section, FileKey(n), "");
       const std::string path = configured ? PathBeforeBar(value) : value;
-      // A file gone since the save ends its section, and the entries after it with it.
-      if (path.empty() || !FileExists(path)) break;
+      if (path.empty()) break;
+      // A file gone since the save stays in the project, marked; reading goes on.
       TreeNode* node = tree.AddChild(category, path);
       node->SetKind(itemKind);
-      if (configured) node->SetTag(ConfigIndexOrNone(m_workspace, std::string_view(value).substr(path.size() + 1)));
+      node->SetMissing(!FileExists(path));
+      if (!configured) continue;
+      std::string config = value.substr(path.size() + 1);
+      node->SetTag(ConfigIndexOrNone(m_workspace, config));
+      KeepUnlisted(node, std::move(config));
     }
     AddEmptyIfNone(category);
   }
@@ -241,12 +276,15 @@ class ProjectReader {
     for (std::size_t n = 0;; ++n) {
       const std::string value = m_file.ReadString(kBinary, ObjectKey(n), "");
       const std::string path = PathBeforeBar(value);
-      if (path.empty() || !FileExists(path)) break;
+      if (path.empty()) break;
       // path|object name|configuration; with one "|" the configuration follows it.
       const std::size_t firstBar = path.size();
       const std::size_t secondBar = value.find('|', firstBar + 1);
-      const std::string config = value.substr((secondBar == std::string::npos ? firstBar : secondBar) + 1);
-      m_workspace.AddBinaryObject(category, path, m_workspace.ConfigIndexByName(config));
+      std::string config = value.substr((secondBar == std::string::npos ? firstBar : secondBar) + 1);
+      // A missing file becomes an object of length 0, as one that cannot be opened.
+      TreeNode* node = m_workspace.AddBinaryObject(category, path, m_workspace.ConfigIndexByName(config));
+      node->SetMissing(!FileExists(path));
+      KeepUnlisted(node, std::move(config));
     }
     AddEmptyIfNone(category);
   }
@@ -309,6 +347,11 @@ void OpenProject(Workspace& workspace, const std::string& path) {
   reader.ReadTree(base);
   // Only now do the object names exist that the position refers to.
   reader.ReadEntrySelector();
+}
+
+std::string MissingFilesText(int count) {
+  return count == 1 ? std::string("1 file of the project was not found; it is marked in the tree")
+                    : std::to_string(count) + " files of the project were not found; they are marked in the tree";
 }
 
 }  // namespace vornel

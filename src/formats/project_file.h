@@ -36,6 +36,12 @@ void SaveProject(Workspace& workspace, AtomicFile& file);
 // exists but cannot be read, or is no regular file, throws VornelError
 // "Cannot open file "%s". %s" with only the recent list changed. The selection
 // in the tree is the caller's.
+// Files named in the project file that did not exist are kept as nodes marked
+// missing (a binary object then has length 0); reading goes on after them.
+// A configuration name the list lacks stays with its node and is saved back.
 void OpenProject(Workspace& workspace, const std::string& path);
+
+// What the window says after opening when count nodes are marked missing.
+std::string MissingFilesText(int count);
 
 }  // namespace vornel

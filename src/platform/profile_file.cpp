@@ -329,24 +329,62 @@ void ProfileFile::WriteString(std::string_view section, std::string_view key, st
   m_modified = true;
 }
 
+void ProfileFile::DeleteKeys(std::string_view section, const std::function<bool(std::string_view key)>& doomed) {
+  const auto s = FindSection(section);
+  if (!s) return;
+  bool dropped = false;
+  std::string text = Render(s, doomed, dropped);
+  if (!dropped) return;
+  // Rare (once per save, for a few sections): reading the shorter text again
+  // rebuilds every index exactly as opening the file would.
+  ProfileFile fresh;
+  fresh.m_path = m_path;
+  fresh.m_loadError = m_loadError;
+  fresh.m_unreadableReason = m_unreadableReason;
+  fresh.m_failWritesAfter = m_failWritesAfter;
+  fresh.m_text = std::make_unique<const std::string>(std::move(text));
+  fresh.Parse(*fresh.m_text);
+  fresh.m_modified = true;
+  *this = std::move(fresh);
+}
+
 std::string ProfileFile::Text() const {
+  bool dropped = false;
+  return Render(std::nullopt, {}, dropped);
+}
+
+std::string ProfileFile::Render(std::optional<std::size_t> only, const std::function<bool(std::string_view key)>& doomed,
+                                bool& dropped) const {
   static constexpr std::string_view kEnds[] = {"", "\n", "\r", "\r\n"};
   const auto endOf = [](const Line& l) { return kEnds[static_cast<std::size_t>(l.end)]; };
-  const auto forEachLine = [this](auto f) {
+  // A key line of the chosen section (not its header, not a blank run) that doomed accepts.
+  const auto skipped = [&](std::size_t s, const Line& l, bool header) {
+    return only && *only == s && !header && !Trim(l.text).empty() && doomed(KeyOf(l.text));
+  };
+  const auto forEachLine = [&](auto f) {
     for (std::size_t s = 0; s < m_sections.size(); ++s) {
       const Section& section = m_sections[s];
       const std::size_t end = SectionEnd(s);
-      for (std::size_t i = section.first; i < section.insertAt && i < end; ++i) f(m_lines[i]);
-      for (const Line& l : section.added) f(l);
-      for (std::size_t i = std::max(section.insertAt, section.first); i < end; ++i) f(m_lines[i]);
+      const bool parsedHeader = s > 0 && section.first < end && section.first < section.insertAt;
+      for (std::size_t i = section.first; i < section.insertAt && i < end; ++i)
+        f(s, m_lines[i], parsedHeader && i == section.first);
+      for (std::size_t i = 0; i < section.added.size(); ++i)
+        f(s, section.added[i], i == 0 && section.insertAt == section.first && !parsedHeader);
+      for (std::size_t i = std::max(section.insertAt, section.first); i < end; ++i) f(s, m_lines[i], false);
     }
   };
   std::size_t size = m_bom ? kBom.size() : 0;
-  forEachLine([&](const Line& l) { size += l.text.size() + endOf(l).size(); });
+  forEachLine([&](std::size_t s, const Line& l, bool header) {
+    if (!skipped(s, l, header)) size += l.text.size() + endOf(l).size();
+  });
   std::string text;
   text.reserve(size);
   if (m_bom) text += kBom;
-  forEachLine([&](const Line& l) {
+  forEachLine([&](std::size_t s, const Line& l, bool header) {
+    if (skipped(s, l, header)) {
+      dropped = true;
+      return;
+    }
     text += l.text;
     text += endOf(l);
   });

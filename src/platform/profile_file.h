@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,6 +58,10 @@ class ProfileFile {
   // written (a line break; "=" in a key; blanks around a name).
   void WriteString(std::string_view section, std::string_view key, std::string_view value);
 
+  // Removes from the first section of that name every line whose key (the
+  // text before "=", trimmed) doomed accepts. The other lines stay as they were.
+  void DeleteKeys(std::string_view section, const std::function<bool(std::string_view key)>& doomed);
+
   // True when a write has changed the text since the load or the last commit.
   bool Modified() const { return m_modified; }
 
@@ -101,6 +106,10 @@ class ProfileFile {
     std::string_view key;
     std::size_t line;
   };
+  // The text, less the key lines of one section that doomed accepts.
+  std::string Render(std::optional<std::size_t> section,
+                     const std::function<bool(std::string_view key)>& doomed, bool& dropped) const;
+
   struct NameEntry {
     std::string_view name;
     std::size_t section;

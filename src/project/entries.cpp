@@ -40,7 +40,11 @@ EntryFlags DecodeEntryFlags(std::int32_t value) {
   return flags;
 }
 
-EntryFlags EntryFlagsOf(std::string_view flagsField) { return DecodeEntryFlags(StrToIntDef(flagsField, 0)); }
+std::uint8_t EntryFlagsByte(std::string_view flagsField) {
+  return static_cast<std::uint8_t>(StrToIntDef(flagsField, kDefaultEntryFlags));
+}
+
+EntryFlags EntryFlagsOf(std::string_view flagsField) { return DecodeEntryFlags(EntryFlagsByte(flagsField)); }
 
 int EncodeEntryFlags(int plIndex, int typeIndex, const EntryBoxes& boxes) {
   int value = (plIndex & 3) | ((typeIndex & 3) << 2);

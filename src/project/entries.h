@@ -57,8 +57,12 @@ struct EntryFlags {
 };
 // Only the low 8 bits of value count.
 EntryFlags DecodeEntryFlags(std::int32_t value);
-// The flags field of an export entry as the panel shows it: 0 when it is not
-// a valid integer.
+// The flags an entry whose flags field is empty or not a valid integer gets:
+// PL 3, regular messages, interrupts, process switching and messages enabled.
+inline constexpr std::uint8_t kDefaultEntryFlags = 127;
+// The entry flags byte the process file gets for a flags field; the panel
+// shows the same.
+std::uint8_t EntryFlagsByte(std::string_view flagsField);
 EntryFlags EntryFlagsOf(std::string_view flagsField);
 // The byte the six controls make; the two indexes keep their low two bits.
 int EncodeEntryFlags(int plIndex, int typeIndex, const EntryBoxes& boxes);

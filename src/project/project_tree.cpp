@@ -130,4 +130,9 @@ int ProjectTree::CountKind(NodeKind kind) const {
   return static_cast<int>(std::count_if(m_order.begin(), m_order.end(), [kind](const TreeNode* n) { return n->Kind() == kind; }));
 }
 
+int ProjectTree::CountMissing() const {
+  EnsureOrder();
+  return static_cast<int>(std::count_if(m_order.begin(), m_order.end(), [](const TreeNode* n) { return n->Missing(); }));
+}
+
 }  // namespace vornel

@@ -41,6 +41,16 @@ class TreeNode {
   void SetKind(NodeKind kind) { m_kind = kind; }
   void SetTag(NodeTag tag) { m_tag = tag; }
 
+  // A file node whose file did not exist when the project was opened; it is
+  // kept, shown as missing and saved back like any other.
+  bool Missing() const { return m_missing; }
+  void SetMissing(bool missing) { m_missing = missing; }
+  // A configuration name from the project file that the configuration list
+  // lacks (empty: none). The project file gets it back unchanged until the
+  // user picks a configuration for the node.
+  const std::string& UnlistedConfig() const { return m_unlistedConfig; }
+  void SetUnlistedConfig(std::string name) { m_unlistedConfig = std::move(name); }
+
   TreeNode* Parent() const { return m_parent; }
   int ChildCount() const { return static_cast<int>(m_children.size()); }
   TreeNode* Child(int row) const { return m_children[static_cast<std::size_t>(row)].get(); }
@@ -53,6 +63,8 @@ class TreeNode {
   std::string m_text;
   NodeKind m_kind = nkEmpty;
   NodeTag m_tag = -1;
+  bool m_missing = false;
+  std::string m_unlistedConfig;
   std::vector<std::unique_ptr<TreeNode>> m_children;
 };
 
@@ -106,6 +118,8 @@ class ProjectTree {
   void RemoveEmptyEntry(NodeKind categoryKind);
   // Number of nodes of the given kind in the whole tree.
   int CountKind(NodeKind kind) const;
+  // Number of nodes marked missing.
+  int CountMissing() const;
 
  private:
   void EnsureOrder() const;

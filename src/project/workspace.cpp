@@ -126,6 +126,11 @@ ObjectDescriptor* Workspace::SelectedDescriptor() {
   return node ? m_slots.At(node->Tag()) : nullptr;
 }
 
+std::string Workspace::SelectedSourceUnlistedConfig() const {
+  const TreeNode* node = SelectedOfKind(nkCSource, nkLlvmFile);
+  return node ? node->UnlistedConfig() : std::string();
+}
+
 int Workspace::ShowSourceDetails() const {
   const TreeNode* node = SelectedOfKind(nkCSource, nkLlvmFile);
   if (!node) return -1;
@@ -133,8 +138,15 @@ int Workspace::ShowSourceDetails() const {
   return tag >= 0 && tag < static_cast<int>(m_codeConfigList.size()) ? tag : -1;
 }
 
+bool Workspace::IsListedConfig(int index) const {
+  return index >= 0 && static_cast<std::size_t>(index) < m_codeConfigList.size();
+}
+
 void Workspace::SourceConfigBoxChange(int pickedIndex) {
-  if (TreeNode* node = SelectedOfKind(nkCSource, nkLlvmFile)) node->SetTag(pickedIndex);
+  TreeNode* node = SelectedOfKind(nkCSource, nkLlvmFile);
+  if (!node || !IsListedConfig(pickedIndex)) return;
+  node->SetTag(pickedIndex);
+  node->SetUnlistedConfig({});
 }
 
 std::optional<BinaryDetails> Workspace::ShowBinaryDetails() const {
@@ -142,7 +154,8 @@ std::optional<BinaryDetails> Workspace::ShowBinaryDetails() const {
   if (!descriptor) return std::nullopt;
   // Shown as the signed 32-bit product, as the length field times 32.
   const auto bytes = static_cast<std::int32_t>(descriptor->Length() * 32u);
-  return BinaryDetails{descriptor->Name(), std::to_string(bytes), descriptor->ConfigIndex()};
+  return BinaryDetails{descriptor->Name(), std::to_string(bytes), descriptor->ConfigIndex(),
+                       SelectedOfKind(nkBinary, nkBinary)->UnlistedConfig()};
 }
 
 void Workspace::ObjNameEditChange(const std::string& text) {
@@ -150,7 +163,10 @@ void Workspace::ObjNameEditChange(const std::string& text) {
 }
 
 void Workspace::CodeConfigBoxChange(int pickedIndex) {
-  if (ObjectDescriptor* descriptor = SelectedDescriptor()) descriptor->SetConfigIndex(pickedIndex);
+  ObjectDescriptor* descriptor = SelectedDescriptor();
+  if (!descriptor || !IsListedConfig(pickedIndex)) return;
+  descriptor->SetConfigIndex(pickedIndex);
+  SelectedOfKind(nkBinary, nkBinary)->SetUnlistedConfig({});
 }
 
 }  // namespace vornel

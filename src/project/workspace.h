@@ -15,6 +15,7 @@ struct BinaryDetails {
   std::string name;
   std::string lengthText;  // length in bytes, decimal
   int configIndex;         // may lie beyond the configuration list
+  std::string unlistedConfig;  // the node's configuration name the list lacks; empty: none
 };
 
 // The whole state of one session: the project tree, the descriptor slots, the
@@ -81,6 +82,9 @@ class Workspace {
   // The source panel: the selector position for the selected C source or LLVM
   // file (-1: no selection), and the user's pick.
   int ShowSourceDetails() const;
+  // The selected source's configuration name that the list lacks; empty: none.
+  std::string SelectedSourceUnlistedConfig() const;
+  // A pick that names no configuration of the list changes nothing.
   void SourceConfigBoxChange(int pickedIndex);
 
   // The binary panel for the selected binary object, and its edits.
@@ -95,6 +99,7 @@ class Workspace {
 
  private:
   TreeNode* SelectedOfKind(NodeKind a, NodeKind b) const;
+  bool IsListedConfig(int index) const;
   const ObjectDescriptor* SelectedDescriptor() const;
   ObjectDescriptor* SelectedDescriptor();
 

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFormLayout>
 #include <QLineEdit>
 
@@ -44,8 +45,8 @@ ExportPanel::ExportPanel(Workspace& workspace, std::function<void(const std::str
     m_boxes[i] = new QCheckBox(QString::fromUtf8(boxes[i][1]), this);
     m_boxes[i]->setObjectName(QString::fromUtf8(boxes[i][0]));
     form->addRow(m_boxes[i]);
-    // A box runs the flags edit on every real change, the program's too.
-    connect(m_boxes[i], &QCheckBox::toggled, this, &ExportPanel::FlagsChanged);
+    // Only the user's click writes: showing an entry never changes it.
+    connect(m_boxes[i], &QCheckBox::clicked, this, &ExportPanel::FlagsChanged);
   }
 
   connect(m_object, &QComboBox::activated, this, [this](int index) {
@@ -56,6 +57,12 @@ ExportPanel::ExportPanel(Workspace& workspace, std::function<void(const std::str
   });
   connect(m_entry, &QComboBox::activated, this,
           [this](int index) { ExpEntryBoxChange(m_ws, Bytes(m_entry->itemText(index))); });
+  // Typed text is stored as typed; a label is stored only when picked, so
+  // completion offers matches in a list instead of filling them in.
+  auto* completer = new QCompleter(m_entry->model(), m_entry);
+  completer->setCompletionMode(QCompleter::PopupCompletion);
+  completer->setCaseSensitivity(Qt::CaseSensitive);
+  m_entry->setCompleter(completer);
   connect(m_entry->lineEdit(), &QLineEdit::textEdited, this,
           [this](const QString& text) { ExpEntryBoxChange(m_ws, Bytes(text)); });
   connect(m_pl, &QComboBox::activated, this, &ExportPanel::FlagsChanged);
@@ -108,10 +115,10 @@ ImportPanel::ImportPanel(Workspace& workspace, QWidget* parent) : QWidget(parent
   m_entryName = new QLineEdit(this);
   m_entryName->setObjectName("ImpEntryEdit");
   form->addRow(tr("Entry name:"), m_entryName);
-  // Any real change of a text runs its edit, the program's too.
-  connect(m_process, &QLineEdit::textChanged, this,
+  // Only the user's edits: showing an entry must not write it back.
+  connect(m_process, &QLineEdit::textEdited, this,
           [this](const QString& text) { ImpProcEditChange(m_ws, Bytes(text)); });
-  connect(m_entryName, &QLineEdit::textChanged, this,
+  connect(m_entryName, &QLineEdit::textEdited, this,
           [this](const QString& text) { ImpEntryEditChange(m_ws, Bytes(text)); });
 }
 

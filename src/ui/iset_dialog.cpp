@@ -6,10 +6,20 @@
 #include <QVBoxLayout>
 
 #include "ui/dialogs.h"
+#include "ui/widget_text.h"
 
 namespace vornel {
 
 namespace {
+
+// Each line keeps the path's bytes beside the text it shows, so a path that
+// does not decode comes back unchanged.
+constexpr int kPathBytesRole = Qt::UserRole;
+
+void AddPath(QListWidget* list, const std::string& path) {
+  auto* item = new QListWidgetItem(Local(path), list);
+  item->setData(kPathBytesRole, QByteArray::fromStdString(path));
+}
 
 QPushButton* NewButton(const char* name, const char* caption, QWidget* parent) {
   auto* button = new QPushButton(QString::fromUtf8(caption), parent);
@@ -58,13 +68,14 @@ ISetDialog::ISetDialog(Dialogs& dialogs, QWidget* parent) : QDialog(parent), m_d
 
 void ISetDialog::SetPaths(const std::vector<std::string>& paths) {
   m_list->clear();
-  for (const auto& path : paths) m_list->addItem(QString::fromLocal8Bit(path));
+  for (const auto& path : paths) AddPath(m_list, path);
   FormShow();
 }
 
 std::vector<std::string> ISetDialog::Paths() const {
   std::vector<std::string> paths;
-  for (int i = 0; i < m_list->count(); ++i) paths.push_back(m_list->item(i)->text().toLocal8Bit().toStdString());
+  for (int i = 0; i < m_list->count(); ++i)
+    paths.push_back(m_list->item(i)->data(kPathBytesRole).toByteArray().toStdString());
   return paths;
 }
 
@@ -85,7 +96,7 @@ void ISetDialog::FormShow() {
 
 void ISetDialog::ISetAddClick() {
   if (m_list->count() >= kMaxPaths) return;
-  if (const auto path = m_dialogs.OpenFileName(this, tr("Instruction set selection"))) m_list->addItem(*path);
+  if (const auto path = m_dialogs.OpenFileName(this, tr("Instruction set selection"))) AddPath(m_list, Bytes(*path));
   FormShow();
 }
 

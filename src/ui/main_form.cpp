@@ -352,6 +352,7 @@ void MainForm::OpenProjectFile(const std::string& path) {
   m_ws.Tree().Select(m_ws.Tree().Root());
   RefreshViews();
   PTreeClick();
+  if (const int missing = m_ws.Tree().CountMissing()) statusBar()->showMessage(Local(MissingFilesText(missing)));
 }
 
 void MainForm::Files1Click() {

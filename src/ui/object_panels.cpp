@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QValidator>
 
+#include "ui/widget_text.h"
+
 namespace vornel {
 
 namespace {
@@ -15,7 +17,7 @@ class NameBytesValidator : public QValidator {
  public:
   using QValidator::QValidator;
   State validate(QString& input, int&) const override {
-    return input.toLocal8Bit().size() <= static_cast<qsizetype>(ObjectDescriptor::kNameSize) ? Acceptable : Invalid;
+    return Bytes(input).size() <= ObjectDescriptor::kNameSize ? Acceptable : Invalid;
   }
 };
 
@@ -26,11 +28,25 @@ QComboBox* NewConfigSelector(const char* name, QWidget* parent) {
   return box;
 }
 
+// Selects index in a configuration selector holding the listCount names of
+// the list; a name the list lacks shows as an item of its own after them.
+void ShowConfig(QComboBox* box, int listCount, int index, const std::string& unlisted) {
+  while (box->count() > listCount) box->removeItem(box->count() - 1);
+  if (!unlisted.empty()) {
+    box->addItem(QObject::tr("%1 (not in the instruction sets)").arg(Local(unlisted)));
+    box->setCurrentIndex(listCount);
+    return;
+  }
+  box->setCurrentIndex(index < listCount ? index : -1);
+}
+
+int ListCount(const Workspace& ws) { return static_cast<int>(ws.CodeConfigList().size()); }
+
 }  // namespace
 
 void FillConfigSelector(QComboBox* box, const std::vector<std::string>& names) {
   box->clear();
-  for (const auto& name : names) box->addItem(QString::fromLocal8Bit(name));
+  for (const auto& name : names) box->addItem(Local(name));
   box->setCurrentIndex(-1);
 }
 
@@ -48,8 +64,8 @@ BinaryPanel::BinaryPanel(Workspace& workspace, QWidget* parent) : QWidget(parent
   m_config = NewConfigSelector("CodeConfigBox", this);
   form->addRow(tr("Code configuration:"), m_config);
 
-  connect(m_name, &QLineEdit::textChanged, this,
-          [this](const QString& text) { m_ws.ObjNameEditChange(text.toLocal8Bit().toStdString()); });
+  // Only the user's edits: showing a name must not write it back.
+  connect(m_name, &QLineEdit::textEdited, this, [this](const QString& text) { m_ws.ObjNameEditChange(Bytes(text)); });
   connect(m_config, &QComboBox::activated, this, [this](int index) { m_ws.CodeConfigBoxChange(index); });
   RefreshConfigurations();
 }
@@ -59,9 +75,9 @@ void BinaryPanel::RefreshConfigurations() { FillConfigSelector(m_config, m_ws.Co
 void BinaryPanel::ShowBinaryDetails() {
   const auto details = m_ws.ShowBinaryDetails();
   if (!details) return;
-  m_name->setText(QString::fromLocal8Bit(details->name));
-  m_length->setText(QString::fromLocal8Bit(details->lengthText));
-  m_config->setCurrentIndex(details->configIndex < m_config->count() ? details->configIndex : -1);
+  m_name->setText(Local(details->name));
+  m_length->setText(Local(details->lengthText));
+  ShowConfig(m_config, ListCount(m_ws), details->configIndex, details->unlistedConfig);
 }
 
 SourcePanel::SourcePanel(Workspace& workspace, QWidget* parent) : QWidget(parent), m_ws(workspace) {
@@ -75,6 +91,8 @@ SourcePanel::SourcePanel(Workspace& workspace, QWidget* parent) : QWidget(parent
 
 void SourcePanel::RefreshConfigurations() { FillConfigSelector(m_config, m_ws.CodeConfigList()); }
 
-void SourcePanel::ShowSourceDetails() { m_config->setCurrentIndex(m_ws.ShowSourceDetails()); }
+void SourcePanel::ShowSourceDetails() {
+  ShowConfig(m_config, ListCount(m_ws), m_ws.ShowSourceDetails(), m_ws.SelectedSourceUnlistedConfig());
+}
 
 }  // namespace vornel

@@ -1,5 +1,11 @@
 #include "ui/project_tree_model.h"
 
+#include <QApplication>
+#include <QStyle>
+
+#include "platform/files.h"
+#include "ui/widget_text.h"
+
 namespace vornel {
 
 ProjectTreeModel::ProjectTreeModel(ProjectTree& tree, QObject* parent) : QAbstractItemModel(parent), m_tree(tree) {
@@ -52,16 +58,34 @@ int ProjectTreeModel::rowCount(const QModelIndex& parent) const {
 
 int ProjectTreeModel::columnCount(const QModelIndex&) const { return 1; }
 
+namespace {
+
+// A node whose file was not found when the project was opened.
+QVariant MissingFileDecoration(const TreeNode& node, int role) {
+  if (!node.Missing()) return {};
+  if (role == Qt::DecorationRole) return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+  if (role == Qt::ToolTipRole) return QObject::tr("File not found");
+  return {};
+}
+
+}  // namespace
+
 QVariant ProjectTreeModel::data(const QModelIndex& index, int role) const {
   const TreeNode* node = NodeOf(index);
-  if (!node || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
-  return QString::fromLocal8Bit(node->Text());
+  if (!node) return {};
+  if (role == Qt::DisplayRole || role == Qt::EditRole) return Local(node->Text());
+  return MissingFileDecoration(*node, role);
 }
 
 bool ProjectTreeModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   TreeNode* node = NodeOf(index);
   if (!node || role != Qt::EditRole) return false;
-  m_tree.SetText(node, value.toString().toLocal8Bit().toStdString());
+  // An edit closed without a change leaves the node's bytes as they were.
+  std::string text = Bytes(value.toString());
+  if (text == node->Text()) return true;
+  // A missing file's path put right is no longer missing.
+  if (node->Missing()) node->SetMissing(!FileExists(text));
+  m_tree.SetText(node, std::move(text));
   return true;
 }
 

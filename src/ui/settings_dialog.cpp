@@ -64,10 +64,14 @@ void SettingsDialog::Load(const Workspace& workspace) {
 }
 
 void SettingsDialog::Store(Workspace& workspace) const {
-  workspace.CLangPath = Bytes(m_clang->text());
-  workspace.CLangParams = Bytes(m_clangParams->text());
-  workspace.Llvm2AsmPath = Bytes(m_llvm2asm->text());
-  workspace.AssmPath = Bytes(m_assm->text());
+  // A field the user left alone keeps its bytes, whatever the edit shows.
+  const auto store = [](const QLineEdit* edit, std::string& setting) {
+    if (edit->text() != Local(setting)) setting = Bytes(edit->text());
+  };
+  store(m_clang, workspace.CLangPath);
+  store(m_clangParams, workspace.CLangParams);
+  store(m_llvm2asm, workspace.Llvm2AsmPath);
+  store(m_assm, workspace.AssmPath);
 }
 
 void SettingsDialog::Browse(QLineEdit* edit) {

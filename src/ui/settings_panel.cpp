@@ -75,7 +75,7 @@ QLineEdit* SettingsPanel::AddLineEdit(const char* name, const char* caption, std
   m_form->addRow(QString::fromUtf8(caption), edit);
   m_edits.emplace_back(edit, field);
   connect(edit, &QLineEdit::textChanged, this, [this, field](const QString& text) {
-    if (!m_refreshing) m_ws.Settings().*field = text.toLocal8Bit().toStdString();
+    if (!m_refreshing) m_ws.Settings().*field = Bytes(text);
   });
   return edit;
 }

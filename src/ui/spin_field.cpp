@@ -2,24 +2,26 @@
 
 #include <QLineEdit>
 
+#include "ui/widget_text.h"
+
 namespace vornel {
 
 SpinField::SpinField(SpinRange range, QWidget* parent) : QAbstractSpinBox(parent), m_range(range) {
   setAccelerated(true);
   connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
-    emit Edited(text.toLocal8Bit().toStdString());
+    emit Edited(Bytes(text));
   });
 }
 
-std::string SpinField::Text() const { return lineEdit()->text().toLocal8Bit().toStdString(); }
+std::string SpinField::Text() const { return Bytes(lineEdit()->text()); }
 
 void SpinField::SetText(const std::string& text) {
-  lineEdit()->setText(QString::fromLocal8Bit(SpinFixup(text, m_range)));
+  lineEdit()->setText(Local(SpinFixup(text, m_range)));
 }
 
 void SpinField::Replace(const std::string& text) {
   if (text == Text()) return;
-  lineEdit()->setText(QString::fromLocal8Bit(text));
+  lineEdit()->setText(Local(text));
   emit Edited(text);
 }
 

@@ -7,9 +7,14 @@
 
 namespace vornel {
 
-// The core's 8-bit texts are in the local encoding.
-inline QString Local(const std::string& text) { return QString::fromLocal8Bit(text); }
-inline std::string Bytes(const QString& text) { return text.toLocal8Bit().toStdString(); }
+// The core's texts are bytes: paths and names as the file system and our
+// files hold them. A widget shows them as UTF-8, the platform's file-name
+// encoding; a byte that does not decode shows as the stand-in U+DC00 + byte
+// (drawn as the replacement mark), which Bytes turns back into that byte, so
+// Bytes(Local(b)) == b for every byte string b. Text the user types goes back
+// as UTF-8.
+QString Local(const std::string& text);
+std::string Bytes(const QString& text);
 
 // Makes the box's items equal to names; true when they had to be replaced
 // (which also drops the box's selection).

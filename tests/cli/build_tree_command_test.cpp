@@ -277,6 +277,7 @@ TEST_F(ProjectCommandTest, TreeShowsWhatTheWindowHolds) {
 }
 
 TEST_F(ProjectCommandTest, TreeJsonHasTheAgreedShape) {
+  std::filesystem::remove(csource);  // kept in the tree, marked missing
   const CliRun run = RunVornel({"tree", "--json", "--settings", settings, project});
   ASSERT_EQ(run.code, 0) << run.err;
   const JsonValue doc = JsonParser(run.out).ParseDocument();
@@ -289,11 +290,13 @@ TEST_F(ProjectCommandTest, TreeJsonHasTheAgreedShape) {
     std::size_t index;
     std::string text;
     long long kind, tag, depth;
-  } expectedNodes[] = {{0, "demo", 0, -1, 0},   {1, "C-sources", 1, -1, 1}, {2, csource, 10, 1, 2},
-                       {4, "empty", -1, -1, 2}, {9, bin2, 40, 1, 2},        {13, "Import 0", 60, -1, 2}};
+    bool missing;
+  } expectedNodes[] = {{0, "demo", 0, -1, 0, false},   {1, "C-sources", 1, -1, 1, false}, {2, csource, 10, 1, 2, true},
+                       {4, "empty", -1, -1, 2, false}, {9, bin2, 40, 1, 2, false},        {13, "Import 0", 60, -1, 2, false}};
   for (const auto& e : expectedNodes) {
     const JsonValue& node = nodes[e.index];
-    EXPECT_EQ(Keys(node), (std::vector<std::string>{"text", "kind", "tag", "depth"}));
+    EXPECT_EQ(Keys(node), (std::vector<std::string>{"text", "kind", "tag", "missing", "depth"}));
+    EXPECT_EQ(node["missing"].Bool(), e.missing) << e.index;
     EXPECT_EQ(node["text"].Str(), e.text) << e.index;
     EXPECT_EQ(Int(node["kind"]), e.kind) << e.index;
     EXPECT_EQ(Int(node["tag"]), e.tag) << e.index;

@@ -46,8 +46,9 @@ TEST(EntryStrings, FlagsByte) {
     EntryFlags flags;
   };
   const Case cases[] = {
-      {"", {0, 0, {false, false, false, false}}},
-      {"junk", {0, 0, {false, false, false, false}}},
+      // Not a number: the flags the process file gets, PL 3 and three permissions.
+      {"", {3, 3, {true, true, true, false}}},
+      {"junk", {3, 3, {true, true, true, false}}},
       {"300", {0, 3, {false, true, false, false}}},  // only the low 8 bits: 44
       {"-1", {3, 3, {true, true, true, true}}},
       {"127", {3, 3, {true, true, true, false}}},
@@ -200,25 +201,6 @@ class EntryPanels : public ::testing::Test {
   Workspace ws;
 };
 
-// The flag controls of the export panel as the window keeps them: it sets
-// the two lists silently, then each box whose state changes runs the flags
-// edit with the controls' current states.
-struct FlagControls {
-  int pl = 0;
-  int type = 0;
-  EntryBoxes boxes{};
-
-  void Apply(Workspace& ws, const EntryFlags& shown) {
-    pl = shown.plIndex;
-    type = shown.typeIndex;
-    for (std::size_t i = 0; i < boxes.size(); ++i) {
-      if (boxes[i] == shown.boxes[i]) continue;
-      boxes[i] = shown.boxes[i];
-      EntryTypeBoxChange(ws, pl, type, boxes);
-    }
-  }
-};
-
 TEST_F(EntryPanels, ShowingANewExportEntry) {
   AddExports({":::"});
   Select("Export 0");
@@ -230,34 +212,23 @@ TEST_F(EntryPanels, ShowingANewExportEntry) {
   EXPECT_FALSE(view->labels.error);
   ASSERT_TRUE(view->controls);
   EXPECT_EQ(view->controls->entryItemIndex, -1);
-  EXPECT_EQ(view->controls->flags, EntryFlags{});
-
-  // Unchanged while the boxes were clear; a box checked before clears and
-  // so writes the flags.
-  FlagControls clear;
-  clear.Apply(ws, view->controls->flags);
+  // The flags the process file gets for an empty field; showing writes nothing.
+  EXPECT_EQ(view->controls->flags, DecodeEntryFlags(127));
   EXPECT_EQ(ws.ExportList()[0], ":::");
-  FlagControls checked{1, 2, {false, false, true, false}};
-  checked.Apply(ws, view->controls->flags);
-  EXPECT_EQ(ws.ExportList()[0], ":::0");
 }
 
-TEST_F(EntryPanels, ShownFlagsWrittenBackAsTheLowByte) {
+TEST_F(EntryPanels, ShownFlagsAreTheLowByte) {
   AddExports({"run:10:x:300", "run:10:x:-1"});
   Select("Export 0");
   auto view = ShowExportEntry(ws);
   ASSERT_TRUE(view && view->controls);
   EXPECT_EQ(view->controls->flags, (EntryFlags{0, 3, {false, true, false, false}}));
-  FlagControls controls;
-  controls.Apply(ws, view->controls->flags);
-  EXPECT_EQ(ws.ExportList()[0], "run:10:x:44");
 
   Select("Export 1");
   view = ShowExportEntry(ws);
   ASSERT_TRUE(view && view->controls);
   EXPECT_EQ(view->controls->flags, (EntryFlags{3, 3, {true, true, true, true}}));
-  controls.Apply(ws, view->controls->flags);
-  EXPECT_EQ(ws.ExportList()[1], "run:10:x:255");
+  EXPECT_EQ(ws.ExportList(), (std::vector<std::string>{"run:10:x:300", "run:10:x:-1"}));
 }
 
 TEST_F(EntryPanels, ObjectSelectionAndLabelMatch) {
@@ -379,7 +350,7 @@ TEST_F(EntryPanels, EntryBoxAndFlagEdits) {
   const auto view = ShowExportEntry(ws);
   ASSERT_TRUE(view && view->controls);
   EXPECT_EQ(view->entryText, "a:b");
-  EXPECT_EQ(view->controls->flags, EntryFlags{});  // "1:5" is no number
+  EXPECT_EQ(view->controls->flags, DecodeEntryFlags(127));  // "1:5" is no number
 }
 
 TEST_F(EntryPanels, ImportShowAndEdits) {

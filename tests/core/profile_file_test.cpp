@@ -316,6 +316,25 @@ TEST(ProfileFile, AFifoOrADeviceIsNoProfileFile) {
   EXPECT_NO_THROW(missing.RequireReadable());
 }
 
+TEST(ProfileFile, DeletedKeysGoWithEveryDuplicateAndTheRestStays) {
+  TempDir dir;
+  ProfileFile file = LoadText(dir, "[s]\r\nk1=a\r\n K2 = b\r\nx=c\r\nk2=dup\r\n\r\n[t]\r\nk2=other\r\n[S]\r\nk2=late\r\n");
+  file.DeleteKeys("S", [](std::string_view key) { return key == "K2" || key == "k2"; });
+  EXPECT_TRUE(file.Modified());
+  EXPECT_EQ(file.Text(), "[s]\r\nk1=a\r\nx=c\r\n\r\n[t]\r\nk2=other\r\n[S]\r\nk2=late\r\n");
+  // The section is indexed anew: reads and writes find the lines that are left.
+  EXPECT_EQ(file.ReadString("s", "x", "-"), "c");
+  EXPECT_EQ(file.ReadString("s", "k2", "-"), "-");
+  file.WriteString("s", "x", "C");
+  file.WriteString("s", "new", "n");
+  EXPECT_EQ(file.Text(), "[s]\r\nk1=a\r\nx=C\r\nnew=n\r\n\r\n[t]\r\nk2=other\r\n[S]\r\nk2=late\r\n");
+
+  ProfileFile untouched = LoadText(dir, "[s]\r\nk=v\r\n");
+  untouched.DeleteKeys("s", [](std::string_view) { return false; });
+  untouched.DeleteKeys("none", [](std::string_view) { return true; });
+  EXPECT_FALSE(untouched.Modified());
+}
+
 TEST(ProfileFile, ManyWritesKeepTheirOrder) {
   // New keys of one section and new sections, in the order written, with the
   // blank tail of the section staying behind the keys.

@@ -194,7 +194,7 @@ TEST_F(ProjectFileTest, TheRecentListGrowsOncePerExactPath) {
   EXPECT_EQ(ws.RecentList(), (std::vector<std::string>{a, upper}));
 }
 
-TEST_F(ProjectFileTest, EachSectionStopsAtItsFirstGap) {
+TEST_F(ProjectFileTest, EachSectionStopsAtItsFirstGapAndKeepsMissingFiles) {
   const std::string a = dir.Write("a.c", "int a;");
   const std::string b = dir.Write("b.c", "int b;");
   const std::string ll = dir.Write("a.ll", "");
@@ -203,40 +203,60 @@ TEST_F(ProjectFileTest, EachSectionStopsAtItsFirstGap) {
   const std::string bin2 = dir.Write("two.x.BIN", "");
   const std::string missing = dir.Path("missing.c");
   dir.Write("demo.project",
-            "[C-sources]\nFile0=" + a + "|dsp\nFile1=" + b + "\nFile2=" + a + "|risc\n"  // no "|" ends it
-            "[LLVM files]\nFile0=" + ll + "|risc\nFile1=" + missing + "|\nFile2=" + ll + "|\n"
-            "[ASSM files]\nFile0=" + asmFile + "\nFile1=\nFile2=" + asmFile + "\n"
+            "[C-sources]\nFile0=" + a + "|dsp\nFile1=" + missing + "|risc\nFile2=" + a + "|\nFile3=" + b +
+            "\nFile4=" + a + "|risc\n"  // no "|" ends it
+            "[LLVM files]\nFile0=" + ll + "|risc\nFile1=" + missing + "|\nFile2=" + ll + "|\nFile3=|x\nFile4=" + ll +
+            "|\n"  // an empty path ends it
+            "[ASSM files]\nFile0=" + asmFile + "\nFile1=" + missing + "\nFile2=" + asmFile + "\nFile3=\nFile4=" + asmFile +
+            "\n"
             "[Binary]\nObject0=" + bin1 + "|renamed|dsp\nObject1=" + bin2 + "|risc\nObject2=" + bin1 +
-            "|x|gone\nObject3=" + missing + "|x|risc\nObject4=" + bin1 + "|x|risc\n"
+            "|x|gone\nObject3=" + missing + "|x|risc\nObject4=" + bin1 + "|x|risc\nObject6=" + bin1 + "|x|\n"
             "[Exported procedures]\nExport 0=main:1A0:0:84\nExport 2=late:0:0:0\n"
             "[Imported procedures]\nImport 0=\nImport 1=sys:open\n"
             "[Global Settings]\nEntry selector=2\n");
   OpenProject(ws, Path());
   EXPECT_EQ(TreeLines(ws), WithRoot("demo", {"C-sources 1 -1",
                                              a + " 10 1",  // configuration restored by name
+                                             missing + " 10 2",
+                                             a + " 10 -1",
                                              "LLVM 2 -1",
                                              ll + " 20 2",  // the last equal name
+                                             missing + " 20 -1",
+                                             ll + " 20 -1",
                                              "ASSM sources 3 -1",
+                                             asmFile + " 30 -1",
+                                             missing + " 30 -1",
                                              asmFile + " 30 -1",
                                              "Binary files 4 -1",
                                              bin1 + " 40 0",
                                              bin2 + " 40 1",
                                              bin1 + " 40 2",
+                                             missing + " 40 3",
+                                             bin1 + " 40 4",
                                              "Exported procedures 5 -1",
                                              "Export 0 50 -1",
                                              "Imported procedures 6 -1",
                                              "empty -1 -1"}));
+  // Only the nodes whose files are gone are marked.
+  std::vector<int> marked;
+  for (int i = 0; i < ws.Tree().Count(); ++i) {
+    if (ws.Tree().NodeAt(i)->Missing()) marked.push_back(i);
+  }
+  EXPECT_EQ(marked, (std::vector<int>{3, 7, 11, 17}));
+  EXPECT_EQ(ws.Tree().NodeAt(16)->UnlistedConfig(), "gone");  // kept to be saved back
+  EXPECT_EQ(ws.Tree().CountMissing(), 4);
   EXPECT_EQ(ws.ExportList(), std::vector<std::string>{"main:1A0:0:84"});
   EXPECT_TRUE(ws.ImportList().empty());
 
-  // Objects are named after their files, with their configuration found by name (0 when gone).
-  EXPECT_EQ(ws.ObjectNames(), (std::vector<std::string>{"one", "two.x", "one"}));
+  // Objects are named after their files, with their configuration found by name (0 when gone);
+  // a missing file is an object of length 0.
+  EXPECT_EQ(ws.ObjectNames(), (std::vector<std::string>{"one", "two.x", "one", "missing", "one"}));
   const struct {
     int slot;
     const char* name;
     std::uint32_t length;
     int config;
-  } objects[] = {{0, "one", 4, 1}, {1, "two.x", 3, 2}, {2, "one", 4, 0}};
+  } objects[] = {{0, "one", 4, 1}, {1, "two.x", 3, 2}, {2, "one", 4, 0}, {3, "missing", 0, 2}, {4, "one", 4, 2}};
   for (const auto& o : objects) {
     const ObjectDescriptor* d = ws.Slots().At(o.slot);
     ASSERT_NE(d, nullptr) << o.slot;
@@ -245,6 +265,40 @@ TEST_F(ProjectFileTest, EachSectionStopsAtItsFirstGap) {
     EXPECT_EQ(d->ConfigIndex(), o.config) << o.slot;
   }
   EXPECT_EQ(ws.Settings().entrySelector, 2);
+  EXPECT_EQ(MissingFilesText(4), "4 files of the project were not found; they are marked in the tree");
+}
+
+TEST_F(ProjectFileTest, MissingEntriesAndUnlistedConfigurationsAreSavedBack) {
+  const std::string a = dir.Write("a.c", "");
+  const std::string bin = dir.Write("b.BIN", "");
+  const std::string gone = dir.Path("gone.c");
+  const std::vector<std::string> sources = {"File0=" + gone + "|CORE9", "File1=" + a + "|dsp", "File2=" + a + "|"};
+  const std::vector<std::string> objects = {"Object0=" + dir.Path("gone.BIN") + "|gone|CORE9",
+                                            "Object1=" + bin + "|b|CORE9", "Object2=" + bin + "|b|risc"};
+  std::string text = "[C-sources]\r\n";
+  for (const auto& line : sources) text += line + "\r\n";
+  text += "[Binary]\r\n";
+  for (const auto& line : objects) text += line + "\r\n";
+  dir.Write("demo.project", text);
+  ws.CodeConfigList() = {"risc", "dsp"};  // this machine lacks CORE9
+  OpenProject(ws, Path());
+  EXPECT_EQ(ws.Tree().NodeAt(2)->UnlistedConfig(), "CORE9");
+  EXPECT_EQ(ws.Tree().NodeAt(3)->UnlistedConfig(), "");
+  SaveProject(ws);
+  EXPECT_EQ(SectionLines("C-sources"), sources);
+  EXPECT_EQ(SectionLines("Binary"), objects);
+
+  // A configuration the user picks replaces the kept name; a pick past the list changes nothing.
+  ws.Tree().Select(ws.Tree().NodeAt(2));
+  ws.SourceConfigBoxChange(2);
+  EXPECT_EQ(ws.Tree().NodeAt(2)->UnlistedConfig(), "CORE9");
+  ws.SourceConfigBoxChange(0);
+  TreeNode* object = ws.Tree().NodeAt(ws.Tree().FindCategory(nkBinaries) + 2);
+  ws.Tree().Select(object);
+  ws.CodeConfigBoxChange(1);
+  SaveProject(ws);
+  EXPECT_EQ(SectionLines("C-sources")[0], "File0=" + gone + "|risc");
+  EXPECT_EQ(SectionLines("Binary")[1], "Object1=" + bin + "|b|dsp");
 }
 
 TEST_F(ProjectFileTest, SourceConfigurationsOpenAsNoneWhenEmptyOrUnknown) {
@@ -288,8 +342,8 @@ TEST_F(ProjectFileTest, SavesFileNodesWithTheirConfigurations) {
   ws.Tree().Select(ws.Tree().NodeAt(ws.Tree().FindCategory(nkBinaries) + 1));
   ws.ObjNameEditChange("renamed");
   ws.CodeConfigBoxChange(2);
-  ws.Tree().Select(ws.Tree().NodeAt(ws.Tree().FindCategory(nkBinaries) + 2));
-  ws.CodeConfigBoxChange(9);
+  // As after the instruction sets lost configurations: beyond the list, no name.
+  ws.Slots().At(ws.Tree().NodeAt(ws.Tree().FindCategory(nkBinaries) + 2)->Tag())->SetConfigIndex(9);
   TreeNode* assm = ws.Tree().NodeAt(ws.Tree().FindCategory(nkAssmSources));
   ws.Tree().AddChild(assm, asmFile)->SetKind(nkAssmSource);  // as an edit in place could make it
   SaveProject(ws);
@@ -367,23 +421,31 @@ TEST_F(ProjectFileTest, ValuesThatWouldNotReadBackAreRefusedAfterTheKeysBeforeTh
   EXPECT_TRUE(SectionLines("Exported procedures").empty());
 }
 
-TEST_F(ProjectFileTest, KeysBeyondTheNewCountsAndUnknownKeysStay) {
+TEST_F(ProjectFileTest, KeysBeyondTheNewCountsGoAndUnknownKeysStay) {
   const std::string c[] = {dir.Write("0.c", ""), dir.Write("1.c", ""), dir.Write("2.c", ""), dir.Write("3.c", "")};
   ws.AddSources(nkCSources, {c[0], c[1], c[2], c[3]});
+  for (int i = 0; i < 3; ++i) AddExportClick(ws);
   SaveProject(ws);
+  // Keys a reader would take up after a later save fills the gap, and keys no reader takes.
   dir.Write("demo.project", Slurp(Path()) + "[Mine]\r\nnote=kept\r\n");
+  std::string text = Slurp(Path());
+  text.insert(text.find("[Exported procedures]"), "file9=" + c[3] + "|\r\nFile07=x\r\nFiles=y\r\n");
+  text.insert(text.find("[Mine]"), "export 5=a:::\r\n");
+  dir.Write("demo.project", text);
 
   Workspace three;
   three.CreateProject(dir.Path("demo"), false);
   three.AddSources(nkCSources, {c[2], c[1], c[0]});
+  AddExportClick(three);
   SaveProject(three);
   EXPECT_EQ(SectionLines("C-sources"), (std::vector<std::string>{"File0=" + c[2] + "|", "File1=" + c[1] + "|",
-                                                                 "File2=" + c[0] + "|", "File3=" + c[3] + "|"}));
+                                                                 "File2=" + c[0] + "|", "File07=x", "Files=y"}));
+  EXPECT_EQ(SectionLines("Exported procedures"), std::vector<std::string>{"Export 0=:::"});
   EXPECT_EQ(SectionLines("Mine"), std::vector<std::string>{"note=kept"});
 
-  // The stale key follows without a gap, so it is read back.
   OpenProject(ws, Path());
-  EXPECT_EQ(ws.Tree().NodeAt(5)->Text(), c[3]);
+  EXPECT_EQ(ws.Tree().CountKind(nkCSource), 3);
+  EXPECT_EQ(ws.ExportList().size(), 1u);
 }
 
 TEST_F(ProjectFileTest, SavingAndOpeningKeepsTheWholeProject) {

@@ -114,8 +114,11 @@ class EndToEndTest : public WindowTest {
     auto* entry = m_form->findChild<QComboBox*>("ExpEntryBox");
     QCOMPARE(entry->count(), 2);
     Pick("ExpEntryBox", 0);
+    // A new entry shows the flags it gets when left alone (127); these make 36.
+    Pick("EntryPLBox", 0);
     Pick("EntryTypeBox", 1);
-    m_form->findChild<QCheckBox*>("PSWBox")->click();
+    m_form->findChild<QCheckBox*>("IntBox")->click();
+    m_form->findChild<QCheckBox*>("MsgBox")->click();
     QCOMPARE(Ws().ExportList()[0], std::string("main:0010:0:36"));
     QVERIFY(TriggerAction(m_form.get(), "AddImport"));
     Ws().ImportList()[0] = "kernel:alloc";

@@ -45,9 +45,10 @@ class EntryPanelsTest : public WindowTest {
     QVERIFY(!Find<QWidget>("ExpPanel")->isHidden());
     QCOMPARE(Find<QComboBox>("ExpEntryBox")->currentText(), QString("Empty entry"));
     QCOMPARE(Find<QComboBox>("ExpObjBox")->currentIndex(), -1);
-    QCOMPARE(Find<QComboBox>("EntryPLBox")->currentText(), QString("0"));
-    QCOMPARE(Find<QComboBox>("EntryTypeBox")->currentText(), QString("Interrupt"));
-    QCOMPARE(Checked(), QStringList{});
+    // An empty flags field shows the flags the process file gets: 127.
+    QCOMPARE(Find<QComboBox>("EntryPLBox")->currentText(), QString("3"));
+    QCOMPARE(Find<QComboBox>("EntryTypeBox")->currentText(), QString("Regular message"));
+    QCOMPARE(Checked(), QStringList({"IntBox", "PSWBox", "MsgBox"}));
     QCOMPARE(Ws().ExportList()[0], std::string(":::"));
 
     Click(EntryNode(nkImports, 0));
@@ -64,11 +65,11 @@ class EntryPanelsTest : public WindowTest {
     QCOMPARE(Find<QComboBox>("EntryPLBox")->currentIndex(), 0);
     QCOMPARE(Find<QComboBox>("EntryTypeBox")->currentText(), QString("Regular message"));
     QCOMPARE(Checked(), QStringList{"PSWBox"});
-    QCOMPARE(Ws().ExportList()[0], std::string("go:10:0:44"));  // a box changed: the flags were rewritten
-
-    // Showing an entry whose boxes differ from those on screen writes its flags.
+    // Showing writes nothing, also when the boxes change state.
+    QCOMPARE(Ws().ExportList()[0], std::string("go:10:0:300"));
     Click(EntryNode(nkExports, 1));
-    QCOMPARE(Ws().ExportList()[1], std::string(":::0"));
+    QCOMPARE(Checked(), QStringList({"IntBox", "PSWBox", "MsgBox"}));
+    QCOMPARE(Ws().ExportList()[1], std::string(":::"));
 
     Ws().ExportList()[1] = "x:::-1";
     Click(EntryNode(nkExports, 0));
@@ -97,6 +98,20 @@ class EntryPanelsTest : public WindowTest {
 
     entry->setCurrentIndex(1);
     emit entry->activated(1);
+    QCOMPARE(Ws().ExportList()[0], std::string("main:0020:0:"));
+
+    // Typing is no pick: no label that merely begins with the text is stored or filled in.
+    // Completion acts only in the focused box of an active window.
+    m_form->show();
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    entry->lineEdit()->setFocus();
+    entry->lineEdit()->selectAll();
+    QTest::keyClicks(entry->lineEdit(), "m");
+    QCOMPARE(entry->lineEdit()->text(), QString("m"));
+    QCOMPARE(Ws().ExportList()[0], std::string("main:0020:0:"));
+    QTest::keyClicks(entry->lineEdit(), "ain2");
+    QCOMPARE(entry->lineEdit()->text(), QString("main2"));
     QCOMPARE(Ws().ExportList()[0], std::string("main:0020:0:"));
 
     entry->lineEdit()->clear();
@@ -133,7 +148,8 @@ class EntryPanelsTest : public WindowTest {
     QCOMPARE(process->text(), QString("x"));
     QCOMPARE(entryName->text(), QString("y"));
     QCOMPARE(Ws().ImportList()[0], std::string("x:y"));
-    process->setText("a:b");
+    process->selectAll();
+    process->insert("a:b");  // one change, as a paste makes
     QCOMPARE(Ws().ImportList()[0], std::string("a:b:y"));
     Click(Ws().Tree().Root());
     Click(EntryNode(nkImports, 0));
@@ -142,7 +158,7 @@ class EntryPanelsTest : public WindowTest {
 
     // With another node selected the hidden panel's fields reach nothing.
     Click(Ws().Tree().Root());
-    entryName->setText("stray");
+    QTest::keyClicks(entryName, "stray");
     QCOMPARE(Ws().ImportList()[0], std::string("a:b:y"));
   }
 };
