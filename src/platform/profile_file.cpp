@@ -81,7 +81,11 @@ void ForEachLine(std::string_view text, F f) {
 
 }  // namespace
 
-void ProfileFile::Clear() { *this = ProfileFile(); }
+void ProfileFile::Clear() {
+  const std::uint64_t failWritesAfter = m_failWritesAfter;
+  *this = ProfileFile();
+  m_failWritesAfter = failWritesAfter;
+}
 
 void ProfileFile::Load(const std::string& path) {
   Clear();

@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "cli/cli.h"
@@ -187,9 +188,6 @@ TEST_F(ProjectCommandTest, OnlyRegularFilesAreRead) {
   // Neither may hang the command nor read as an empty file.
   const std::string fifo = dir.Path("fifo");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
-  const std::string other = dir.Write("other.ini", "");
-  ::chmod(other.c_str(), 0);
-  const bool root = ::geteuid() == 0;
   const struct {
     std::string name;
     std::vector<std::string> args;
@@ -204,8 +202,6 @@ TEST_F(ProjectCommandTest, OnlyRegularFilesAreRead) {
        "vornel: Cannot open file \"" + fifo + "\". Not a regular file\n"},
       {"device as settings", {"tree", project, "--settings=/dev/zero"}, 2,
        "vornel: Cannot open file \"/dev/zero\". Not a regular file\n"},
-      {"unreadable settings", {"tree", project, "--settings", other}, root ? 0 : 2,
-       root ? "" : "vornel: Cannot open file \"" + other + "\". Permission denied\n"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -218,7 +214,35 @@ TEST_F(ProjectCommandTest, OnlyRegularFilesAreRead) {
   }
   EXPECT_EQ(Listing(dir.Dir()).count("demo.process"), 0u);
   EXPECT_FALSE(std::filesystem::exists("/dev/zero.process"));
-  if (root) std::printf("note: the unreadable settings row ran as root, who can read the file\n");
+}
+
+TEST_F(ProjectCommandTest, ASettingsFileThatCannotBeReadExitsWithTwo) {
+  const std::string locked = dir.Write("locked.ini", "[Instruction sets]\r\nSET0=" + isets[0] + "\r\n");
+  ::chmod(locked.c_str(), 0);
+  // Root reads any file: the command then runs as an ordinary user, in a child.
+  const bool root = ::geteuid() == 0;
+  ::chmod(dir.Dir().c_str(), 0755);
+  std::fflush(nullptr);
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(99);
+    const CliRun run = RunVornel({"tree", project, "--settings", locked});
+    (void)!::write(pipeFds[1], run.err.data(), run.err.size());
+    ::_exit(run.code);
+  }
+  ::close(pipeFds[1]);
+  std::string err;
+  char buffer[512];
+  for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) err.append(buffer, static_cast<std::size_t>(n));
+  ::close(pipeFds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 99) GTEST_SKIP() << "cannot run as an ordinary user";
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  EXPECT_EQ(err, "vornel: Cannot open file \"" + locked + "\". Permission denied\n");
 }
 
 TEST_F(ProjectCommandTest, BuildWritesNoProcessFileWithAnObjectLeftOut) {
