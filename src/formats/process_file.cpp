@@ -296,23 +296,17 @@ class ProcessWriter {
     m_lengths.emplace_back(slot, units);
     if (!m_out.Append(descriptor.Raw())) return WriteFailed();
 
-    // At most the measured size is read; whatever a shrunken file no longer
+    // The contents go straight from file to file, in the kernel where it can.
+    // At most the measured size is copied; whatever a shrunken file no longer
     // holds stays 0xFF, like the padding after it.
-    std::uint64_t remaining = size;
-    while (remaining > 0) {
-      if (!m_out.MakeRoom()) return WriteFailed();
-      const auto space = m_out.Space();
-      const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(remaining, space.size()));
-      const ssize_t n = ::read(input.Fd(), space.data(), want);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        m_error = FormatMessage("cannot read \"%s\": %s", {path, std::strerror(errno)});
-        return false;
-      }
-      if (n == 0) break;
-      m_out.Advance(static_cast<std::size_t>(n));
-      remaining -= static_cast<std::uint64_t>(n);
+    if (!m_out.Flush()) return WriteFailed();
+    const CopyResult copy = m_file.CopyFrom(input.Fd(), size);
+    if (copy.error != 0) {
+      if (!copy.inputFailed) return WriteFailed();
+      m_error = FormatMessage("cannot read \"%s\": %s", {path, std::strerror(copy.error)});
+      return false;
     }
+    const std::uint64_t remaining = size - copy.copied;
     const std::uint64_t padding = std::uint64_t{units} * 32 - ObjectDescriptor::kSize - size;
     if (!m_out.Fill(0xFF, remaining + padding)) return WriteFailed();
     return true;

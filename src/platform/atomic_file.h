@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_copy.h"
+
 namespace vornel {
 
 // Writes a file under a temporary name in the target's folder and renames it
@@ -21,6 +23,10 @@ class AtomicFile {
   [[nodiscard]] bool Open();
   [[nodiscard]] bool Write(const void* data, std::size_t size);
   [[nodiscard]] bool Write(std::string_view bytes) { return Write(bytes.data(), bytes.size()); }
+  // Appends up to count bytes of inFd from its offset, copied in the kernel
+  // where it can be (CopyFileBytes). A failure in writing also sets Error()
+  // and drops the temporary file; a failure in reading is the caller's to name.
+  [[nodiscard]] CopyResult CopyFrom(int inFd, std::uint64_t count);
   // Flushes, closes and renames over the target.
   [[nodiscard]] bool Commit();
   // Drops the temporary file; the target stays as it was.
