@@ -3,14 +3,18 @@
 #   ./dev.sh run              install what is missing, build, start the window
 #   ./dev.sh test             install what is missing, build, run every test
 #   ./dev.sh test --sanitize  the same with AddressSanitizer and UndefinedBehaviorSanitizer
+#   ./dev.sh fuzz [SECONDS]   build the readers' fuzz targets with clang, run each over its
+#                             seed corpus, then fuzz each for SECONDS (default 30)
 set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgtest-dev clang python3 xvfb xauth)
+# The fuzz targets need no Qt, only clang and its libFuzzer and sanitizer runtimes.
+FUZZ_PACKAGES=(cmake ninja-build clang libclang-rt-14-dev)
 
 install_missing() {
   local missing=()
-  for p in "${PACKAGES[@]}"; do
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -33,7 +37,7 @@ build() {  # build DIR [cmake options...]
 
 case "${1:-}" in
   run)
-    install_missing
+    install_missing "${PACKAGES[@]}"
     build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
     if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
       echo "No display found: run it under xvfb-run, e.g. xvfb-run -a ./dev.sh run" >&2
@@ -42,7 +46,7 @@ case "${1:-}" in
     exec ./build/src/vornel-manager "${@:2}"
     ;;
   test)
-    install_missing
+    install_missing "${PACKAGES[@]}"
     if [ "${2:-}" = "--sanitize" ]; then
       build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DVORNEL_SANITIZE=ON
       export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
@@ -52,8 +56,13 @@ case "${1:-}" in
       (cd build && ctest --output-on-failure -j 2)
     fi
     ;;
+  fuzz)
+    install_missing "${FUZZ_PACKAGES[@]}"
+    CC=clang CXX=clang++ build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORNEL_FUZZ=ON
+    tests/fuzz/run.sh build-fuzz/tests/fuzz "${2:-30}"
+    ;;
   *)
-    echo "usage: $0 run | test [--sanitize]" >&2
+    echo "usage: $0 run | test [--sanitize] | fuzz [SECONDS]" >&2
     exit 2
     ;;
 esac
