@@ -14,7 +14,9 @@ using namespace vornel::fuzz;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string input = WriteScratchFile("in.ini", AsText(data, size));
-  Workspace first;
+  // Reading replaces every value it reads, so one workspace serves every input.
+  static Workspace first;
+  static Workspace second;
   WindowPlacement placement{325, 119, 1368, 775, false};
   ReadManagerSettings(input, first, placement);
 
@@ -25,7 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const VornelError&) {
     return 0;  // refused with a message naming the file: not a fault
   }
-  Workspace second;
   WindowPlacement again{0, 0, 0, 0, true};
   ReadManagerSettings(saved, second, again);
   FUZZ_CHECK(again == placement);

@@ -18,7 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string saved = ScratchDir() + "saved.project";
   std::remove(saved.c_str());
 
-  Workspace first;
+  // Reused as the window reuses its one workspace from project to project;
+  // a fresh one per input would spend most of the run on the slot table.
+  static Workspace first;
+  static Workspace second;
+  first.Slots().ClearObjectSlots();
+  second.Slots().ClearObjectSlots();
   OpenProject(first, input);
   // The name from the file could point anywhere; the save stays in the scratch folder.
   first.Settings().processName = "saved";
@@ -29,7 +34,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::string text = ReadFileText(saved);
 
-  Workspace second;
   OpenProject(second, saved);
   FUZZ_CHECK(second.Settings().processName == "saved");
   SaveProject(second);
