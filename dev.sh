@@ -28,17 +28,21 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
 }
 
-build() {  # build DIR [cmake options...]
+build() {  # build DIR [cmake options...] [-- TARGET...]
   local dir=$1
   shift
-  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$dir" -j "$(nproc)"
+  local options=() targets=()
+  while [ $# -gt 0 ] && [ "$1" != "--" ]; do options+=("$1"); shift; done
+  [ $# -gt 0 ] && shift && targets=(--target "$@")
+  cmake -S . -B "$dir" -G Ninja "${options[@]}" >/dev/null
+  cmake --build "$dir" -j "$(nproc)" "${targets[@]}"
 }
 
 case "${1:-}" in
   run)
     install_missing "${PACKAGES[@]}"
-    build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    # Only the window program: the tests and benchmarks wait for ./dev.sh test.
+    build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -- vornel-manager
     if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
       echo "No display found: run it under xvfb-run, e.g. xvfb-run -a ./dev.sh run" >&2
       exit 1
