@@ -11,7 +11,14 @@ build=$(cd "$1" && pwd)
 
 export DEBIAN_FRONTEND=noninteractive
 # The checkers; shared-mime-info also registers the file type on install.
-apt-get install -y -qq desktop-file-utils shared-mime-info util-linux >/dev/null
+needed=()
+for p in desktop-file-utils shared-mime-info util-linux man-db; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || needed+=("$p")
+done
+if [ ${#needed[@]} -gt 0 ]; then
+  apt-get update -qq
+  apt-get install -y -qq "${needed[@]}" >/dev/null
+fi
 
 work=$(mktemp -d)
 chmod 755 "$work"  # the ordinary user below reads the sample from here
