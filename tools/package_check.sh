@@ -12,7 +12,7 @@ build=$(cd "$1" && pwd)
 export DEBIAN_FRONTEND=noninteractive
 # The checkers; shared-mime-info also registers the file type on install.
 needed=()
-for p in desktop-file-utils shared-mime-info util-linux man-db; do
+for p in desktop-file-utils shared-mime-info util-linux; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || needed+=("$p")
 done
 if [ ${#needed[@]} -gt 0 ]; then
@@ -42,7 +42,10 @@ vornel --version
 desktop-file-validate /usr/share/applications/vornel-manager.desktop
 grep -q 'application/x-vornel-project:\*\.project' /usr/share/mime/globs2 ||
   { echo "the *.project file type is not registered" >&2; exit 1; }
-man -w vornel >/dev/null && man -w vornel-manager >/dev/null
+# From the package itself: a minimal system may be set to leave man pages out.
+for page in vornel vornel-manager; do
+  dpkg-deb -c "$deb" | grep -q "/usr/share/man/man1/$page.1" || { echo "no man page $page.1" >&2; exit 1; }
+done
 
 # The installed sample, built where the user may write.
 cp -r /usr/share/vornel-manager/examples/demo sample
