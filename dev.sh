@@ -3,14 +3,18 @@
 #   ./dev.sh run              install what is missing, build, start the window
 #   ./dev.sh test             install what is missing, build, run every test
 #   ./dev.sh test --sanitize  the same with AddressSanitizer and UndefinedBehaviorSanitizer
+#   ./dev.sh fuzz [SECONDS]   build the readers' fuzz targets with clang, run each over its
+#                             seed corpus, then fuzz each for SECONDS (default 30)
 set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgtest-dev clang python3 xvfb xauth)
+# The fuzz targets need no Qt, only clang and its libFuzzer and sanitizer runtimes.
+FUZZ_PACKAGES=(cmake ninja-build clang libclang-rt-14-dev)
 
 install_missing() {
   local missing=()
-  for p in "${PACKAGES[@]}"; do
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -24,17 +28,21 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
 }
 
-build() {  # build DIR [cmake options...]
+build() {  # build DIR [cmake options...] [-- TARGET...]
   local dir=$1
   shift
-  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$dir" -j "$(nproc)"
+  local options=() targets=()
+  while [ $# -gt 0 ] && [ "$1" != "--" ]; do options+=("$1"); shift; done
+  [ $# -gt 0 ] && shift && targets=(--target "$@")
+  cmake -S . -B "$dir" -G Ninja "${options[@]}" >/dev/null
+  cmake --build "$dir" -j "$(nproc)" "${targets[@]}"
 }
 
 case "${1:-}" in
   run)
-    install_missing
-    build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    install_missing "${PACKAGES[@]}"
+    # Only the window program: the tests and benchmarks wait for ./dev.sh test.
+    build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -- vornel-manager
     if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
       echo "No display found: run it under xvfb-run, e.g. xvfb-run -a ./dev.sh run" >&2
       exit 1
@@ -42,7 +50,7 @@ case "${1:-}" in
     exec ./build/src/vornel-manager "${@:2}"
     ;;
   test)
-    install_missing
+    install_missing "${PACKAGES[@]}"
     if [ "${2:-}" = "--sanitize" ]; then
       build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DVORNEL_SANITIZE=ON
       export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
@@ -52,8 +60,13 @@ case "${1:-}" in
       (cd build && ctest --output-on-failure -j 2)
     fi
     ;;
+  fuzz)
+    install_missing "${FUZZ_PACKAGES[@]}"
+    CC=clang CXX=clang++ build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORNEL_FUZZ=ON
+    tests/fuzz/run.sh build-fuzz/tests/fuzz "${2:-30}"
+    ;;
   *)
-    echo "usage: $0 run | test [--sanitize]" >&2
+    echo "usage: $0 run | test [--sanitize] | fuzz [SECONDS]" >&2
     exit 2
     ;;
 esac

@@ -18,6 +18,7 @@ int main(int argc, char* argv[]) {
   parser.addVersionOption();
   const QCommandLineOption settingsOption("settings", "Use FILE as the manager settings file.", "FILE");
   parser.addOption(settingsOption);
+  parser.addPositionalArgument("project", "A project file to open, as the file manager passes it.", "[PROJECT]");
   parser.process(app);
 
   std::optional<std::string> explicitPath;
@@ -32,5 +33,7 @@ int main(int argc, char* argv[]) {
   vornel::QtDialogs dialogs;
   vornel::MainForm form(dialogs, settingsPath);
   form.show();
+  if (const QStringList args = parser.positionalArguments(); !args.isEmpty())
+    form.OpenProjectFromCommandLine(QFileInfo(args.first()).absoluteFilePath().toLocal8Bit().toStdString());
   return QApplication::exec();
 }

@@ -21,17 +21,19 @@ constexpr int kSetKeys = 32;
 std::string SetKey(int n) { return "SET" + std::to_string(n); }
 std::string ProjectKey(std::size_t n) { return "Project " + std::to_string(n); }
 
+// Paths and options go in as ProtectedValue, so blank ends and enclosing quotes survive.
 void WriteAll(ProfileFile& file, Workspace& workspace, const WindowPlacement& placement) {
   const std::vector<std::string>& isets = workspace.ISetList();
   for (int n = 0; n < kSetKeys; ++n) {
     const auto index = static_cast<std::size_t>(n);
-    file.WriteString(kInstructionSets, SetKey(n), index < isets.size() ? isets[index] : std::string());
+    file.WriteString(kInstructionSets, SetKey(n),
+                     index < isets.size() ? ProtectedValue(isets[index]) : std::string());
   }
 
-  file.WriteString(kPathes, "CLang", workspace.CLangPath);
-  file.WriteString(kPathes, "CLang parameters", workspace.CLangParams);
-  file.WriteString(kPathes, "llvm2asm", workspace.Llvm2AsmPath);
-  file.WriteString(kPathes, "Assembler", workspace.AssmPath);
+  file.WriteString(kPathes, "CLang", ProtectedValue(workspace.CLangPath));
+  file.WriteString(kPathes, "CLang parameters", ProtectedValue(workspace.CLangParams));
+  file.WriteString(kPathes, "llvm2asm", ProtectedValue(workspace.Llvm2AsmPath));
+  file.WriteString(kPathes, "Assembler", ProtectedValue(workspace.AssmPath));
 
   file.WriteString(kPosition, "Left", std::to_string(placement.left));
   file.WriteString(kPosition, "Top", std::to_string(placement.top));
@@ -40,7 +42,8 @@ void WriteAll(ProfileFile& file, Workspace& workspace, const WindowPlacement& pl
   file.WriteString(kPosition, "Maximized", placement.maximized ? "1" : "0");
 
   const std::vector<std::string>& recent = workspace.RecentList();
-  for (std::size_t n = 0; n < recent.size(); ++n) file.WriteString(kProjects, ProjectKey(n), recent[n]);
+  for (std::size_t n = 0; n < recent.size(); ++n)
+    file.WriteString(kProjects, ProjectKey(n), ProtectedValue(recent[n]));
 }
 
 }  // namespace

@@ -280,6 +280,7 @@ class ProcessWriter {
   // False stops the whole file; an object that cannot be opened is only left out.
   bool WriteObject(const TreeNode& node) {
     const std::string& path = node.Text();
+    m_objectPath = path;
     ObjectDescriptor* slot = m_workspace.Slots().At(node.Tag());
     InputFile input(path);
     struct stat st {};
@@ -293,34 +294,65 @@ class ProcessWriter {
       m_error = FormatMessage("the object file \"%s\" is 2 GiB or larger", {path});
       return false;
     }
-    (void)::posix_fadvise(input.Fd(), 0, 0, POSIX_FADV_SEQUENTIAL);
-
     const std::uint32_t units = ObjectLengthUnits(size);
     ObjectDescriptor descriptor = *slot;
     descriptor.SetLength(units);
     m_lengths.emplace_back(slot, units);
     if (!m_out.Append(descriptor.Raw())) return WriteFailed();
 
-    // At most the measured size is read; whatever a shrunken file no longer
+    // At most the measured size is taken; whatever a shrunken file no longer
     // holds stays 0xFF, like the padding after it.
-    std::uint64_t remaining = size;
-    while (remaining > 0) {
-      if (!m_out.MakeRoom()) return WriteFailed();
+    const auto copied =
+        size < kProcessKernelCopyMin ? ReadIntoBuffer(input.Fd(), size) : CopyInKernel(input.Fd(), size);
+    if (!copied) return false;
+    const std::uint64_t padding = std::uint64_t{units} * 32 - ObjectDescriptor::kSize - size;
+    if (!m_out.Fill(0xFF, size - *copied + padding)) return WriteFailed();
+    return true;
+  }
+
+  // A small object joins the gathered bytes: one read, and its share of one
+  // write per buffer, costs fewer calls than a flush and a copy of its own.
+  std::optional<std::uint64_t> ReadIntoBuffer(int fd, std::uint64_t size) {
+    std::uint64_t copied = 0;
+    while (copied < size) {
+      if (!m_out.MakeRoom()) {
+        WriteFailed();
+        return std::nullopt;
+      }
       const auto space = m_out.Space();
-      const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(remaining, space.size()));
-      const ssize_t n = ::read(input.Fd(), space.data(), want);
+      const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(size - copied, space.size()));
+      const ssize_t n = ::read(fd, space.data(), want);
       if (n < 0) {
         if (errno == EINTR) continue;
-        m_error = FormatMessage("cannot read \"%s\": %s", {path, std::strerror(errno)});
-        return false;
+        ReadFailed(errno);
+        return std::nullopt;
       }
       if (n == 0) break;
       m_out.Advance(static_cast<std::size_t>(n));
-      remaining -= static_cast<std::uint64_t>(n);
+      copied += static_cast<std::uint64_t>(n);
     }
-    const std::uint64_t padding = std::uint64_t{units} * 32 - ObjectDescriptor::kSize - size;
-    if (!m_out.Fill(0xFF, remaining + padding)) return WriteFailed();
-    return true;
+    return copied;
+  }
+
+  // A larger object goes straight from file to file, in the kernel where it can.
+  std::optional<std::uint64_t> CopyInKernel(int fd, std::uint64_t size) {
+    (void)::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    if (!m_out.Flush()) {
+      WriteFailed();
+      return std::nullopt;
+    }
+    const CopyResult copy = m_file.CopyFrom(fd, size);
+    if (copy.error == 0) return copy.copied;
+    if (copy.inputFailed) {
+      ReadFailed(copy.error);
+    } else {
+      WriteFailed();
+    }
+    return std::nullopt;
+  }
+
+  void ReadFailed(int error) {
+    m_error = FormatMessage("cannot read \"%s\": %s", {m_objectPath, std::strerror(error)});
   }
 
   bool WriteFailed() {
@@ -334,6 +366,7 @@ class ProcessWriter {
   MissingObjects m_missing;
   ProcessFileResult m_result;
   std::string m_error;
+  std::string m_objectPath;  // the object being written, for a read error
   // New length words, stored once the file is in place.
   std::vector<std::pair<ObjectDescriptor*, std::uint32_t>> m_lengths;
 };

@@ -14,8 +14,12 @@ class Workspace;
 inline constexpr std::size_t kProcessHeaderSize = 128;
 inline constexpr std::size_t kExportRecordSize = 64;
 inline constexpr std::size_t kImportRecordSize = 128;
-// Objects are copied through a buffer of this size, never held whole.
+// The header, tables, descriptors and padding are gathered in a buffer of this
+// size; object contents are copied file to file and never held whole.
 inline constexpr std::size_t kProcessCopyBufferSize = std::size_t{1} << 20;
+// Objects from this size on are copied file to file in the kernel; smaller ones
+// are read into the buffer, which takes fewer calls per object.
+inline constexpr std::uint64_t kProcessKernelCopyMin = std::uint64_t{64} << 10;
 // The entry counts are 16-bit header fields.
 inline constexpr std::size_t kMaxProcessEntries = 65535;
 // Object sizes are signed 32-bit numbers in the format.

@@ -42,21 +42,6 @@ std::string UpperHex(std::int32_t value, int minDigits) {
   return text;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-// Reading drops blanks at either end of a value and one pair of enclosing
-// quotes. A value that would lose either goes inside quotes, which reading
-// takes off again, so it comes back as it was (on Windows too).
-std::string Protected(std::string_view value) {
-  if (value.empty()) return {};
-  const char first = value.front();
-  const char last = value.back();
-  const bool blankEnds = IsBlank(first) || IsBlank(last);
-  const bool enclosed = value.size() >= 2 && first == last && (first == '"' || first == '\'');
-  if (!blankEnds && !enclosed) return std::string(value);
-  return "\"" + std::string(value) + "\"";
-}
-
 // The writes of one save, each checked so that what is written reads back the same.
 class ProjectWriter {
  public:
@@ -75,7 +60,7 @@ class ProjectWriter {
       Refuse(FormatMessage("The value of \"%s\" in section \"%s\" is longer than %s characters",
                            {key, section, std::to_string(ProfileFile::kMaxValueLength)}));
     }
-    m_file.WriteString(section, key, Protected(value));
+    m_file.WriteString(section, key, ProtectedValue(value));
   }
 
   void PutInteger(const char* key, std::int32_t value) { Put(kGlobal, key, std::to_string(value)); }

@@ -1,5 +1,6 @@
 #include "platform/atomic_file.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -202,6 +203,20 @@ bool AtomicFile::Write(const void* data, std::size_t size) {
     m_written += static_cast<std::uint64_t>(n);
   }
   return true;
+}
+
+CopyResult AtomicFile::CopyFrom(int inFd, std::uint64_t count) {
+  CopyResult result;
+  if (m_fd < 0) {
+    result.error = EBADF;
+    return result;
+  }
+  const std::uint64_t room = m_failAfter - std::min(m_written, m_failAfter);
+  result = CopyFileBytes(inFd, m_fd, std::min(count, room));
+  m_written += result.copied;
+  if (result.error == 0 && result.copied == room && room < count) result.error = ENOSPC;
+  if (result.error != 0 && !result.inputFailed) Fail(result.error);
+  return result;
 }
 
 bool AtomicFile::Commit() {

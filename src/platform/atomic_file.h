@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_copy.h"
+
 namespace vornel {
 
 // Writes a file beside its target and renames it over the target on Commit().
@@ -27,6 +29,10 @@ class AtomicFile {
   [[nodiscard]] bool Open();
   [[nodiscard]] bool Write(const void* data, std::size_t size);
   [[nodiscard]] bool Write(std::string_view bytes) { return Write(bytes.data(), bytes.size()); }
+  // Appends up to count bytes of inFd from its offset, copied in the kernel
+  // where it can be (CopyFileBytes). A failure in writing also sets Error()
+  // and drops the temporary file; a failure in reading is the caller's to name.
+  [[nodiscard]] CopyResult CopyFrom(int inFd, std::uint64_t count);
   // Flushes, names the file, renames it over the target and syncs the folder.
   [[nodiscard]] bool Commit();
   // Drops the temporary file; the target stays as it was.

@@ -411,4 +411,15 @@ void ProfileFile::Commit(AtomicFile& file) {
   m_modified = false;
 }
 
+std::string ProtectedValue(std::string_view value) {
+  if (value.empty()) return {};
+  const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+  const char first = value.front();
+  const char last = value.back();
+  const bool blankEnds = isBlank(first) || isBlank(last);
+  const bool enclosed = value.size() >= 2 && first == last && (first == '"' || first == '\'');
+  if (!blankEnds && !enclosed) return std::string(value);
+  return "\"" + std::string(value) + "\"";
+}
+
 }  // namespace vornel

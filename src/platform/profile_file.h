@@ -149,4 +149,9 @@ class ProfileFile {
   std::uint64_t m_failWritesAfter = UINT64_MAX;
 };
 
+// The text to write so that ReadString gives value back unchanged: the value
+// itself, or the value in double quotes when reading would drop its blank ends
+// or one pair of enclosing quotes (Windows reads it back the same way).
+std::string ProtectedValue(std::string_view value);
+
 }  // namespace vornel

@@ -347,6 +347,10 @@ void MainForm::OpenRecentProject(const std::string& path) {
   OpenProjectFile(path);
 }
 
+void MainForm::OpenProjectFromCommandLine(const std::string& path) {
+  RunCommand([this, &path] { OpenRecentProject(path); });
+}
+
 void MainForm::OpenProjectFile(const std::string& path) {
   m_model->Rebuild([&] { OpenProject(m_ws, path); });
   m_ws.Tree().Select(m_ws.Tree().Root());

@@ -52,6 +52,9 @@ class MainForm : public QMainWindow {
   void SaveprojectClick();
   // An item of "Last projects": opens exactly its path.
   void OpenRecentProject(const std::string& path);
+  // A project named on the command line (the file manager's "Open with"):
+  // opened as a "Last projects" item is, its errors shown in the error box.
+  void OpenProjectFromCommandLine(const std::string& path);
   void SettingsItemClick();
   void CLangcompileselectedClick();
   void CLangcompileallClick();

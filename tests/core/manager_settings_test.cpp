@@ -48,6 +48,32 @@ TEST(ManagerSettings, FirstRunReadsDefaultsAndWritesEveryKey) {
                              "[Position]\r\nLeft=325\r\nTop=119\r\nWidth=1368\r\nHeight=775\r\nMaximized=0\r\n");
 }
 
+TEST(ManagerSettings, ValuesThatReadingWouldTrimOrUnquoteComeBackAsTheyWere) {
+  TempDir dir;
+  const std::string path = dir.Path(kManagerSettingsFileName);
+  const std::vector<std::string> odd{" lead.iset", "trail.iset\t", "'single'", "\"double\"", "\"", "'"};
+  Workspace workspace;
+  workspace.ISetList() = odd;
+  workspace.RecentList() = odd;
+  workspace.CLangPath = " /usr/bin/clang ";
+  workspace.CLangParams = "\"-O0\"";
+  workspace.Llvm2AsmPath = "'x'";
+  workspace.AssmPath = "\"'a'\"";
+  WriteManagerSettings(path, workspace, kDesigned);
+
+  Workspace read;
+  WindowPlacement placement = kDesigned;
+  ReadManagerSettings(path, read, placement);
+  EXPECT_EQ(read.ISetList(), odd);
+  EXPECT_EQ(read.RecentList(), odd);
+  EXPECT_EQ(read.CLangPath, workspace.CLangPath);
+  EXPECT_EQ(read.CLangParams, workspace.CLangParams);
+  EXPECT_EQ(read.Llvm2AsmPath, workspace.Llvm2AsmPath);
+  EXPECT_EQ(read.AssmPath, workspace.AssmPath);
+  // Values that need nothing are written as they are.
+  EXPECT_NE(Slurp(path).find("SET4=\"\r\n"), std::string::npos);
+}
+
 TEST(ManagerSettings, ReadsUpToTheFirstGapAndRewritesInPlace) {
   TempDir dir;
   const std::string path = dir.Write(kManagerSettingsFileName,

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 
 #include "formats/process_file.h"
 #include "platform/atomic_file.h"
+#include "platform/file_copy.h"
 #include "platform/files.h"
 #include "project/workspace.h"
 #include "temp_dir.h"
@@ -322,6 +324,25 @@ TEST_F(ProcessFileTest, AFileShorterThanItsSizeReadsAs0xFF) {
   Bytes body = contents;
   body.resize(units * 32u - 72, 0xFF);
   EXPECT_EQ(Slice(b, 128 + 72, body.size()), body);
+}
+
+ssize_t RefusingKernelCopy(int, int, std::size_t) {
+  errno = EXDEV;
+  return -1;
+}
+
+TEST_F(ProcessFileTest, AKernelThatRefusesToCopyGivesTheSameFile) {
+  std::string big(3 * kProcessCopyBufferSize + 5, '\0');
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i % 251);
+  Add({Object("small.BIN", "s"), Object("big.BIN", big), Object("empty.BIN", "")});
+  ASSERT_TRUE(Write().written);
+  const Bytes copiedInKernel = Written();
+  const KernelCopyFunction real = SetKernelCopyForTesting(&RefusingKernelCopy);
+  const auto result = Write();
+  SetKernelCopyForTesting(real);
+  ASSERT_TRUE(result.written);
+  EXPECT_EQ(Written(), copiedInKernel);
+  EXPECT_EQ(Slice(copiedInKernel, 128 + 3 * 32 + 72, big.size()), Bytes(big.begin(), big.end()));
 }
 
 TEST_F(ProcessFileTest, FailedWritesKeepTheOldFileAndTheSession) {

@@ -88,6 +88,16 @@ class StartupTest : public QObject {
     QCOMPARE(m_dialogs.errors.last(), "Unable to write to " + fifo + ": Not a regular file.");
   }
 
+  void aProjectNamedOnTheCommandLineIsOpened() {
+    const QString project = Write("demo.project", "[Global Settings]\nName=demo\nProcess CPL=2\n");
+    auto form = NewForm(QString());
+    form->OpenProjectFromCommandLine(project.toStdString());
+    const Workspace& ws = form->GetWorkspace();
+    QCOMPARE(ws.Tree().Root()->Text(), std::string("demo"));
+    QCOMPARE(ws.Settings().cpl, std::string("2"));
+    QCOMPARE(ws.ProjectDir(), m_dir->path().toStdString() + "/");
+  }
+
   void anUnwritableSettingsFileKeepsTheWindowOpen() {
     const QString settings = m_dir->filePath("no/such/folder/VornelManager.ini");
     auto form = NewForm(settings);

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Builds the .deb from a configured build tree, installs it with apt-get as a
+# user would, and checks the installed programs away from the build tree: the
+# version, the desktop entry, the file type, a build of the installed sample,
+# and that an ordinary user's window keeps its settings under $XDG_CONFIG_HOME.
+# The package is removed at the end, also after a failure. Needs root.
+#   tools/package_check.sh BUILD_DIR
+set -euo pipefail
+build=$(cd "$1" && pwd)
+[ "$(id -u)" -eq 0 ] || { echo "package_check: run as root (it installs a package)" >&2; exit 2; }
+
+export DEBIAN_FRONTEND=noninteractive
+# The checkers; shared-mime-info also registers the file type on install.
+needed=()
+for p in desktop-file-utils shared-mime-info util-linux; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || needed+=("$p")
+done
+if [ ${#needed[@]} -gt 0 ]; then
+  apt-get update -qq
+  apt-get install -y -qq "${needed[@]}" >/dev/null
+fi
+
+work=$(mktemp -d)
+chmod 755 "$work"  # the ordinary user below reads the sample from here
+viewer_pid=""
+cleanup() {
+  [ -n "$viewer_pid" ] && kill "$viewer_pid" 2>/dev/null || true
+  apt-get remove -y -qq vornel-manager >/dev/null 2>&1 || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+(cd "$build" && rm -f vornel-manager_*.deb && cpack -G DEB >/dev/null)
+deb=$(ls "$build"/vornel-manager_*.deb)
+cp "$deb" "$work/"
+apt-get install -y -qq "$work/$(basename "$deb")" >/dev/null
+echo "installed $(basename "$deb")"
+
+cd "$work"
+[ "$(command -v vornel)" = /usr/bin/vornel ] || { echo "vornel is not /usr/bin/vornel" >&2; exit 1; }
+vornel --version
+desktop-file-validate /usr/share/applications/vornel-manager.desktop
+grep -q 'application/x-vornel-project:\*\.project' /usr/share/mime/globs2 ||
+  { echo "the *.project file type is not registered" >&2; exit 1; }
+# From the package itself: a minimal system may be set to leave man pages out.
+for page in vornel vornel-manager; do
+  dpkg-deb -c "$deb" | grep -q "/usr/share/man/man1/$page.1" || { echo "no man page $page.1" >&2; exit 1; }
+done
+
+# The installed sample, built where the user may write.
+cp -r /usr/share/vornel-manager/examples/demo sample
+cd sample
+# `vornel make demo.project --settings vornel.ini` takes this line's place once it exists.
+build_sample() { sh demo-assembler.sh boot.asm && vornel build demo.project --settings vornel.ini; }
+build_sample
+vornel inspect demo.process >inspect.txt
+grep -q '^Objects: 2$' inspect.txt || { cat inspect.txt; echo "the sample's process file lacks its objects" >&2; exit 1; }
+echo "sample built: $(wc -c <demo.process) bytes, 2 objects"
+cd "$work"
+
+# An ordinary user cannot write /usr/bin, so settings live under $XDG_CONFIG_HOME:
+# the command line reads the instruction sets from there, and the window makes
+# the folder at start-up.
+user_home="$work/home"
+mkdir -p "$user_home/config"
+cp /usr/share/vornel-manager/examples/demo/*.iset "$user_home/"
+printf '[Instruction sets]\r\nSET0=%s\r\nSET1=%s\r\n' "$user_home/core-b.iset" "$user_home/core-a.iset" \
+  >"$user_home/config/VornelManager.ini"
+cp sample/demo.project sample/hello.c sample/util.c "$user_home/"
+chown -R nobody "$user_home"
+as_user() { setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME="$user_home" "$@"; }
+(cd "$user_home" && as_user XDG_CONFIG_HOME="$user_home/config" vornel tree demo.project) >tree.txt
+grep -q '"hello.c"  kind 10  tag 1' tree.txt ||
+  { cat tree.txt; echo "vornel did not read the settings in \$XDG_CONFIG_HOME" >&2; exit 1; }
+as_user XDG_CONFIG_HOME="$user_home/fresh" QT_QPA_PLATFORM=offscreen vornel-manager >/dev/null 2>&1 &
+viewer_pid=$!
+for _ in $(seq 50); do [ -d "$user_home/fresh" ] && break; sleep 0.1; done
+kill "$viewer_pid"
+wait "$viewer_pid" 2>/dev/null || true
+viewer_pid=""
+[ -d "$user_home/fresh" ] || { echo "the window did not take its settings folder from \$XDG_CONFIG_HOME" >&2; exit 1; }
+[ ! -e /usr/bin/VornelManager.ini ] || { echo "a settings file appeared in /usr/bin" >&2; exit 1; }
+echo "settings: read from and made in \$XDG_CONFIG_HOME for an ordinary user"
+
+apt-get remove -y -qq vornel-manager >/dev/null
+[ ! -e /usr/bin/vornel ] || { echo "removing the package left /usr/bin/vornel" >&2; exit 1; }
+echo "package check passed"
