@@ -290,6 +290,7 @@ void SaveProject(Workspace& workspace, AtomicFile& file) {
     throw;
   }
   profile.Commit(file);
+  workspace.ClearModified();
 }
 
 void OpenProject(Workspace& workspace, const std::string& path) {
@@ -307,6 +308,7 @@ void OpenProject(Workspace& workspace, const std::string& path) {
   reader.ReadTree(base);
   // Only now do the object names exist that the position refers to.
   reader.ReadEntrySelector();
+  workspace.ClearModified();
 }
 
 }  // namespace vornel

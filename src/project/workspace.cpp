@@ -29,6 +29,24 @@ std::string Workspace::RefusedPathMessage(const std::string& path) {
                        {path});
 }
 
+void Workspace::EditSettings(const std::function<void(ProcessSettings&)>& change) {
+  const ProcessSettings before = m_settings;
+  change(m_settings);
+  if (!(m_settings == before)) MarkModified();
+}
+
+void Workspace::SetNodeText(TreeNode* node, std::string text) {
+  if (!node || node->Text() == text) return;
+  m_tree.SetText(node, std::move(text));
+  MarkModified();
+}
+
+void Workspace::EraseObjectName(std::size_t position) {
+  if (position >= m_objectNames.size()) return;
+  m_objectNames.erase(m_objectNames.begin() + static_cast<std::ptrdiff_t>(position));
+  MarkModified();
+}
+
 void Workspace::CreateProject(const std::string& chosenPath, bool createFolder) {
   const std::string name = ExtractFileName(chosenPath);
   m_projectDir = ExtractFilePath(chosenPath);
@@ -47,6 +65,8 @@ void Workspace::CreateProject(const std::string& chosenPath, bool createFolder) 
     m_tree.AddChild(category, "empty")->SetKind(nkEmpty);
   }
   ResetProcessSettings(m_settings, name);
+  // Nothing of the new project is on disk yet.
+  MarkModified();
 }
 
 void Workspace::ClearProject() {
@@ -68,6 +88,7 @@ std::vector<std::string> Workspace::AddSources(NodeKind categoryKind, const std:
       continue;
     }
     m_tree.AddChild(category, path)->SetKind(categoryKind * 10);
+    MarkModified();
   }
   m_tree.RemoveEmptyEntry(categoryKind);
   return refused;
@@ -101,6 +122,7 @@ TreeNode* Workspace::AddBinaryObject(TreeNode* category, const std::string& path
   descriptor.SetName(name);
   if (const auto size = FileSize(path)) descriptor.SetLength(ObjectLengthUnits(*size));
   descriptor.SetConfigIndex(configIndex);
+  MarkModified();
   return node;
 }
 
@@ -134,7 +156,10 @@ int Workspace::ShowSourceDetails() const {
 }
 
 void Workspace::SourceConfigBoxChange(int pickedIndex) {
-  if (TreeNode* node = SelectedOfKind(nkCSource, nkLlvmFile)) node->SetTag(pickedIndex);
+  TreeNode* node = SelectedOfKind(nkCSource, nkLlvmFile);
+  if (!node || node->Tag() == pickedIndex) return;
+  node->SetTag(pickedIndex);
+  MarkModified();
 }
 
 std::optional<BinaryDetails> Workspace::ShowBinaryDetails() const {
@@ -146,11 +171,20 @@ std::optional<BinaryDetails> Workspace::ShowBinaryDetails() const {
 }
 
 void Workspace::ObjNameEditChange(const std::string& text) {
-  if (ObjectDescriptor* descriptor = SelectedDescriptor()) descriptor->SetName(text);
+  ObjectDescriptor* descriptor = SelectedDescriptor();
+  if (!descriptor) return;
+  const auto before = descriptor->Raw();
+  descriptor->SetName(text);
+  // Showing an object writes its own name back: not a change.
+  if (descriptor->Raw() != before) MarkModified();
 }
 
 void Workspace::CodeConfigBoxChange(int pickedIndex) {
-  if (ObjectDescriptor* descriptor = SelectedDescriptor()) descriptor->SetConfigIndex(pickedIndex);
+  ObjectDescriptor* descriptor = SelectedDescriptor();
+  if (!descriptor) return;
+  const auto before = descriptor->ConfigWord();
+  descriptor->SetConfigIndex(pickedIndex);
+  if (descriptor->ConfigWord() != before) MarkModified();
 }
 
 }  // namespace vornel

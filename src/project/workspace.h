@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,6 +60,18 @@ class Workspace {
   std::string Llvm2AsmPath;
   std::string AssmPath;
 
+  // Unsaved changes: every change operation sets the flag; saving and opening
+  // a project clear it.
+  bool Modified() const { return m_modified; }
+  void MarkModified() { m_modified = true; }
+  void ClearModified() { m_modified = false; }
+
+  // Applies a user's change to the process settings; only a real change
+  // counts as one.
+  void EditSettings(const std::function<void(ProcessSettings&)>& change);
+  // The user's in-place edit of a node's text (for a file node, its path).
+  void SetNodeText(TreeNode* node, std::string text);
+
   // "Create new project" after the file name F was chosen and the folder
   // question answered.
   void CreateProject(const std::string& chosenPath, bool createFolder);
@@ -75,6 +88,8 @@ class Workspace {
   std::vector<std::string> AddBinaries(const std::vector<std::string>& paths);
   // The one way a file becomes a binary object: node, slot, descriptor, names.
   TreeNode* AddBinaryObject(TreeNode* category, const std::string& path, int configIndex);
+  // The object name lists lose the item at position (a removed object).
+  void EraseObjectName(std::size_t position);
   // Position of the last equal name in the configuration list, 0 when none.
   int ConfigIndexByName(const std::string& name) const;
 
@@ -109,6 +124,7 @@ class Workspace {
   std::vector<std::string> m_isetList;
   std::vector<std::string> m_recentList;
   std::vector<std::string> m_pendingList;
+  bool m_modified = false;
 };
 
 // The object name of a binary object's path: its file name without extension.
