@@ -29,6 +29,16 @@ std::string Workspace::RefusedPathMessage(const std::string& path) {
                        {path});
 }
 
+void Workspace::MarkModified() {
+  m_modified = true;
+  if (m_changeListener) m_changeListener();
+}
+
+void Workspace::ClearModified() {
+  m_modified = false;
+  if (m_changeListener) m_changeListener();
+}
+
 void Workspace::EditSettings(const std::function<void(ProcessSettings&)>& change) {
   const ProcessSettings before = m_settings;
   change(m_settings);

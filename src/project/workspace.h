@@ -63,8 +63,11 @@ class Workspace {
   // Unsaved changes: every change operation sets the flag; saving and opening
   // a project clear it.
   bool Modified() const { return m_modified; }
-  void MarkModified() { m_modified = true; }
-  void ClearModified() { m_modified = false; }
+  void MarkModified();
+  void ClearModified();
+  // Told after every change operation and after saving or opening, so a view
+  // can show the state (the window's title).
+  void SetChangeListener(std::function<void()> listener) { m_changeListener = std::move(listener); }
 
   // Applies a user's change to the process settings; only a real change
   // counts as one.
@@ -125,6 +128,7 @@ class Workspace {
   std::vector<std::string> m_recentList;
   std::vector<std::string> m_pendingList;
   bool m_modified = false;
+  std::function<void()> m_changeListener;
 };
 
 // The object name of a binary object's path: its file name without extension.

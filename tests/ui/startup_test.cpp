@@ -57,11 +57,11 @@ class StartupTest : public QObject {
     const QString core = Write("core.iset", "ISET CORE1\n");
     const QString settings = Write("VornelManager.ini",
                                    "[Instruction sets]\nSET0=" + core.toLocal8Bit() +
-                                       "\n[Position]\nLeft=abc\nTop=20\nWidth=800\nHeight=600\nMaximized=1\n");
+                                       "\n[Position]\nLeft=abc\nTop=20\nWidth=500\nHeight=400\nMaximized=1\n");
     auto designedForm = NewForm(QString());
     const int designedLeft = designedForm->geometry().x();
     auto form = NewForm(settings);
-    QCOMPARE(form->geometry(), QRect(designedLeft, 20, 800, 600));  // "abc" gives the designed left edge
+    QCOMPARE(form->geometry(), QRect(designedLeft, 20, 500, 400));  // "abc" gives the designed left edge
     QVERIFY(form->windowState() & Qt::WindowMaximized);
     QCOMPARE(form->GetWorkspace().CodeConfigList(), std::vector<std::string>{"CORE1"});
     QCOMPARE(form->findChild<QComboBox*>("SourceConfigBox")->count(), 1);
@@ -76,13 +76,18 @@ class StartupTest : public QObject {
     QVERIFY(ActionEnabled(form.get(), "Createproject"));  // start-up finished
   }
 
-  void anUnwritableSettingsFileKeepsTheWindowOpen() {
+  void anUnwritableSettingsFileOffersToCloseAnyway() {
     const QString settings = m_dir->filePath("no/such/folder/VornelManager.ini");
     auto form = NewForm(settings);
     form->show();
+    m_dialogs.yesNo = {false};
     QVERIFY(!form->close());
     QVERIFY(form->isVisible());
-    QCOMPARE(m_dialogs.errors, QStringList{"Unable to write to " + settings + "."});
+    QCOMPARE(m_dialogs.questions, QStringList{"Vornel Manager|Unable to write to " + settings +
+                                              ".\nThe settings are not saved. Close anyway?"});
+    m_dialogs.yesNo = {true};
+    QVERIFY(form->close());
+    QVERIFY(!form->isVisible());
   }
 
   void closingAMaximizedWindowWritesItsMaximizedBounds() {
