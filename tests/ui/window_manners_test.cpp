@@ -382,6 +382,16 @@ class WindowMannersTest : public WindowTest {
     QVERIFY(Find<QLineEdit>("CLangEdit")->completer());
   }
 
+  void aProjectNamedOnTheCommandLineOpensAsARecentItem() {
+    const QString project = Write("given.project", "[Global Settings]\r\nName=given\r\n");
+    m_form->OpenFromCommandLine(project.toStdString());
+    QCOMPARE(Ws().Tree().Root()->Text(), std::string("given"));
+    QCOMPARE(Ws().RecentList(), std::vector<std::string>{project.toStdString()});
+    QCOMPARE(Title(), QString("given - Vornel Manager"));
+    QVERIFY(m_form->Tree()->isExpanded(Model()->IndexOf(Category(nkCSources))));
+    QVERIFY(m_dialogs->questions.isEmpty());  // nothing to save yet: no question
+  }
+
   void helpShowsGettingStartedAndTheVersions() {
     QString about;
     m_dialogs->modal.push_back([&](QDialog& dialog) {
