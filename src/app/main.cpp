@@ -2,15 +2,21 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <cstdio>
 
 #include "formats/manager_settings.h"
 #include "ui/dialogs.h"
 #include "ui/main_form.h"
 
+namespace {
+
+QString Arg(const char* text) { return QString::fromLocal8Bit(text); }
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
-  QApplication app(argc, argv);
-  QApplication::setApplicationName("VornelManager");
-  QApplication::setApplicationVersion(VORNEL_VERSION);
+  QCoreApplication::setApplicationName("vornel-manager");
+  QCoreApplication::setApplicationVersion(VORNEL_VERSION);
 
   QCommandLineParser parser;
   parser.setApplicationDescription("Vornel Manager: the project manager for Vornel processes.");
@@ -18,8 +24,30 @@ int main(int argc, char* argv[]) {
   parser.addVersionOption();
   const QCommandLineOption settingsOption("settings", "Use FILE as the manager settings file.", "FILE");
   parser.addOption(settingsOption);
-  parser.addPositionalArgument("project", "A project file to open, as the file manager passes it.", "[PROJECT]");
+  parser.addPositionalArgument("FILE.project", "The project to open, as a recent project opens.", "[FILE.project]");
+
+  // Answered before the application exists: --help and --version need no display.
+  for (int i = 1; i < argc; ++i) {
+    const QString arg = Arg(argv[i]);
+    if (arg == "--") break;
+    if (arg == "-h" || arg == "--help" || arg == "-?" || arg == "--help-all") {
+      std::fputs(qPrintable(parser.helpText().replace("<executable_name>", "vornel-manager")), stdout);
+      return 0;
+    }
+    if (arg == "-v" || arg == "--version") {
+      std::printf("vornel-manager %s\n", VORNEL_VERSION);
+      return 0;
+    }
+  }
+
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("VornelManager");
   parser.process(app);
+  const QStringList positional = parser.positionalArguments();
+  if (positional.size() > 1) {
+    std::fputs("vornel-manager: at most one project file may be given\n", stderr);
+    return 2;
+  }
 
   std::optional<std::string> explicitPath;
   if (parser.isSet(settingsOption)) explicitPath = parser.value(settingsOption).toLocal8Bit().toStdString();
@@ -33,7 +61,8 @@ int main(int argc, char* argv[]) {
   vornel::QtDialogs dialogs;
   vornel::MainForm form(dialogs, settingsPath);
   form.show();
-  if (const QStringList args = parser.positionalArguments(); !args.isEmpty())
-    form.OpenProjectFromCommandLine(QFileInfo(args.first()).absoluteFilePath().toLocal8Bit().toStdString());
+  if (!positional.isEmpty()) {
+    form.OpenFromCommandLine(QFileInfo(positional.first()).absoluteFilePath().toLocal8Bit().toStdString());
+  }
   return QApplication::exec();
 }

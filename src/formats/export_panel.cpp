@@ -59,7 +59,11 @@ std::optional<LabelItems> ExpObjBoxChange(Workspace& ws, int pickedIndex) {
     return std::nullopt;
   }
   // Stored before the refresh, which may fail on a missing label list.
-  *entry = ExportWithObject(*entry, pickedIndex);
+  std::string picked = ExportWithObject(*entry, pickedIndex);
+  if (picked != *entry) {
+    *entry = std::move(picked);
+    ws.MarkModified();
+  }
   return RefreshExpEntryBox(ws, ws.ObjectNames()[static_cast<std::size_t>(pickedIndex)]);
 }
 

@@ -85,10 +85,11 @@ class ProjectWriter {
     PutInteger("Entry selector", s.entrySelector);
     PutInteger("Entry offset", Low32(s.EntryOffsetValue()));
     // Strict: the save stops at the first of these that is not an integer.
-    PutInteger("Max memory", StrToInt(s.maxMemory));
-    PutInteger("Max objects", StrToInt(s.maxObjects));
-    PutInteger("System stack", StrToInt(s.systemStack));
-    PutInteger("Process timer", StrToInt(s.timer));
+    // The message names the field as the settings panel labels it.
+    PutInteger("Max memory", StrToInt(s.maxMemory, "Max allowable memory"));
+    PutInteger("Max objects", StrToInt(s.maxObjects, "Max objects count"));
+    PutInteger("System stack", StrToInt(s.systemStack, "System stack length"));
+    PutInteger("Process timer", StrToInt(s.timer, "Process timer"));
     PutInteger("System queue", s.SystemQueueValue());
     PutInteger("Regular queue", s.RegularQueueValue());
     for (int level = 0; level < 4; ++level)
@@ -313,6 +314,7 @@ void SaveProject(Workspace& workspace, AtomicFile& file) {
     throw;
   }
   profile.Commit(file);
+  workspace.ClearModified();
 }
 
 void OpenProject(Workspace& workspace, const std::string& path) {
@@ -332,6 +334,7 @@ void OpenProject(Workspace& workspace, const std::string& path) {
   reader.ReadTree(base);
   // Only now do the object names exist that the position refers to.
   reader.ReadEntrySelector();
+  workspace.ClearModified();
 }
 
 std::string MissingFilesText(int count) {

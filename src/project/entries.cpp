@@ -55,10 +55,14 @@ int EncodeEntryFlags(int plIndex, int typeIndex, const EntryBoxes& boxes) {
 }
 
 std::string ExportWithObject(std::string_view s, int objectIndex) {
+  return ExportWithObjectText(s, std::to_string(objectIndex));
+}
+
+std::string ExportWithObjectText(std::string_view s, std::string_view objectText) {
   const std::string_view afterName = EntryRest(s);
   std::string out(EntryKeptHead(s));
   out += EntryKeptHead(afterName);
-  out += std::to_string(objectIndex);
+  out += objectText;
   out += ':';
   out += EntryRest(EntryRest(afterName));
   return out;
@@ -122,6 +126,7 @@ void AddEntry(Workspace& ws, NodeKind categoryKind, NodeKind itemKind, const cha
   if (categoryIndex < 0) return;
   tree.AddChild(tree.NodeAt(categoryIndex), title + std::to_string(count))->SetKind(itemKind);
   list.emplace_back(newEntry);
+  ws.MarkModified();
   if (count == 0) tree.RemoveEmptyEntry(categoryKind);
 
   tree.Expand(tree.Root(), false);
@@ -153,14 +158,25 @@ void AddImportClick(Workspace& ws) {
   AddEntry(ws, nkImports, nkImport, "Import ", kNewImportEntry, ws.ImportList());
 }
 
+namespace {
+
+void StoreEntry(Workspace& ws, std::string& entry, std::string value) {
+  // A panel being filled stores the same entry again: not a change.
+  if (entry == value) return;
+  entry = std::move(value);
+  ws.MarkModified();
+}
+
+}  // namespace
+
 void ExpEntryBoxChange(Workspace& ws, std::string_view text) {
   if (text.find(':') == std::string_view::npos) return;
-  if (std::string* entry = SelectedEntry(ws, nkExport)) *entry = ExportWithEntryText(*entry, text);
+  if (std::string* entry = SelectedEntry(ws, nkExport)) StoreEntry(ws, *entry, ExportWithEntryText(*entry, text));
 }
 
 void EntryTypeBoxChange(Workspace& ws, int plIndex, int typeIndex, const EntryBoxes& boxes) {
   if (std::string* entry = SelectedEntry(ws, nkExport)) {
-    *entry = ExportWithFlags(*entry, EncodeEntryFlags(plIndex, typeIndex, boxes));
+    StoreEntry(ws, *entry, ExportWithFlags(*entry, EncodeEntryFlags(plIndex, typeIndex, boxes)));
   }
 }
 
@@ -171,11 +187,11 @@ std::optional<ImportEntryView> ShowImportEntry(const Workspace& ws) {
 }
 
 void ImpProcEditChange(Workspace& ws, std::string_view text) {
-  if (std::string* entry = SelectedEntry(ws, nkImport)) *entry = ImportWithProcessName(*entry, text);
+  if (std::string* entry = SelectedEntry(ws, nkImport)) StoreEntry(ws, *entry, ImportWithProcessName(*entry, text));
 }
 
 void ImpEntryEditChange(Workspace& ws, std::string_view text) {
-  if (std::string* entry = SelectedEntry(ws, nkImport)) *entry = ImportWithEntryName(*entry, text);
+  if (std::string* entry = SelectedEntry(ws, nkImport)) StoreEntry(ws, *entry, ImportWithEntryName(*entry, text));
 }
 
 }  // namespace vornel

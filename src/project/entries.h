@@ -69,6 +69,8 @@ int EncodeEntryFlags(int plIndex, int typeIndex, const EntryBoxes& boxes);
 
 // The new strings the panel edits store, built from the stored string s.
 std::string ExportWithObject(std::string_view s, int objectIndex);
+// The same with the object field's text as given (empty: no object).
+std::string ExportWithObjectText(std::string_view s, std::string_view objectText);
 std::string ExportWithEntryText(std::string_view s, std::string_view entryText);  // entryText holds ':'
 std::string ExportWithFlags(std::string_view s, int flagsByte);
 std::string ImportWithProcessName(std::string_view s, std::string_view processName);

@@ -58,6 +58,13 @@ ObjectDescriptor& ObjectSlots::Take(int slot) {
   return *entry;
 }
 
+void ObjectSlots::Release(int slot) {
+  if (!At(slot)) return;
+  m_slots[static_cast<std::size_t>(slot)].reset();
+  --m_used;
+  m_firstMaybeFree = std::min(m_firstMaybeFree, slot);
+}
+
 ObjectDescriptor* ObjectSlots::At(int slot) {
   if (slot < 0 || slot >= Capacity()) return nullptr;
   return m_slots[static_cast<std::size_t>(slot)].get();

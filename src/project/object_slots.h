@@ -42,8 +42,9 @@ class ObjectDescriptor {
 // Length in 32-byte units of an object of the given size, descriptor included.
 std::uint32_t ObjectLengthUnits(std::uint64_t fileSize);
 
-// Descriptor slots, taken as objects are added and given back only at the end
-// of the session. The table starts at 8192 slots and grows when all are taken.
+// Descriptor slots, taken as objects are added and given back when an object
+// is removed from the project or at the end of the session. The table starts
+// at 8192 slots and grows when all are taken.
 class ObjectSlots {
  public:
   static constexpr int kInitialSlots = 8192;
@@ -57,6 +58,8 @@ class ObjectSlots {
   int GetFreeBufferIndex();
   // Puts a zero descriptor into the empty slot and returns it.
   ObjectDescriptor& Take(int slot);
+  // Empties a slot whose object left the project; an empty or unknown slot is ignored.
+  void Release(int slot);
 
   // The descriptor in a slot, or null for an empty or unknown slot.
   ObjectDescriptor* At(int slot);

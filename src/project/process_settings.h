@@ -47,6 +47,8 @@ struct ProcessSettings {
   std::string regularQueue = "8";
   std::array<std::string, 4> stacks{"1024", "1024", "1024", "1024"};
 
+  bool operator==(const ProcessSettings&) const = default;
+
   // Fallbacks of the decimal fields, equal to their new-project values.
   static constexpr std::int32_t kMaxMemoryDefault = 1073741824;
   static constexpr std::int32_t kMaxObjectsDefault = 1024;

@@ -29,6 +29,34 @@ std::string Workspace::RefusedPathMessage(const std::string& path) {
                        {path});
 }
 
+void Workspace::MarkModified() {
+  m_modified = true;
+  if (m_changeListener) m_changeListener();
+}
+
+void Workspace::ClearModified() {
+  m_modified = false;
+  if (m_changeListener) m_changeListener();
+}
+
+void Workspace::EditSettings(const std::function<void(ProcessSettings&)>& change) {
+  const ProcessSettings before = m_settings;
+  change(m_settings);
+  if (!(m_settings == before)) MarkModified();
+}
+
+void Workspace::SetNodeText(TreeNode* node, std::string text) {
+  if (!node || node->Text() == text) return;
+  m_tree.SetText(node, std::move(text));
+  MarkModified();
+}
+
+void Workspace::EraseObjectName(std::size_t position) {
+  if (position >= m_objectNames.size()) return;
+  m_objectNames.erase(m_objectNames.begin() + static_cast<std::ptrdiff_t>(position));
+  MarkModified();
+}
+
 void Workspace::CreateProject(const std::string& chosenPath, bool createFolder) {
   const std::string name = ExtractFileName(chosenPath);
   m_projectDir = ExtractFilePath(chosenPath);
@@ -47,6 +75,8 @@ void Workspace::CreateProject(const std::string& chosenPath, bool createFolder) 
     m_tree.AddChild(category, "empty")->SetKind(nkEmpty);
   }
   ResetProcessSettings(m_settings, name);
+  // Nothing of the new project is on disk yet.
+  MarkModified();
 }
 
 void Workspace::ClearProject() {
@@ -68,6 +98,7 @@ std::vector<std::string> Workspace::AddSources(NodeKind categoryKind, const std:
       continue;
     }
     m_tree.AddChild(category, path)->SetKind(categoryKind * 10);
+    MarkModified();
   }
   m_tree.RemoveEmptyEntry(categoryKind);
   return refused;
@@ -101,6 +132,7 @@ TreeNode* Workspace::AddBinaryObject(TreeNode* category, const std::string& path
   descriptor.SetName(name);
   if (const auto size = FileSize(path)) descriptor.SetLength(ObjectLengthUnits(*size));
   descriptor.SetConfigIndex(configIndex);
+  MarkModified();
   return node;
 }
 
@@ -145,8 +177,10 @@ bool Workspace::IsListedConfig(int index) const {
 void Workspace::SourceConfigBoxChange(int pickedIndex) {
   TreeNode* node = SelectedOfKind(nkCSource, nkLlvmFile);
   if (!node || !IsListedConfig(pickedIndex)) return;
+  const bool changed = node->Tag() != pickedIndex || !node->UnlistedConfig().empty();
   node->SetTag(pickedIndex);
   node->SetUnlistedConfig({});
+  if (changed) MarkModified();
 }
 
 std::optional<BinaryDetails> Workspace::ShowBinaryDetails() const {
@@ -159,14 +193,22 @@ std::optional<BinaryDetails> Workspace::ShowBinaryDetails() const {
 }
 
 void Workspace::ObjNameEditChange(const std::string& text) {
-  if (ObjectDescriptor* descriptor = SelectedDescriptor()) descriptor->SetName(text);
+  ObjectDescriptor* descriptor = SelectedDescriptor();
+  if (!descriptor) return;
+  const auto before = descriptor->Raw();
+  descriptor->SetName(text);
+  // Showing an object writes its own name back: not a change.
+  if (descriptor->Raw() != before) MarkModified();
 }
 
 void Workspace::CodeConfigBoxChange(int pickedIndex) {
   ObjectDescriptor* descriptor = SelectedDescriptor();
   if (!descriptor || !IsListedConfig(pickedIndex)) return;
+  TreeNode* node = SelectedOfKind(nkBinary, nkBinary);
+  const bool changed = descriptor->ConfigIndex() != pickedIndex || !node->UnlistedConfig().empty();
   descriptor->SetConfigIndex(pickedIndex);
-  SelectedOfKind(nkBinary, nkBinary)->SetUnlistedConfig({});
+  node->SetUnlistedConfig({});
+  if (changed) MarkModified();
 }
 
 }  // namespace vornel

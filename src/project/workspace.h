@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -60,6 +61,21 @@ class Workspace {
   std::string Llvm2AsmPath;
   std::string AssmPath;
 
+  // Unsaved changes: every change operation sets the flag; saving and opening
+  // a project clear it.
+  bool Modified() const { return m_modified; }
+  void MarkModified();
+  void ClearModified();
+  // Told after every change operation and after saving or opening, so a view
+  // can show the state (the window's title).
+  void SetChangeListener(std::function<void()> listener) { m_changeListener = std::move(listener); }
+
+  // Applies a user's change to the process settings; only a real change
+  // counts as one.
+  void EditSettings(const std::function<void(ProcessSettings&)>& change);
+  // The user's in-place edit of a node's text (for a file node, its path).
+  void SetNodeText(TreeNode* node, std::string text);
+
   // "Create new project" after the file name F was chosen and the folder
   // question answered.
   void CreateProject(const std::string& chosenPath, bool createFolder);
@@ -76,6 +92,8 @@ class Workspace {
   std::vector<std::string> AddBinaries(const std::vector<std::string>& paths);
   // The one way a file becomes a binary object: node, slot, descriptor, names.
   TreeNode* AddBinaryObject(TreeNode* category, const std::string& path, int configIndex);
+  // The object name lists lose the item at position (a removed object).
+  void EraseObjectName(std::size_t position);
   // Position of the last equal name in the configuration list, 0 when none.
   int ConfigIndexByName(const std::string& name) const;
 
@@ -114,6 +132,8 @@ class Workspace {
   std::vector<std::string> m_isetList;
   std::vector<std::string> m_recentList;
   std::vector<std::string> m_pendingList;
+  bool m_modified = false;
+  std::function<void()> m_changeListener;
 };
 
 // The object name of a binary object's path: its file name without extension.

@@ -67,6 +67,11 @@ std::int32_t StrToInt(std::string_view text) {
   throw VornelError(FormatMessage("'%s' is not a valid integer value", {text}));
 }
 
+std::int32_t StrToInt(std::string_view text, std::string_view fieldName) {
+  if (auto v = ParseInteger(text)) return *v;
+  throw VornelError(FormatMessage("%s: '%s' is not a valid integer value", {fieldName, text}));
+}
+
 std::int32_t StrToIntDef(std::string_view text, std::int32_t fallback) {
   return ParseInteger(text).value_or(fallback);
 }

@@ -14,6 +14,8 @@ std::optional<std::int32_t> ParseInteger(std::string_view text);
 
 // Strict reading: throws VornelError "'%s' is not a valid integer value".
 std::int32_t StrToInt(std::string_view text);
+// The same naming the field: "FIELD: '%s' is not a valid integer value".
+std::int32_t StrToInt(std::string_view text, std::string_view fieldName);
 
 // Lenient reading: the fallback when the text is not an integer.
 std::int32_t StrToIntDef(std::string_view text, std::int32_t fallback);

@@ -46,6 +46,7 @@ PollResult PendingPoll::Handle(Workspace& workspace, std::size_t index) {
       node->SetKind(nkLlvmFile);
       node->SetTag(entry.tag);
       tree.RemoveEmptyEntry(nkLlvmFiles);
+      workspace.MarkModified();
       result.treeChanged = true;
     }
   } else if (entry.kind == nkBinaries) {

@@ -32,6 +32,15 @@ bool QtDialogs::AskYesNo(QWidget* parent, const QString& caption, const QString&
          QMessageBox::Yes;
 }
 
+Dialogs::Answer QtDialogs::AskYesNoCancel(QWidget* parent, const QString& caption, const QString& text) {
+  switch (QMessageBox::question(parent, caption, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                QMessageBox::Yes)) {
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    default: return Answer::Cancel;
+  }
+}
+
 void QtDialogs::ShowError(QWidget* parent, const QString& text) {
   QMessageBox::critical(parent, QString::fromUtf8(kAppTitle), text);
 }

@@ -23,6 +23,9 @@ class Dialogs {
   virtual std::optional<QString> OpenFileName(QWidget* parent, const QString& title) = 0;
   // Yes (true) or No.
   virtual bool AskYesNo(QWidget* parent, const QString& caption, const QString& text) = 0;
+  // Yes, No or Cancel; Escape and closing the box are Cancel.
+  enum class Answer { Yes, No, Cancel };
+  virtual Answer AskYesNoCancel(QWidget* parent, const QString& caption, const QString& text) = 0;
   // The standard error box: the application's title, an error icon, OK.
   virtual void ShowError(QWidget* parent, const QString& text) = 0;
   // Shows one of our own modal dialogs; true when it ends with OK.
@@ -36,6 +39,7 @@ class QtDialogs : public Dialogs {
   std::optional<QStringList> OpenFileNames(QWidget* parent) override;
   std::optional<QString> OpenFileName(QWidget* parent, const QString& title) override;
   bool AskYesNo(QWidget* parent, const QString& caption, const QString& text) override;
+  Answer AskYesNoCancel(QWidget* parent, const QString& caption, const QString& text) override;
   void ShowError(QWidget* parent, const QString& text) override;
   bool RunModal(QDialog& dialog) override;
 };

@@ -44,6 +44,7 @@ ISetDialog::ISetDialog(Dialogs& dialogs, QWidget* parent) : QDialog(parent), m_d
   m_up = NewButton("ISetUp", "Move up", this);
   m_down = NewButton("ISetDown", "Move down", this);
   auto* ok = NewButton("ISetOK", "OK", this);
+  ok->setDefault(true);  // Enter confirms the list
   auto* cancel = NewButton("ISetCancel", "Cancel", this);
 
   auto* buttons = new QHBoxLayout;

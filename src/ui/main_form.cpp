@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTreeView>
@@ -26,6 +27,7 @@
 #include "ui/iset_dialog.h"
 #include "ui/object_panels.h"
 #include "ui/project_tree_model.h"
+#include "ui/screen_bounds.h"
 #include "ui/settings_dialog.h"
 #include "ui/settings_panel.h"
 #include "ui/widget_text.h"
@@ -43,7 +45,7 @@ constexpr int kDesignLeft = 325, kDesignTop = 119, kDesignWidth = 1368, kDesignH
 MainForm::MainForm(Dialogs& dialogs, std::string settingsPath, QWidget* parent)
     : QMainWindow(parent), m_dialogs(dialogs), m_settingsPath(std::move(settingsPath)) {
   setObjectName("MainForm");
-  setWindowTitle("Vornel Project manager");
+  setAcceptDrops(true);
 
   m_splitter = new QSplitter(Qt::Horizontal, this);
   m_splitter->setObjectName("Splitter1");
@@ -55,14 +57,24 @@ MainForm::MainForm(Dialogs& dialogs, std::string settingsPath, QWidget* parent)
   m_tree->setHeaderHidden(true);
   m_tree->setIndentation(19);
   m_tree->setFrameShape(QFrame::NoFrame);
-  m_tree->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                          QAbstractItemView::SelectedClicked);
+  // A double click expands; F2 and a slow second click edit.
+  m_tree->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+  m_tree->setTextElideMode(Qt::ElideMiddle);
+  m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(m_tree, &QWidget::customContextMenuRequested, this, &MainForm::ShowTreeMenu);
   m_model = new ProjectTreeModel(m_ws.Tree(), this);
+  m_model->SetRenameHandler([this](TreeNode* node, std::string text) { m_ws.SetNodeText(node, std::move(text)); });
   m_tree->setModel(m_model);
 
-  auto* area = new QWidget(m_splitter);
+  // The panels scroll, so the window can be made as small as the user likes.
+  auto* scroll = new QScrollArea(m_splitter);
+  scroll->setObjectName("PanelScroll");
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  auto* area = new QWidget;
   area->setObjectName("PanelArea");
   BuildPanels(area);
+  scroll->setWidget(area);
   m_splitter->setStretchFactor(0, 0);
   m_splitter->setStretchFactor(1, 1);
   setCentralWidget(m_splitter);
@@ -86,6 +98,7 @@ MainForm::MainForm(Dialogs& dialogs, std::string settingsPath, QWidget* parent)
   connect(m_model, &QAbstractItemModel::modelReset, this, &MainForm::PTreeClick);
 
   BuildMenus();
+  m_ws.SetChangeListener([this] { UpdateTitle(); });
   m_isetDialog = new ISetDialog(m_dialogs, this);
   m_settingsDialog = new SettingsDialog(m_dialogs, this);
 
@@ -93,7 +106,9 @@ MainForm::MainForm(Dialogs& dialogs, std::string settingsPath, QWidget* parent)
   const auto scaled = [scale](int v) { return static_cast<int>(v * scale + 0.5); };
   setGeometry(scaled(kDesignLeft), scaled(kDesignTop), scaled(kDesignWidth), scaled(kDesignHeight));
   m_splitter->setSizes({scaled(kDesignTreeWidth), scaled(kDesignWidth - kDesignTreeWidth)});
+  ClampToScreen();
   FormCreate();
+  UpdateTitle();
   ProjectItemClick();
   ShowPendingCount();
 
@@ -111,7 +126,8 @@ void MainForm::FormCreate() {
   // A file that cannot be read is shown, and its keys keep their defaults; the
   // close then refuses to replace it, so none of its settings are lost.
   RunCommand([&] { ReadManagerSettings(m_settingsPath, m_ws, placement); });
-  setGeometry(placement.left, placement.top, placement.width, placement.height);
+  // Placed before the state: a later move would take the maximized state back.
+  setGeometry(BoundsOnScreen(QRect(placement.left, placement.top, placement.width, placement.height)));
   setWindowState(placement.maximized ? Qt::WindowMaximized : Qt::WindowNoState);
   RunCommand([this] { ScanConfigurations(); });
 }
@@ -123,8 +139,9 @@ bool MainForm::FormClose() {
   try {
     WriteManagerSettings(m_settingsPath, m_ws, placement);
   } catch (const VornelError& e) {
-    ShowError(e.what());
-    return false;
+    // The window must not become impossible to close.
+    return m_dialogs.AskYesNo(this, QString::fromUtf8(kAppTitle),
+                              Local(ErrorBoxText(e.what())) + tr("\nThe settings are not saved. Close anyway?"));
   }
   return true;
 }
@@ -133,8 +150,7 @@ void MainForm::closeEvent(QCloseEvent* event) {
   bool saved = true;
   RunCommand([&] {
     saved = false;
-    PromptSaveProject();
-    saved = true;
+    saved = PromptSaveProject();
   });
   if (saved && FormClose()) {
     event->accept();
@@ -161,53 +177,67 @@ void MainForm::BuildPanels(QWidget* area) {
   layout->addStretch(1);
 }
 
-QAction* MainForm::AddCommand(QMenu* menu, const char* name, const char* caption, void (MainForm::*handler)()) {
-  QAction* action = menu->addAction(QString::fromUtf8(caption));
+QAction* MainForm::AddCommand(QMenu* menu, const char* name, const char* caption, void (MainForm::*handler)(),
+                              const QKeySequence& shortcut) {
+  QAction* action = menu ? menu->addAction(QString::fromUtf8(caption)) : new QAction(QString::fromUtf8(caption), this);
   action->setObjectName(QString::fromUtf8(name));
+  action->setShortcut(shortcut);
   connect(action, &QAction::triggered, this, [this, handler] { RunCommand([this, handler] { (this->*handler)(); }); });
   return action;
 }
 
 void MainForm::BuildMenus() {
-  QMenu* files = menuBar()->addMenu(tr("Files"));
+  QMenu* files = menuBar()->addMenu(tr("&Files"));
   files->setObjectName("Files1");
-  AddCommand(files, "Createproject", "Create new project", &MainForm::CreateprojectClick);
-  AddCommand(files, "Openproject", "Open project", &MainForm::OpenprojectClick);
-  m_saveProject = AddCommand(files, "Saveproject", "Save project", &MainForm::SaveprojectClick);
-  m_lastProjects = files->addMenu(tr("Last projects"));
+  AddCommand(files, "Createproject", "&Create new project", &MainForm::CreateprojectClick, QKeySequence::New);
+  AddCommand(files, "Openproject", "&Open project", &MainForm::OpenprojectClick, QKeySequence::Open);
+  m_saveProject = AddCommand(files, "Saveproject", "&Save project", &MainForm::SaveprojectClick, QKeySequence::Save);
+  m_lastProjects = files->addMenu(tr("&Last projects"));
   m_lastProjects->setObjectName("Lastprojects");
   m_lastProjects->menuAction()->setObjectName("LastprojectsItem");
   files->addSeparator()->setObjectName("N2");
-  AddCommand(files, "ExitItem", "Exit", &MainForm::ExitItemClick);
+  AddCommand(files, "ExitItem", "E&xit", &MainForm::ExitItemClick, QKeySequence(Qt::CTRL | Qt::Key_Q));
   connect(files, &QMenu::aboutToShow, this, &MainForm::Files1Click);
 
-  QMenu* project = menuBar()->addMenu(tr("Project"));
+  QMenu* project = menuBar()->addMenu(tr("&Project"));
   project->setObjectName("ProjectItem");
-  m_addActions.push_back(AddCommand(project, "AddCsource", "Add C-source...", &MainForm::AddCsourceClick));
-  m_addActions.push_back(AddCommand(project, "AddASMsource1", "Add ASSM-source...", &MainForm::AddASMsource1Click));
-  m_addActions.push_back(AddCommand(project, "AddExport", "Add exported procedure entry", &MainForm::AddExportClick));
-  m_addActions.push_back(AddCommand(project, "AddImport", "Add imported procedure entry", &MainForm::AddImportClick));
-  m_addBinary = AddCommand(project, "AddbinarytoprojectItem", "Add binary to project...",
+  m_addActions.push_back(AddCommand(project, "AddCsource", "Add &C-source...", &MainForm::AddCsourceClick));
+  m_addActions.push_back(AddCommand(project, "AddASMsource1", "Add &ASSM-source...", &MainForm::AddASMsource1Click));
+  m_addActions.push_back(AddCommand(project, "AddExport", "Add &exported procedure entry", &MainForm::AddExportClick));
+  m_addActions.push_back(AddCommand(project, "AddImport", "Add &imported procedure entry", &MainForm::AddImportClick));
+  m_addBinary = AddCommand(project, "AddbinarytoprojectItem", "Add &binary to project...",
                            &MainForm::AddbinarytoprojectItemClick);
   project->addSeparator()->setObjectName("N1");
-  m_createProcFile = AddCommand(project, "CreateProcFile", "Create process file", &MainForm::CreateProcFileClick);
+  m_createProcFile = AddCommand(project, "CreateProcFile", "Create &process file", &MainForm::CreateProcFileClick);
+  project->addSeparator()->setObjectName("N3");
+  // Delete and F2 act on the tree only: in a text field they keep their meaning.
+  m_removeItem = AddCommand(project, "RemoveItem", "&Remove from project", &MainForm::RemoveItemClick,
+                            QKeySequence::Delete);
+  m_renameItem = AddCommand(project, "RenameItem", "Re&name", &MainForm::RenameItemClick, QKeySequence(Qt::Key_F2));
+  for (QAction* action : {m_removeItem, m_renameItem}) {
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    m_tree->addAction(action);
+  }
+  m_copyPath = AddCommand(nullptr, "CopyPath", "&Copy path", &MainForm::CopyPathClick);
+  m_openFolder = AddCommand(nullptr, "OpenFolder", "Open containing &folder", &MainForm::OpenFolderClick);
   connect(project, &QMenu::aboutToShow, this, &MainForm::ProjectItemClick);
 
-  QMenu* run = menuBar()->addMenu(tr("Run"));
+  QMenu* run = menuBar()->addMenu(tr("&Run"));
   run->setObjectName("RunItem");
-  m_clangSelected = AddCommand(run, "CLangcompileselected", "CLang compile selected", &MainForm::CLangcompileselectedClick);
-  m_clangAll = AddCommand(run, "CLangcompileall", "CLang compile all", &MainForm::CLangcompileallClick);
-  m_assemblerSelected = AddCommand(run, "Assemblercompileselected", "Assembler compile selected",
+  m_clangSelected = AddCommand(run, "CLangcompileselected", "CLang compile &selected", &MainForm::CLangcompileselectedClick);
+  m_clangAll = AddCommand(run, "CLangcompileall", "CLang compile &all", &MainForm::CLangcompileallClick);
+  m_assemblerSelected = AddCommand(run, "Assemblercompileselected", "Assem&bler compile selected",
                                    &MainForm::AssemblercompileselectedClick);
   // Offered with its enabled state; it has no command.
-  m_assemblerAll = run->addAction(tr("Assembler compile all"));
+  m_assemblerAll = run->addAction(tr("Assembler compile a&ll"));
   m_assemblerAll->setObjectName("Assemblercompileall");
   connect(run, &QMenu::aboutToShow, this, &MainForm::RunItemClick);
 
-  QMenu* settings = menuBar()->addMenu(tr("Settings"));
+  QMenu* settings = menuBar()->addMenu(tr("&Settings"));
   settings->setObjectName("Settings1");
-  AddCommand(settings, "Corescollection", "Cores collection", &MainForm::CorescollectionClick);
-  AddCommand(settings, "SettingsItem", "Settings", &MainForm::SettingsItemClick);
+  AddCommand(settings, "Corescollection", "&Cores collection", &MainForm::CorescollectionClick);
+  AddCommand(settings, "SettingsItem", "&Settings", &MainForm::SettingsItemClick, QKeySequence::Preferences);
+  BuildHelpMenu();
 }
 
 void MainForm::RunCommand(const std::function<void()>& command) {
@@ -239,14 +269,17 @@ void MainForm::RefreshViews() {
   // A command may have changed what the visible panel shows (an object's length).
   if (!m_binaryPanel->isHidden()) m_binaryPanel->ShowBinaryDetails();
   ProjectItemClick();
+  UpdateTitle();
 }
 
 void MainForm::CreateprojectClick() {
-  PromptSaveProject();
+  if (!PromptSaveProject()) return;
   const auto chosen = m_dialogs.SaveFileName(this);
   if (!chosen) return;
   const bool createFolder = m_dialogs.AskYesNo(this, tr("Create project"), tr("Create project folder ?"));
   m_ws.CreateProject(Bytes(*chosen), createFolder);
+  ExpandProject();
+  statusBar()->showMessage(tr("Created project %1 in %2").arg(Local(m_ws.Tree().Root()->Text()), Local(m_ws.ProjectDir())));
 }
 
 std::optional<std::vector<std::string>> MainForm::ChooseFiles() {
@@ -258,7 +291,11 @@ std::optional<std::vector<std::string>> MainForm::ChooseFiles() {
 }
 
 void MainForm::AddSources(NodeKind categoryKind) {
-  if (const auto paths = ChooseFiles()) ReportRefused(m_ws.AddSources(categoryKind, *paths));
+  const auto paths = ChooseFiles();
+  if (!paths) return;
+  const int before = ItemCount(categoryKind);
+  ReportRefused(m_ws.AddSources(categoryKind, *paths));
+  SelectAdded(categoryKind, before);
 }
 
 void MainForm::AddCsourceClick() { AddSources(nkCSources); }
@@ -266,7 +303,11 @@ void MainForm::AddCsourceClick() { AddSources(nkCSources); }
 void MainForm::AddASMsource1Click() { AddSources(nkAssmSources); }
 
 void MainForm::AddbinarytoprojectItemClick() {
-  if (const auto paths = ChooseFiles()) ReportRefused(m_ws.AddBinaries(*paths));
+  const auto paths = ChooseFiles();
+  if (!paths) return;
+  const int before = ItemCount(nkBinaries);
+  ReportRefused(m_ws.AddBinaries(*paths));
+  SelectAdded(nkBinaries, before);
 }
 
 void MainForm::CreateProcFileClick() {
@@ -274,9 +315,17 @@ void MainForm::CreateProcFileClick() {
   statusBar()->showMessage(Local(ProcessFileStatusText(CreateProcessFile(m_ws))));
 }
 
-void MainForm::AddExportClick() { vornel::AddExportClick(m_ws); }
+void MainForm::AddExportClick() {
+  const int before = ItemCount(nkExports);
+  vornel::AddExportClick(m_ws);
+  SelectAdded(nkExports, before);
+}
 
-void MainForm::AddImportClick() { vornel::AddImportClick(m_ws); }
+void MainForm::AddImportClick() {
+  const int before = ItemCount(nkImports);
+  vornel::AddImportClick(m_ws);
+  SelectAdded(nkImports, before);
+}
 
 void MainForm::ExitItemClick() { close(); }
 
@@ -289,7 +338,6 @@ void MainForm::RunItemClick() {
 }
 
 void MainForm::ShowCompileResult(const CompileResult& result) {
-  if (result.caption) setWindowTitle(Local(*result.caption));
   // Starting a tool shows no message box; the status bar says what failed.
   if (!result.failures.empty()) statusBar()->showMessage(Local(StartFailureMessage(result.failures.back())));
   ShowPendingCount();
@@ -327,15 +375,24 @@ void MainForm::TmrTimer() {
   ReportRefused(refused);
 }
 
-void MainForm::PromptSaveProject() {
-  if (m_ws.Tree().Count() == 0) return;
-  if (m_dialogs.AskYesNo(this, tr("Confirmation"), tr("Save project ?"))) SaveprojectClick();
+bool MainForm::PromptSaveProject() {
+  if (m_ws.Tree().Count() == 0) return true;
+  switch (m_dialogs.AskYesNoCancel(this, tr("Confirmation"), tr("Save project ?"))) {
+    case Dialogs::Answer::Yes: SaveprojectClick(); return true;
+    case Dialogs::Answer::No: return true;
+    case Dialogs::Answer::Cancel: break;
+  }
+  statusBar()->showMessage(tr("Cancelled"), 3000);
+  return false;
 }
 
-void MainForm::SaveprojectClick() { SaveProject(m_ws); }
+void MainForm::SaveprojectClick() {
+  SaveProject(m_ws);
+  statusBar()->showMessage(tr("Saved %1").arg(Local(ProjectFilePath(m_ws))));
+}
 
 void MainForm::OpenprojectClick() {
-  PromptSaveProject();
+  if (!PromptSaveProject()) return;
   // A typed name of a file that does not exist is accepted: it opens as a new, empty project.
   const auto chosen = m_dialogs.OpenFileName(this, QString());
   if (!chosen || chosen->isEmpty()) return;
@@ -343,20 +400,23 @@ void MainForm::OpenprojectClick() {
 }
 
 void MainForm::OpenRecentProject(const std::string& path) {
-  PromptSaveProject();
+  if (!PromptSaveProject()) return;
   OpenProjectFile(path);
 }
 
-void MainForm::OpenProjectFromCommandLine(const std::string& path) {
+void MainForm::OpenFromCommandLine(const std::string& path) {
   RunCommand([this, &path] { OpenRecentProject(path); });
 }
 
 void MainForm::OpenProjectFile(const std::string& path) {
   m_model->Rebuild([&] { OpenProject(m_ws, path); });
+  ExpandProject();
   m_ws.Tree().Select(m_ws.Tree().Root());
   RefreshViews();
   PTreeClick();
-  if (const int missing = m_ws.Tree().CountMissing()) statusBar()->showMessage(Local(MissingFilesText(missing)));
+  QString status = tr("Opened %1").arg(Local(path));
+  if (const int missing = m_ws.Tree().CountMissing()) status = Local(MissingFilesText(missing));
+  statusBar()->showMessage(status);
 }
 
 void MainForm::Files1Click() {
@@ -401,6 +461,7 @@ void MainForm::ProjectItemClick() {
   m_createProcFile->setEnabled(m_ws.Tree().CountKind(nkBinary) > 0);
   m_addBinary->setEnabled(hasProject);
   for (QAction* action : m_addActions) action->setEnabled(hasProject);
+  UpdateNodeActions();
 }
 
 void MainForm::RefreshConfigurations() {
@@ -415,6 +476,7 @@ void MainForm::OnCurrentChanged() {
     m_syncingSelection = false;
   }
   PTreeClick();
+  UpdateNodeActions();
 }
 
 void MainForm::PTreeClick() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QKeySequence>
 #include <QMainWindow>
 #include <functional>
 #include <string>
@@ -10,6 +11,9 @@
 #include "toolchain/pending_poll.h"
 
 class QAction;
+class QDragEnterEvent;
+class QDropEvent;
+class QPoint;
 class QLabel;
 class QTimer;
 class QMenu;
@@ -52,9 +56,6 @@ class MainForm : public QMainWindow {
   void SaveprojectClick();
   // An item of "Last projects": opens exactly its path.
   void OpenRecentProject(const std::string& path);
-  // A project named on the command line (the file manager's "Open with"):
-  // opened as a "Last projects" item is, its errors shown in the error box.
-  void OpenProjectFromCommandLine(const std::string& path);
   void SettingsItemClick();
   void CLangcompileselectedClick();
   void CLangcompileallClick();
@@ -73,24 +74,38 @@ class MainForm : public QMainWindow {
   void CreateProcFileClick();
   void ExitItemClick();
   void CorescollectionClick();
+  // "Remove from project": the selected file or entry, after a confirmation.
+  void RemoveItemClick();
+  // "Rename": edits the selected node's text in place.
+  void RenameItemClick();
+  void GettingStartedClick();
+  void AboutClick();
+  // A project named on the command line opens as a recent item does.
+  void OpenFromCommandLine(const std::string& path);
+  // Adds dropped files by their extension, as the Add commands add them.
+  void AddDroppedFiles(const std::vector<std::string>& paths);
 
   // Rebuilds the configuration list from the instruction-set files.
   void ScanConfigurations();
   // Refills both configuration selectors from the configuration list.
   void RefreshConfigurations();
 
-  // Offers to save the project before it is replaced; a failed save ends
-  // the command that asked.
-  void PromptSaveProject();
+  // Offers to save the project before it is replaced; false when the user
+  // cancelled, which ends the command that asked. A failed save ends it too.
+  [[nodiscard]] bool PromptSaveProject();
   // The "Files" menu: enabled states and the recent projects.
   void Files1Click();
   // The enabled state of the "Project" menu's items.
   void ProjectItemClick();
   // The panel rule: shows and fills the panel of the selected node.
   void PTreeClick();
+  // The context menu of a node: the commands that act on it.
+  QMenu* NodeMenu(const TreeNode* node);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   // Start-up: the settings file, the window placement, the configurations.
@@ -98,7 +113,8 @@ class MainForm : public QMainWindow {
   // Shutdown: writes the settings file; false keeps the window open.
   bool FormClose();
   void BuildMenus();
-  QAction* AddCommand(QMenu* menu, const char* name, const char* caption, void (MainForm::*handler)());
+  QAction* AddCommand(QMenu* menu, const char* name, const char* caption, void (MainForm::*handler)(),
+                     const QKeySequence& shortcut = {});
   void BuildPanels(QWidget* area);
   // Runs a command; an error it raises is shown in the standard error box.
   void RunCommand(const std::function<void()>& command);
@@ -112,6 +128,20 @@ class MainForm : public QMainWindow {
   // After a command: the lists and fields that mirror the workspace.
   void RefreshViews();
   void OnCurrentChanged();
+  // "NAME* - Vornel Manager" while there are unsaved changes.
+  void UpdateTitle();
+  // The enabled state of the commands on the selected node.
+  void UpdateNodeActions();
+  void ShowTreeMenu(const QPoint& position);
+  void CopyPathClick();
+  void OpenFolderClick();
+  void ExpandProject();
+  // Selects and shows the newest item of a category that had `before` items.
+  void SelectAdded(NodeKind categoryKind, int before);
+  int ItemCount(NodeKind categoryKind) const;
+  void BuildHelpMenu();
+  // Keeps the window on the screen its bounds fall on.
+  void ClampToScreen();
 
   Dialogs& m_dialogs;
   std::string m_settingsPath;
@@ -142,6 +172,10 @@ class MainForm : public QMainWindow {
   std::vector<QAction*> m_addActions;
   QAction* m_addBinary = nullptr;
   QAction* m_createProcFile = nullptr;
+  QAction* m_removeItem = nullptr;
+  QAction* m_renameItem = nullptr;
+  QAction* m_copyPath = nullptr;
+  QAction* m_openFolder = nullptr;
   bool m_syncingSelection = false;
 };
 

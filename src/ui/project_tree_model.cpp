@@ -1,12 +1,54 @@
 #include "ui/project_tree_model.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QPalette>
 #include <QStyle>
 
 #include "platform/files.h"
 #include "ui/widget_text.h"
 
 namespace vornel {
+
+namespace {
+
+// The theme's icon for a kind of node, or the style's own when the theme has none.
+QIcon ThemeIcon(const char* name, QStyle::StandardPixmap fallback) {
+  return QIcon::fromTheme(QString::fromLatin1(name), QApplication::style()->standardIcon(fallback));
+}
+
+}  // namespace
+
+QVariant ProjectTreeModel::KindIcon(const TreeNode& node) {
+  switch (node.Kind()) {
+    case nkRoot: return ThemeIcon("folder-development", QStyle::SP_DirHomeIcon);
+    case nkCSources:
+    case nkLlvmFiles:
+    case nkAssmSources:
+    case nkBinaries:
+    case nkExports:
+    case nkImports: return ThemeIcon("folder", QStyle::SP_DirIcon);
+    case nkCSource: return ThemeIcon("text-x-csrc", QStyle::SP_FileIcon);
+    case nkLlvmFile: return ThemeIcon("text-x-generic", QStyle::SP_FileDialogContentsView);
+    case nkAssmSource: return ThemeIcon("text-x-script", QStyle::SP_FileDialogDetailedView);
+    case nkBinary: return ThemeIcon("application-x-executable", QStyle::SP_DriveHDIcon);
+    case nkExport: return ThemeIcon("go-next", QStyle::SP_ArrowRight);
+    case nkImport: return ThemeIcon("go-previous", QStyle::SP_ArrowLeft);
+    default: return {};
+  }
+}
+
+QVariant ProjectTreeModel::PathToolTip(const TreeNode& node) {
+  // File nodes show their path elided in the middle: the tooltip has all of it.
+  const NodeKind kind = node.Kind();
+  if (kind != nkCSource && kind != nkLlvmFile && kind != nkAssmSource && kind != nkBinary) return {};
+  return Local(node.Text());
+}
+
+QVariant ProjectTreeModel::PlaceholderForeground(const TreeNode& node) {
+  if (node.Kind() != nkEmpty) return {};
+  return QApplication::palette().brush(QPalette::Disabled, QPalette::Text);
+}
 
 ProjectTreeModel::ProjectTreeModel(ProjectTree& tree, QObject* parent) : QAbstractItemModel(parent), m_tree(tree) {
   m_tree.SetObserver(this);
@@ -73,8 +115,17 @@ QVariant MissingFileDecoration(const TreeNode& node, int role) {
 QVariant ProjectTreeModel::data(const QModelIndex& index, int role) const {
   const TreeNode* node = NodeOf(index);
   if (!node) return {};
-  if (role == Qt::DisplayRole || role == Qt::EditRole) return Local(node->Text());
-  return MissingFileDecoration(*node, role);
+  switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole: return Local(node->Text());
+    case Qt::DecorationRole:
+    case Qt::ToolTipRole:
+      // A missing file's mark comes before what the node shows otherwise.
+      if (QVariant missing = MissingFileDecoration(*node, role); missing.isValid()) return missing;
+      return role == Qt::DecorationRole ? KindIcon(*node) : PathToolTip(*node);
+    case Qt::ForegroundRole: return PlaceholderForeground(*node);
+    default: return {};
+  }
 }
 
 bool ProjectTreeModel::setData(const QModelIndex& index, const QVariant& value, int role) {
@@ -85,7 +136,8 @@ bool ProjectTreeModel::setData(const QModelIndex& index, const QVariant& value, 
   if (text == node->Text()) return true;
   // A missing file's path put right is no longer missing.
   if (node->Missing()) node->SetMissing(!FileExists(text));
-  m_tree.SetText(node, std::move(text));
+  if (m_rename) m_rename(node, std::move(text));
+  else m_tree.SetText(node, std::move(text));
   return true;
 }
 

@@ -29,6 +29,8 @@ class ProjectTreeModel : public QAbstractItemModel, private TreeObserver {
   // insert per node (opening a project of many thousand files).
   void Rebuild(const std::function<void()>& change);
   static TreeNode* NodeOf(const QModelIndex& index);
+  // Where the user's in-place edit goes; without one the tree takes it as is.
+  void SetRenameHandler(std::function<void(TreeNode*, std::string)> handler) { m_rename = std::move(handler); }
 
  signals:
   // The program selected a node (null: none).
@@ -36,6 +38,11 @@ class ProjectTreeModel : public QAbstractItemModel, private TreeObserver {
   void ExpandAsked(const QModelIndex& index, bool withDescendants);
 
  private:
+  // The decorations of data(), one per role.
+  static QVariant KindIcon(const TreeNode& node);
+  static QVariant PathToolTip(const TreeNode& node);
+  static QVariant PlaceholderForeground(const TreeNode& node);
+
   void BeginInsert(TreeNode* parent, int row) override;
   void EndInsert() override;
   void BeginRemove(TreeNode* parent, int row) override;
@@ -47,6 +54,7 @@ class ProjectTreeModel : public QAbstractItemModel, private TreeObserver {
   void ExpandRequested(TreeNode* node, bool withDescendants) override;
 
   ProjectTree& m_tree;
+  std::function<void(TreeNode*, std::string)> m_rename;
 };
 
 }  // namespace vornel

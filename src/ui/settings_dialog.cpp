@@ -1,5 +1,7 @@
 #include "ui/settings_dialog.h"
 
+#include <QCompleter>
+#include <QFileSystemModel>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,15 +22,23 @@ SettingsDialog::SettingsDialog(Dialogs& dialogs, QWidget* parent) : QDialog(pare
 
   auto* grid = new QGridLayout(this);
   int row = 0;
-  auto addRow = [&](const char* name, const char* caption, bool readOnly, const char* buttonName) {
+  // Paths can be typed or pasted, completed from the file system.
+  auto* files = new QFileSystemModel(this);
+  files->setRootPath(QString());
+  auto addRow = [&](const char* name, const char* caption, bool isPath, const char* buttonName) {
     auto* edit = new QLineEdit(this);
     edit->setObjectName(QString::fromUtf8(name));
-    edit->setReadOnly(readOnly);
     edit->setMinimumWidth(420);
+    edit->setClearButtonEnabled(isPath);
+    if (isPath) {
+      auto* completer = new QCompleter(files, edit);
+      completer->setCompletionMode(QCompleter::PopupCompletion);
+      edit->setCompleter(completer);
+    }
     grid->addWidget(new QLabel(QString::fromUtf8(caption), this), row++, 0, 1, 2);
     grid->addWidget(edit, row, 0);
     if (buttonName) {
-      auto* button = new QPushButton(QStringLiteral("***"), this);
+      auto* button = new QPushButton(tr("Browse..."), this);
       button->setObjectName(QString::fromUtf8(buttonName));
       button->setAutoDefault(false);
       grid->addWidget(button, row, 1);

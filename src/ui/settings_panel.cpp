@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 
+#include "ui/integer_validator.h"
 #include "ui/spin_field.h"
 #include "ui/widget_text.h"
 
@@ -39,20 +40,26 @@ SettingsPanel::SettingsPanel(Workspace& workspace, QWidget* parent) : QWidget(pa
   m_form->addRow(tr("Process flags:"), m_flags);
   connect(m_flags, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
     if (m_refreshing) return;
-    m_ws.Settings().flags[static_cast<std::size_t>(m_flags->row(item))] = item->checkState() == Qt::Checked;
+    const auto flag = static_cast<std::size_t>(m_flags->row(item));
+    const bool checked = item->checkState() == Qt::Checked;
+    m_ws.EditSettings([flag, checked](ProcessSettings& settings) { settings.flags[flag] = checked; });
   });
 
   m_entrySel = new QComboBox(this);
   m_entrySel->setObjectName("EntrySelBox");
   m_entrySel->setMaxVisibleItems(16);
   m_form->addRow(tr("Entry point selector:"), m_entrySel);
-  connect(m_entrySel, &QComboBox::activated, this, [this](int index) { m_ws.Settings().entrySelector = index; });
+  connect(m_entrySel, &QComboBox::activated, this,
+          [this](int index) { m_ws.EditSettings([index](ProcessSettings& settings) { settings.entrySelector = index; }); });
 
   AddLineEdit("EntryOffsetEdit", "Entry point offset:", &ProcessSettings::entryOffset);
-  AddLineEdit("MaxMemEdit", "Max allowable memory:", &ProcessSettings::maxMemory);
-  AddLineEdit("MaxObjectsEdit", "Max objects count:", &ProcessSettings::maxObjects);
-  AddLineEdit("SysStackEdit", "System stack length: ", &ProcessSettings::systemStack);
-  AddLineEdit("TimerEdit", "Process timer, \xC2\xB5s:", &ProcessSettings::timer);
+  // Typing keeps to what the save reads as an integer.
+  for (QLineEdit* edit : {AddLineEdit("MaxMemEdit", "Max allowable memory:", &ProcessSettings::maxMemory),
+                          AddLineEdit("MaxObjectsEdit", "Max objects count:", &ProcessSettings::maxObjects),
+                          AddLineEdit("SysStackEdit", "System stack length: ", &ProcessSettings::systemStack),
+                          AddLineEdit("TimerEdit", "Process timer, \xC2\xB5s:", &ProcessSettings::timer)}) {
+    edit->setValidator(new IntegerValidator(edit));
+  }
   AddSpin("SysSpin", "System queue:", kQueueRange, &s.systemQueue);
   AddSpin("RegularSpin", "Regular queue:", kQueueRange, &s.regularQueue);
 
@@ -75,7 +82,9 @@ QLineEdit* SettingsPanel::AddLineEdit(const char* name, const char* caption, std
   m_form->addRow(QString::fromUtf8(caption), edit);
   m_edits.emplace_back(edit, field);
   connect(edit, &QLineEdit::textChanged, this, [this, field](const QString& text) {
-    if (!m_refreshing) m_ws.Settings().*field = Bytes(text);
+    if (m_refreshing) return;
+    const std::string value = Bytes(text);
+    m_ws.EditSettings([field, &value](ProcessSettings& settings) { settings.*field = value; });
   });
   return edit;
 }
@@ -85,7 +94,8 @@ SpinField* SettingsPanel::AddSpin(const char* name, const char* caption, SpinRan
   spin->setObjectName(QString::fromUtf8(name));
   m_form->addRow(QString::fromUtf8(caption), spin);
   m_spins.emplace_back(spin, field);
-  connect(spin, &SpinField::Edited, this, [field](const std::string& text) { *field = text; });
+  connect(spin, &SpinField::Edited, this,
+          [this, field](const std::string& text) { m_ws.EditSettings([field, &text](ProcessSettings&) { *field = text; }); });
   return spin;
 }
 

@@ -381,7 +381,7 @@ TEST_F(ProjectFileTest, ANonIntegerDecimalFieldStopsTheSaveAfterTheKeysBeforeIt)
   ws.AddSources(nkCSources, {a});
   ws.Settings().taskId = "1a";
   ws.Settings().maxObjects = "abc";
-  EXPECT_EQ(ErrorOf([&] { SaveProject(ws); }), "'abc' is not a valid integer value");
+  EXPECT_EQ(ErrorOf([&] { SaveProject(ws); }), "Max objects count: 'abc' is not a valid integer value");
   EXPECT_EQ(Slurp(Path()),
             "[Global Settings]\r\nName=demo\r\nMax memory=1073741824\r\nMax objects=6\r\nProcess CPL=0\r\n"
             "Task ID=26\r\nMessage processing=1\r\nProcess switch=1\r\nInterrupt enable=1\r\nSystem errors=1\r\n"
@@ -391,7 +391,7 @@ TEST_F(ProjectFileTest, ANonIntegerDecimalFieldStopsTheSaveAfterTheKeysBeforeIt)
   std::filesystem::remove(Path());
   ws.Settings().maxObjects = "1";
   ws.Settings().timer = "";
-  EXPECT_EQ(ErrorOf([&] { SaveProject(ws); }), "'' is not a valid integer value");
+  EXPECT_EQ(ErrorOf([&] { SaveProject(ws); }), "Process timer: '' is not a valid integer value");
   const auto global = SectionLines("Global Settings");
   EXPECT_EQ(global.back(), "System stack=8192");
   EXPECT_EQ(Slurp(Path()).find("C-sources"), std::string::npos);

@@ -126,12 +126,13 @@ class EntryPanelsTest : public WindowTest {
     QVERIFY(TriggerAction(m_form.get(), "AddbinarytoprojectItem"));
     QVERIFY(TriggerAction(m_form.get(), "AddExport"));
     Ws().ExportList()[0] = "f:1:0:16";
+    const QStringList checkedBefore = Checked();
     Click(EntryNode(nkExports, 0));
     const QString listPath = m_dir->filePath("lone.LST");
     QCOMPARE(m_dialogs->errors, QStringList{"Cannot open file \"" + listPath + "\". No such file or directory."});
     QCOMPARE(Ws().ExportList()[0], std::string("f:1:0:16"));
     QCOMPARE(Find<QComboBox>("ExpEntryBox")->currentText(), QString("f:1"));
-    QCOMPARE(Checked(), QStringList{});  // the boxes keep their states
+    QCOMPARE(Checked(), checkedBefore);  // the boxes keep their states
 
     m_dialogs->errors.clear();
     Pick("ExpObjBox", 0);  // picking the object stores it before the refresh fails

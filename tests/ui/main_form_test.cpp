@@ -42,27 +42,28 @@ class MainFormTest : public WindowTest {
   void cleanup() { FinishWindow(); }
 
   void windowComposition() {
-    QCOMPARE(m_form->windowTitle(), QString("Vornel Project manager"));
+    QCOMPARE(m_form->windowTitle(), QString("Vornel Manager"));
     QVERIFY(m_form->findChild<QSplitter*>("Splitter1"));
     QCOMPARE(m_form->Tree()->objectName(), QString("PTree"));
     for (const char* panel : {"PPanel", "BinPanel", "SPanel"}) QVERIFY(Find(panel)->isHidden());
 
     QStringList menus;
-    for (QAction* menu : m_form->menuBar()->actions()) menus << menu->text();
-    QCOMPARE(menus, QStringList({"Files", "Project", "Run", "Settings"}));
+    for (QAction* menu : m_form->menuBar()->actions()) menus << menu->text().remove('&');
+    QCOMPARE(menus, QStringList({"Files", "Project", "Run", "Settings", "Help"}));
     auto items = [this](const char* menu) {
       QStringList texts;
-      for (QAction* item : m_form->findChild<QMenu*>(menu)->actions()) texts << item->text();
+      for (QAction* item : m_form->findChild<QMenu*>(menu)->actions()) texts << item->text().remove('&');
       return texts;
     };
     QCOMPARE(items("RunItem"), QStringList({"CLang compile selected", "CLang compile all",
                                             "Assembler compile selected", "Assembler compile all"}));
     QCOMPARE(items("Settings1"), QStringList({"Cores collection", "Settings"}));
     QStringList projectItems;
-    for (QAction* item : m_form->findChild<QMenu*>("ProjectItem")->actions()) projectItems << item->text();
+    for (QAction* item : m_form->findChild<QMenu*>("ProjectItem")->actions()) projectItems << item->text().remove('&');
     QCOMPARE(projectItems, QStringList({"Add C-source...", "Add ASSM-source...", "Add exported procedure entry",
                                         "Add imported procedure entry", "Add binary to project...", "",
-                                        "Create process file"}));
+                                        "Create process file", "", "Remove from project", "Rename"}));
+    QCOMPARE(items("HelpItem"), QStringList({"Getting started", "About Vornel Manager"}));
   }
 
   void settingsPanelControls() {

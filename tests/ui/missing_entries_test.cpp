@@ -1,7 +1,9 @@
+#include <QApplication>
 #include <QComboBox>
 #include <QIcon>
 #include <QLineEdit>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTest>
 #include <QTreeView>
 
@@ -55,9 +57,10 @@ class MissingEntriesTest : public WindowTest {
       QVERIFY(!Data(node, Qt::DecorationRole).value<QIcon>().isNull());
     }
     const std::vector<const TreeNode*> found = {sources->Child(1), binaries->Child(1), sources};
+    const QImage warning = QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(16).toImage();
     for (const TreeNode* node : found) {
-      QVERIFY(!Data(node, Qt::ToolTipRole).isValid());
-      QVERIFY(!Data(node, Qt::DecorationRole).isValid());
+      QVERIFY(Data(node, Qt::ToolTipRole).toString() != QString("File not found"));
+      QVERIFY(Data(node, Qt::DecorationRole).value<QIcon>().pixmap(16).toImage() != warning);
     }
     Click(binaries->Child(0));
     QCOMPARE(Find<QLineEdit>("ObjLengthEdit")->text(), QString("0"));
@@ -68,11 +71,12 @@ class MissingEntriesTest : public WindowTest {
     QVERIFY(model->setData(treeModel->IndexOf(sources->Child(0)), present));
     QVERIFY(!sources->Child(0)->Missing());
 
-    // A project with nothing missing says nothing.
+    // A project with nothing missing says only that it was opened.
     m_form->statusBar()->clearMessage();
     m_dialogs->yesNo.push_back(false);
-    Open(Write("whole.project", ("[C-sources]\nFile0=" + present + "|\n").toUtf8()));
-    QCOMPARE(m_form->statusBar()->currentMessage(), QString());
+    const QString whole = Write("whole.project", ("[C-sources]\nFile0=" + present + "|\n").toUtf8());
+    Open(whole);
+    QCOMPARE(m_form->statusBar()->currentMessage(), "Opened " + whole);
   }
 
   void anUnlistedConfigurationShowsAsSuchUntilPicked() {

@@ -37,7 +37,7 @@ class ProjectCommandsTest : public WindowTest {
 
   void filesMenuStates() {
     QStringList items;
-    for (QAction* item : m_form->findChild<QMenu*>("Files1")->actions()) items << item->text();
+    for (QAction* item : m_form->findChild<QMenu*>("Files1")->actions()) items << item->text().remove('&');
     QCOMPARE(items, QStringList({"Create new project", "Open project", "Save project", "Last projects", "", "Exit"}));
     QVERIFY(!ActionEnabled(m_form.get(), "Saveproject"));
     QVERIFY(!ActionEnabled(m_form.get(), "LastprojectsItem"));
@@ -145,7 +145,15 @@ class ProjectCommandsTest : public WindowTest {
     QCOMPARE(shownPath, QString("/usr/bin/clang"));
     QCOMPARE(Ws().AssmPath, std::string("/opt/assembler"));
     QCOMPARE(Ws().CLangParams, std::string());
-    QVERIFY(m_form->findChild<QLineEdit*>("CLangEdit")->isReadOnly());
+    // Paths can also be typed; the next run shows the settings again.
+    m_dialogs->modal.push_back([&](QDialog& dialog) {
+      shownPath = dialog.findChild<QLineEdit*>("CLangEdit")->text();
+      QTest::keyClicks(dialog.findChild<QLineEdit*>("CLangEdit"), "-14");
+      return true;
+    });
+    QVERIFY(TriggerAction(m_form.get(), "SettingsItem"));
+    QCOMPARE(shownPath, QString("/usr/bin/clang"));
+    QCOMPARE(Ws().CLangPath, std::string("/usr/bin/clang-14"));
   }
 };
 

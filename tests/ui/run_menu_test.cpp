@@ -91,8 +91,7 @@ class RunMenuTest : public WindowTest {
     QCOMPARE(m_launcher.calls[0].program, std::string("/usr/bin/clang"));
     QCOMPARE(m_launcher.calls[0].args, (std::vector<std::string>{"-c", source.toStdString(), "-O0", "-emit-llvm", "-S",
                                                                  "-o", output}));
-    QCOMPARE(m_form->windowTitle(),
-             QString::fromStdString("/usr/bin/clang -c " + source.toStdString() + " -O0 -emit-llvm -S -o " + output));
+    QCOMPARE(m_form->windowTitle(), QString("demo* - Vornel Manager"));  // the title names the project only
     QCOMPARE(Ws().PendingList(), std::vector<std::string>{output + "|2|-1"});
     QCOMPARE(PendingText(), QString("Pending tool runs: 1"));
 

@@ -58,11 +58,11 @@ class StartupTest : public QObject {
     const QString core = Write("core.iset", "ISET CORE1\n");
     const QString settings = Write("VornelManager.ini",
                                    "[Instruction sets]\nSET0=" + core.toLocal8Bit() +
-                                       "\n[Position]\nLeft=abc\nTop=20\nWidth=800\nHeight=600\nMaximized=1\n");
+                                       "\n[Position]\nLeft=abc\nTop=20\nWidth=500\nHeight=400\nMaximized=1\n");
     auto designedForm = NewForm(QString());
     const int designedLeft = designedForm->geometry().x();
     auto form = NewForm(settings);
-    QCOMPARE(form->geometry(), QRect(designedLeft, 20, 800, 600));  // "abc" gives the designed left edge
+    QCOMPARE(form->geometry(), QRect(designedLeft, 20, 500, 400));  // "abc" gives the designed left edge
     QVERIFY(form->windowState() & Qt::WindowMaximized);
     QCOMPARE(form->GetWorkspace().CodeConfigList(), std::vector<std::string>{"CORE1"});
     QCOMPARE(form->findChild<QComboBox*>("SourceConfigBox")->count(), 1);
@@ -84,27 +84,34 @@ class StartupTest : public QObject {
     QCOMPARE(m_dialogs.errors, QStringList{"Cannot open file \"" + fifo + "\". Not a regular file."});
     QCOMPARE(form->GetWorkspace().CLangParams, std::string(Workspace::kDefaultCLangParams));
     form->show();
+    m_dialogs.yesNo = {false};
     QVERIFY(!form->close());  // the file is not replaced by the defaults
-    QCOMPARE(m_dialogs.errors.last(), "Unable to write to " + fifo + ": Not a regular file.");
+    QCOMPARE(m_dialogs.questions, QStringList{"Vornel Manager|Unable to write to " + fifo +
+                                              ": Not a regular file.\nThe settings are not saved. Close anyway?"});
   }
 
   void aProjectNamedOnTheCommandLineIsOpened() {
     const QString project = Write("demo.project", "[Global Settings]\nName=demo\nProcess CPL=2\n");
     auto form = NewForm(QString());
-    form->OpenProjectFromCommandLine(project.toStdString());
+    form->OpenFromCommandLine(project.toStdString());
     const Workspace& ws = form->GetWorkspace();
     QCOMPARE(ws.Tree().Root()->Text(), std::string("demo"));
     QCOMPARE(ws.Settings().cpl, std::string("2"));
     QCOMPARE(ws.ProjectDir(), m_dir->path().toStdString() + "/");
   }
 
-  void anUnwritableSettingsFileKeepsTheWindowOpen() {
+  void anUnwritableSettingsFileOffersToCloseAnyway() {
     const QString settings = m_dir->filePath("no/such/folder/VornelManager.ini");
     auto form = NewForm(settings);
     form->show();
+    m_dialogs.yesNo = {false};
     QVERIFY(!form->close());
     QVERIFY(form->isVisible());
-    QCOMPARE(m_dialogs.errors, QStringList{"Unable to write to " + settings + ": No such file or directory."});
+    QCOMPARE(m_dialogs.questions, QStringList{"Vornel Manager|Unable to write to " + settings +
+                                              ": No such file or directory.\nThe settings are not saved. Close anyway?"});
+    m_dialogs.yesNo = {true};
+    QVERIFY(form->close());
+    QVERIFY(!form->isVisible());
   }
 
   void closingAMaximizedWindowWritesItsMaximizedBounds() {

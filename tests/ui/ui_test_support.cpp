@@ -68,6 +68,14 @@ bool ScriptedDialogs::AskYesNo(QWidget*, const QString& caption, const QString& 
   return answer;
 }
 
+vornel::Dialogs::Answer ScriptedDialogs::AskYesNoCancel(QWidget* parent, const QString& caption, const QString& text) {
+  if (yesNoCancel.empty()) return AskYesNo(parent, caption, text) ? Answer::Yes : Answer::No;
+  questions << caption + "|" + text;
+  const Answer answer = yesNoCancel.front();
+  yesNoCancel.pop_front();
+  return answer;
+}
+
 void ScriptedDialogs::ShowError(QWidget*, const QString& text) {
   errors << text;
   if (whileErrorShown) whileErrorShown();
@@ -123,6 +131,8 @@ vornel::TreeNode* WindowTest::Category(vornel::NodeKind kind) {
 
 void WindowTest::Click(const vornel::TreeNode* node) {
   auto* model = static_cast<vornel::ProjectTreeModel*>(m_form->Tree()->model());
+  // A click shows the node's panel afresh, also when the node was selected already.
+  if (m_form->Tree()->currentIndex() == model->IndexOf(node)) m_form->Tree()->setCurrentIndex(QModelIndex());
   m_form->Tree()->setCurrentIndex(model->IndexOf(node));
 }
 

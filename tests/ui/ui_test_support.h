@@ -23,6 +23,9 @@ class ScriptedDialogs : public vornel::Dialogs {
   std::deque<std::optional<QStringList>> openNames;
   std::deque<std::optional<QString>> openName;
   std::deque<bool> yesNo;
+  // Answers to Yes/No/Cancel questions; without one, the next yesNo answer
+  // stands for Yes or No.
+  std::deque<Answer> yesNoCancel;
   // Each runs in place of one modal dialog: acts on it, returns true for OK.
   std::deque<std::function<bool(QDialog&)>> modal;
   QStringList errors;      // texts of the error boxes shown
@@ -35,6 +38,7 @@ class ScriptedDialogs : public vornel::Dialogs {
   std::optional<QStringList> OpenFileNames(QWidget*) override;
   std::optional<QString> OpenFileName(QWidget*, const QString& title) override;
   bool AskYesNo(QWidget*, const QString& caption, const QString& text) override;
+  Answer AskYesNoCancel(QWidget*, const QString& caption, const QString& text) override;
   void ShowError(QWidget*, const QString& text) override;
   bool RunModal(QDialog& dialog) override;
 };
