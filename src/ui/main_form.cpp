@@ -97,6 +97,13 @@ MainForm::MainForm(Dialogs& dialogs, std::string settingsPath, QWidget* parent)
   ProjectItemClick();
   ShowPendingCount();
 
+  m_poll.SetRuns(&m_runs);
+  m_runs.SetObserver(this);
+  m_runsTimer = new QTimer(this);
+  m_runsTimer->setObjectName("RunsTimer");
+  m_runsTimer->setInterval(100);
+  connect(m_runsTimer, &QTimer::timeout, this, &MainForm::PollRuns);
+
   m_timer = new QTimer(this);
   m_timer->setObjectName("Tmr");
   m_timer->setInterval(500);
@@ -286,19 +293,38 @@ void MainForm::RunItemClick() {
   m_assemblerAll->setEnabled(state.assemblerCompileAll);
 }
 
-void MainForm::ShowCompileResult(const CompileResult& result) {
-  if (result.caption) setWindowTitle(Local(*result.caption));
-  // Starting a tool shows no message box; the status bar says what failed.
-  if (!result.failures.empty()) statusBar()->showMessage(Local(StartFailureMessage(result.failures.back())));
+void MainForm::ShowRunsStarted() {
+  if (m_runs.ActiveCount() > 0 && !m_runsTimer->isActive()) m_runsTimer->start();
+  // A tool that could not start has ended already: the status bar says why.
+  PollRuns();
   ShowPendingCount();
 }
 
-void MainForm::CLangcompileselectedClick() { ShowCompileResult(vornel::CLangcompileselectedClick(m_ws, *m_launcher)); }
+void MainForm::RunStarted(const ToolRun&) {}
 
-void MainForm::CLangcompileallClick() { ShowCompileResult(vornel::CLangcompileallClick(m_ws, *m_launcher)); }
+void MainForm::RunOutput(const ToolRun&, std::string_view) {}
+
+void MainForm::RunFinished(const ToolRun& run) { statusBar()->showMessage(Local(RunOutcomeText(run))); }
+
+void MainForm::PollRuns() {
+  m_runs.Poll();
+  if (m_runs.ActiveCount() == 0) m_runsTimer->stop();
+  ShowPendingCount();
+}
+
+void MainForm::CLangcompileselectedClick() {
+  vornel::CLangcompileselectedClick(m_ws, m_runs);
+  ShowRunsStarted();
+}
+
+void MainForm::CLangcompileallClick() {
+  vornel::CLangcompileallClick(m_ws, m_runs);
+  ShowRunsStarted();
+}
 
 void MainForm::AssemblercompileselectedClick() {
-  ShowCompileResult(vornel::AssemblercompileselectedClick(m_ws, *m_launcher));
+  vornel::AssemblercompileselectedClick(m_ws, m_runs);
+  ShowRunsStarted();
 }
 
 void MainForm::ShowPendingCount() {

@@ -8,6 +8,7 @@
 #include "platform/process_launcher.h"
 #include "project/workspace.h"
 #include "toolchain/pending_poll.h"
+#include "toolchain/tool_runs.h"
 
 class QAction;
 class QLabel;
@@ -20,7 +21,6 @@ namespace vornel {
 
 class BinaryPanel;
 class Dialogs;
-struct CompileResult;
 class ExportPanel;
 class ImportPanel;
 class ISetDialog;
@@ -32,7 +32,7 @@ class SourcePanel;
 // The main window: the project tree, a splitter and the detail panel of the
 // selected node. Command handlers ask through Dialogs, call one workspace
 // operation and refresh what changed.
-class MainForm : public QMainWindow {
+class MainForm : public QMainWindow, private ToolRunObserver {
   Q_OBJECT
 
  public:
@@ -60,8 +60,11 @@ class MainForm : public QMainWindow {
   void RunItemClick();
   // One tick of the timer: takes in at most one finished tool run.
   void TmrTimer();
+  // Reads the runs' output and notes their ends (the runs timer's handler).
+  void PollRuns();
   // Tests start tools through a fake.
-  void SetLauncher(ToolLauncher& launcher) { m_launcher = &launcher; }
+  void SetLauncher(ToolLauncher& launcher) { m_runs.SetLauncher(launcher); }
+  ToolRuns& Runs() { return m_runs; }
   void AddCsourceClick();
   void AddASMsource1Click();
   void AddExportClick();
@@ -104,7 +107,10 @@ class MainForm : public QMainWindow {
   std::optional<std::vector<std::string>> ChooseFiles();
   void AddSources(NodeKind categoryKind);
   void OpenProjectFile(const std::string& path);
-  void ShowCompileResult(const CompileResult& result);
+  void ShowRunsStarted();
+  void RunStarted(const ToolRun& run) override;
+  void RunOutput(const ToolRun& run, std::string_view text) override;
+  void RunFinished(const ToolRun& run) override;
   void ShowPendingCount();
   // After a command: the lists and fields that mirror the workspace.
   void RefreshViews();
@@ -132,7 +138,8 @@ class MainForm : public QMainWindow {
   QLabel* m_pendingLabel = nullptr;
   QTimer* m_timer = nullptr;
   ProcessLauncher m_processLauncher;
-  ToolLauncher* m_launcher = &m_processLauncher;
+  ToolRuns m_runs{m_ws, m_processLauncher};
+  QTimer* m_runsTimer = nullptr;
   PendingPoll m_poll;
   bool m_inTick = false;
   std::vector<QWidget*> m_panels;

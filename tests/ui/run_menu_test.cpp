@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTreeView>
 
+#include "core/fake_launcher.h"
 #include "platform/process_launcher.h"
 #include "ui/main_form.h"
 #include "ui/project_tree_model.h"
@@ -17,24 +18,6 @@
 
 using namespace vornel;
 
-namespace {
-
-// Records what would have been started.
-class FakeLauncher : public ToolLauncher {
- public:
-  struct Call {
-    std::string program;
-    std::vector<std::string> args;
-  };
-  std::vector<Call> calls;
-  StartResult next{true, {}};
-  StartResult Start(const std::string& program, const std::vector<std::string>& args) override {
-    calls.push_back({program, args});
-    return next;
-  }
-};
-
-}  // namespace
 
 class RunMenuTest : public WindowTest {
   Q_OBJECT
@@ -68,14 +51,14 @@ class RunMenuTest : public WindowTest {
       return names;
     };
     Click(Category(nkCSources)->Child(0));
-    QCOMPARE(enabled(), QStringList({"CLangcompileselected", "CLangcompileall"}));
+    QCOMPARE(enabled(), QStringList({"CLangcompileselected", "CLangcompileall", "Assemblercompileall"}));
     Ws().CLangParams.clear();
-    QCOMPARE(enabled(), QStringList{});
+    QCOMPARE(enabled(), QStringList{"Assemblercompileall"});
     Click(Category(nkAssmSources)->Child(0));
-    QCOMPARE(enabled(), QStringList{"Assemblercompileselected"});  // without an assembler path too
+    // without an assembler path too
+    QCOMPARE(enabled(), QStringList({"Assemblercompileselected", "Assemblercompileall"}));
     Click(Category(nkAssmSources));
     QCOMPARE(enabled(), QStringList{"Assemblercompileall"});
-    QVERIFY(TriggerAction(m_form.get(), "Assemblercompileall"));  // does nothing
     QVERIFY(m_launcher.calls.empty());
   }
 
@@ -91,14 +74,18 @@ class RunMenuTest : public WindowTest {
     QCOMPARE(m_launcher.calls[0].program, std::string("/usr/bin/clang"));
     QCOMPARE(m_launcher.calls[0].args, (std::vector<std::string>{"-c", source.toStdString(), "-O0", "-emit-llvm", "-S",
                                                                  "-o", output}));
-    QCOMPARE(m_form->windowTitle(),
-             QString::fromStdString("/usr/bin/clang -c " + source.toStdString() + " -O0 -emit-llvm -S -o " + output));
+    QVERIFY(!m_form->windowTitle().contains("clang"));  // the command line is no caption
     QCOMPARE(Ws().PendingList(), std::vector<std::string>{output + "|2|-1"});
     QCOMPARE(PendingText(), QString("Pending tool runs: 1"));
 
     m_form->TmrTimer();  // no output yet
     QCOMPARE(Category(nkLlvmFiles)->Child(0)->Kind(), nkEmpty);
     Write("demo/my prog.llvm", "; llvm\n");
+    m_form->TmrTimer();  // still running: not its result yet
+    QCOMPARE(Category(nkLlvmFiles)->Child(0)->Kind(), nkEmpty);
+    m_launcher.End(0, 0);
+    m_form->PollRuns();
+    QCOMPARE(m_form->statusBar()->currentMessage(), QString("my prog.c compiled"));
     m_form->TmrTimer();
     QCOMPARE(Category(nkLlvmFiles)->ChildCount(), 1);
     QCOMPARE(Category(nkLlvmFiles)->Child(0)->Text(), output);
@@ -110,11 +97,12 @@ class RunMenuTest : public WindowTest {
     m_dialogs->openNames.push_back(QStringList{Write("boot.asm", "")});
     QVERIFY(TriggerAction(m_form.get(), "AddASMsource1"));
     Click(Category(nkAssmSources)->Child(0));
-    m_launcher.next = {false, "No such file or directory"};
+    m_launcher.failWith = "No such file or directory";
     QVERIFY(TriggerAction(m_form.get(), "Assemblercompileselected"));
-    QVERIFY(m_form->statusBar()->currentMessage().contains("No such file or directory"));
+    QCOMPARE(m_form->statusBar()->currentMessage(),
+             QString("boot.asm failed: cannot start \"\": No such file or directory"));
     QCOMPARE(m_dialogs->errors, QStringList{});  // no message box
-    QCOMPARE(PendingText(), QString("Pending tool runs: 1"));  // still waits, as the run was asked for
+    QCOMPARE(PendingText(), QString("Pending tool runs: 0"));  // a run that never started awaits nothing
   }
 
   void ticksRunWhileADialogIsOpen() {
@@ -124,6 +112,7 @@ class RunMenuTest : public WindowTest {
     Click(Category(nkCSources)->Child(0));
     QVERIFY(TriggerAction(m_form.get(), "CLangcompileselected"));
     Write("demo/a.llvm", "");
+    m_launcher.End(0, 0);
     int llvmNodesSeen = -1;
     m_dialogs->modal.push_back([&](QDialog&) {
       QTest::qWait(1200);  // the dialog's own event loop keeps the timer going
@@ -152,6 +141,9 @@ class RunMenuTest : public WindowTest {
     ::close(fd);
     Write("first.log", "");
     Write("second.log", "");
+    m_launcher.End(0, 0);
+    m_launcher.End(1, 0);
+    m_form->PollRuns();
     Write("second.obj", "0 second\n\tObject\n-\nConfig=x\n-\n");
     Write("second.BIN", QByteArray(8, 'b'));
     m_dialogs->whileErrorShown = [this] { m_form->TmrTimer(); };
