@@ -58,6 +58,8 @@ class Workspace {
   std::string CLangParams = kDefaultCLangParams;
   std::string Llvm2AsmPath;
   std::string AssmPath;
+  // Opens a file at a line: %f is the file, %l the line; empty: the desktop's opener.
+  std::string EditorCommand;
 
   // "Create new project" after the file name F was chosen and the folder
   // question answered.

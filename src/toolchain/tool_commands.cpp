@@ -100,6 +100,27 @@ ToolCommand AssemblerCommand(const Workspace& workspace, const std::string& sour
   return {workspace.AssmPath, {source}, workspace.AssmPath + " " + source};
 }
 
+std::vector<std::string> EditorCommandArgs(std::string_view command, const std::string& file, int line) {
+  std::vector<std::string> words = SplitOptions(command);
+  if (words.empty()) return words;
+  bool hasFile = false;
+  for (std::string& word : words) {
+    std::string expanded;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+      if (word[i] == '%' && i + 1 < word.size() && (word[i + 1] == 'f' || word[i + 1] == 'l')) {
+        hasFile = hasFile || word[i + 1] == 'f';
+        expanded += word[i + 1] == 'f' ? file : std::to_string(line);
+        ++i;
+      } else {
+        expanded += word[i];
+      }
+    }
+    word = std::move(expanded);
+  }
+  if (!hasFile) words.push_back(file);
+  return words;
+}
+
 std::vector<int> CLangcompileselectedClick(Workspace& workspace, ToolRuns& runs) {
   return RunSelected(workspace, runs, nkCSource);
 }

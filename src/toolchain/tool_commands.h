@@ -47,6 +47,12 @@ ToolCommand CLangCommand(const Workspace& workspace, const std::string& sourcePa
 // AssmPath source.
 ToolCommand AssemblerCommand(const Workspace& workspace, const std::string& sourcePath);
 
+// The program and arguments that open file at line with the user's editor
+// command: words split at blanks, "%f" replaced by the file and "%l" by the
+// line in each; without any "%f" the file is added as the last argument.
+// Empty for an empty command.
+std::vector<std::string> EditorCommandArgs(std::string_view command, const std::string& file, int line);
+
 // "CLang compile selected": compiles the selected C source. Does nothing
 // unless a C source is selected. Returns the ids of the runs started.
 std::vector<int> CLangcompileselectedClick(Workspace& workspace, ToolRuns& runs);

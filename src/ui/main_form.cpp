@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDockWidget>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QTimer>
@@ -16,16 +17,17 @@
 #include "formats/instruction_sets.h"
 #include "formats/manager_settings.h"
 #include "formats/process_file.h"
-#include "toolchain/pending_poll.h"
 #include "toolchain/tool_commands.h"
 #include "formats/project_file.h"
 #include "project/entries.h"
 #include "text/error.h"
+#include "ui/build_output_pane.h"
 #include "ui/dialogs.h"
 #include "ui/entry_panels.h"
 #include "ui/iset_dialog.h"
 #include "ui/object_panels.h"
 #include "ui/project_tree_model.h"
+#include "ui/run_commands.h"
 #include "ui/settings_dialog.h"
 #include "ui/settings_panel.h"
 #include "ui/widget_text.h"
@@ -85,6 +87,7 @@ MainForm::MainForm(Dialogs& dialogs, std::string settingsPath, QWidget* parent)
   // A rebuilt tree has no selection: no panel may go on editing a node that is gone.
   connect(m_model, &QAbstractItemModel::modelReset, this, &MainForm::PTreeClick);
 
+  BuildOutputDock();
   BuildMenus();
   m_isetDialog = new ISetDialog(m_dialogs, this);
   m_settingsDialog = new SettingsDialog(m_dialogs, this);
@@ -96,13 +99,6 @@ MainForm::MainForm(Dialogs& dialogs, std::string settingsPath, QWidget* parent)
   FormCreate();
   ProjectItemClick();
   ShowPendingCount();
-
-  m_poll.SetRuns(&m_runs);
-  m_runs.SetObserver(this);
-  m_runsTimer = new QTimer(this);
-  m_runsTimer->setObjectName("RunsTimer");
-  m_runsTimer->setInterval(100);
-  connect(m_runsTimer, &QTimer::timeout, this, &MainForm::PollRuns);
 
   m_timer = new QTimer(this);
   m_timer->setObjectName("Tmr");
@@ -166,6 +162,38 @@ void MainForm::BuildPanels(QWidget* area) {
   layout->addStretch(1);
 }
 
+void MainForm::BuildOutputDock() {
+  m_outputDock = new QDockWidget(tr("Build output"), this);
+  m_outputDock->setObjectName("BuildOutputDock");
+  m_outputDock->setAllowedAreas(Qt::BottomDockWidgetArea | Qt::TopDockWidgetArea);
+  m_outputPane = new BuildOutputPane(m_outputDock);
+  m_outputDock->setWidget(m_outputPane);
+  addDockWidget(Qt::BottomDockWidgetArea, m_outputDock);
+  m_outputDock->hide();  // shown when a run starts
+
+  m_runCommands = new RunCommands(m_ws, *m_outputPane, this);
+  m_model->SetRunStates(&m_runCommands->Runs());
+  connect(m_runCommands, &RunCommands::RunsStarted, this, [this] {
+    if (m_outputDock->isHidden()) m_outputDock->show();
+  });
+  connect(m_runCommands, &RunCommands::Message, this, [this](const QString& text) { statusBar()->showMessage(text); });
+  connect(m_runCommands, &RunCommands::StatesChanged, this, &MainForm::ShowPendingCount);
+  // A run that ended well joins at once instead of at the next tick.
+  connect(m_runCommands, &RunCommands::JoinReady, this, [this] { QTimer::singleShot(0, this, &MainForm::TmrTimer); });
+  connect(m_runCommands, &RunCommands::BuildEnded, this, &MainForm::RefreshViews);
+}
+
+void MainForm::SetLauncher(ToolLauncher& launcher) { m_runCommands->SetLauncher(launcher); }
+
+QAction* MainForm::AddRunCommand(QMenu* menu, const char* name, const char* caption,
+                                 void (RunCommands::*handler)()) {
+  QAction* action = menu->addAction(QString::fromUtf8(caption));
+  action->setObjectName(QString::fromUtf8(name));
+  connect(action, &QAction::triggered, this,
+          [this, handler] { RunCommand([this, handler] { (m_runCommands->*handler)(); }); });
+  return action;
+}
+
 QAction* MainForm::AddCommand(QMenu* menu, const char* name, const char* caption, void (MainForm::*handler)()) {
   QAction* action = menu->addAction(QString::fromUtf8(caption));
   action->setObjectName(QString::fromUtf8(name));
@@ -200,13 +228,22 @@ void MainForm::BuildMenus() {
 
   QMenu* run = menuBar()->addMenu(tr("Run"));
   run->setObjectName("RunItem");
-  m_clangSelected = AddCommand(run, "CLangcompileselected", "CLang compile selected", &MainForm::CLangcompileselectedClick);
-  m_clangAll = AddCommand(run, "CLangcompileall", "CLang compile all", &MainForm::CLangcompileallClick);
-  m_assemblerSelected = AddCommand(run, "Assemblercompileselected", "Assembler compile selected",
-                                   &MainForm::AssemblercompileselectedClick);
-  // Offered with its enabled state; it has no command.
-  m_assemblerAll = run->addAction(tr("Assembler compile all"));
-  m_assemblerAll->setObjectName("Assemblercompileall");
+  m_clangSelected =
+      AddRunCommand(run, "CLangcompileselected", "CLang compile selected", &RunCommands::CLangcompileselectedClick);
+  m_clangAll = AddRunCommand(run, "CLangcompileall", "CLang compile all", &RunCommands::CLangcompileallClick);
+  m_assemblerSelected = AddRunCommand(run, "Assemblercompileselected", "Assembler compile selected",
+                                      &RunCommands::AssemblercompileselectedClick);
+  m_assemblerAll =
+      AddRunCommand(run, "Assemblercompileall", "Assembler compile all", &RunCommands::AssemblercompileallClick);
+  run->addSeparator()->setObjectName("N3");
+  m_compileCurrent = AddRunCommand(run, "CompileCurrent", "Compile", &RunCommands::CompileCurrentClick);
+  m_compileCurrent->setShortcut(QKeySequence(Qt::Key_F7));
+  m_buildAll = AddRunCommand(run, "Buildall", "Build all", &RunCommands::BuildallClick);
+  m_buildAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
+  run->addSeparator()->setObjectName("N4");
+  QAction* showOutput = m_outputDock->toggleViewAction();
+  showOutput->setObjectName("BuildOutputToggle");
+  run->addAction(showOutput);
   connect(run, &QMenu::aboutToShow, this, &MainForm::RunItemClick);
 
   QMenu* settings = menuBar()->addMenu(tr("Settings"));
@@ -239,6 +276,7 @@ void MainForm::ReportRefused(const std::vector<std::string>& refused) {
 }
 
 void MainForm::RefreshViews() {
+  RunItemClick();  // the shortcuts F7 and Ctrl+B follow what the menu would offer
   m_settingsPanel->Refresh();
   m_exportPanel->RefreshObjects();
   // A command may have changed what the visible panel shows (an object's length).
@@ -286,45 +324,14 @@ void MainForm::AddImportClick() { vornel::AddImportClick(m_ws); }
 void MainForm::ExitItemClick() { close(); }
 
 void MainForm::RunItemClick() {
+  if (!m_buildAll) return;  // the menus are not built yet
   const RunMenuState state = vornel::RunItemClick(m_ws);
   m_clangSelected->setEnabled(state.clangCompileSelected);
   m_clangAll->setEnabled(state.clangCompileAll);
   m_assemblerSelected->setEnabled(state.assemblerCompileSelected);
   m_assemblerAll->setEnabled(state.assemblerCompileAll);
-}
-
-void MainForm::ShowRunsStarted() {
-  if (m_runs.ActiveCount() > 0 && !m_runsTimer->isActive()) m_runsTimer->start();
-  // A tool that could not start has ended already: the status bar says why.
-  PollRuns();
-  ShowPendingCount();
-}
-
-void MainForm::RunStarted(const ToolRun&) {}
-
-void MainForm::RunOutput(const ToolRun&, std::string_view) {}
-
-void MainForm::RunFinished(const ToolRun& run) { statusBar()->showMessage(Local(RunOutcomeText(run))); }
-
-void MainForm::PollRuns() {
-  m_runs.Poll();
-  if (m_runs.ActiveCount() == 0) m_runsTimer->stop();
-  ShowPendingCount();
-}
-
-void MainForm::CLangcompileselectedClick() {
-  vornel::CLangcompileselectedClick(m_ws, m_runs);
-  ShowRunsStarted();
-}
-
-void MainForm::CLangcompileallClick() {
-  vornel::CLangcompileallClick(m_ws, m_runs);
-  ShowRunsStarted();
-}
-
-void MainForm::AssemblercompileselectedClick() {
-  vornel::AssemblercompileselectedClick(m_ws, m_runs);
-  ShowRunsStarted();
+  m_compileCurrent->setEnabled(state.compileCurrent);
+  m_buildAll->setEnabled(state.buildAll && !m_runCommands->Building());
 }
 
 void MainForm::ShowPendingCount() {
@@ -339,7 +346,7 @@ void MainForm::TmrTimer() {
   std::string error;
   std::vector<std::string> refused;
   try {
-    const PollResult result = m_poll.TmrTimer(m_ws);
+    const PollResult result = m_runCommands->Tick();
     refused = result.refused;
     if (result.treeChanged) RefreshViews();
   } catch (const VornelError& e) {
@@ -347,8 +354,13 @@ void MainForm::TmrTimer() {
   }
   ShowPendingCount();
   m_inTick = false;
-  if (!error.empty()) ShowError(error);
-  ReportRefused(refused);
+  if (error.empty() && refused.empty()) return;
+  // Qt does not run a timer's handler again while an earlier call of it is on
+  // the stack; a box opened here would stop every tick until it is closed.
+  QTimer::singleShot(0, this, [this, error, refused] {
+    if (!error.empty()) ShowError(error);
+    ReportRefused(refused);
+  });
 }
 
 void MainForm::PromptSaveProject() {
@@ -437,6 +449,7 @@ void MainForm::OnCurrentChanged() {
 }
 
 void MainForm::PTreeClick() {
+  RunItemClick();
   const TreeNode* node = m_ws.Tree().Selected();
   const NodeKind kind = node ? node->Kind() : nkEmpty;
   m_settingsPanel->setVisible(node && !node->Parent());

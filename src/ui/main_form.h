@@ -5,12 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/process_launcher.h"
 #include "project/workspace.h"
-#include "toolchain/pending_poll.h"
-#include "toolchain/tool_runs.h"
 
 class QAction;
+class QDockWidget;
 class QLabel;
 class QTimer;
 class QMenu;
@@ -20,6 +18,9 @@ class QTreeView;
 namespace vornel {
 
 class BinaryPanel;
+class BuildOutputPane;
+class RunCommands;
+class ToolLauncher;
 class Dialogs;
 class ExportPanel;
 class ImportPanel;
@@ -32,7 +33,7 @@ class SourcePanel;
 // The main window: the project tree, a splitter and the detail panel of the
 // selected node. Command handlers ask through Dialogs, call one workspace
 // operation and refresh what changed.
-class MainForm : public QMainWindow, private ToolRunObserver {
+class MainForm : public QMainWindow {
   Q_OBJECT
 
  public:
@@ -53,18 +54,17 @@ class MainForm : public QMainWindow, private ToolRunObserver {
   // An item of "Last projects": opens exactly its path.
   void OpenRecentProject(const std::string& path);
   void SettingsItemClick();
-  void CLangcompileselectedClick();
-  void CLangcompileallClick();
-  void AssemblercompileselectedClick();
   // The enabled state of the "Run" menu's items.
   void RunItemClick();
-  // One tick of the timer: takes in at most one finished tool run.
+  // One tick of the timer: takes in at most one finished tool run. An error
+  // box it has to show opens from an event of its own, so the timer goes on
+  // ticking while the box is open.
   void TmrTimer();
-  // Reads the runs' output and notes their ends (the runs timer's handler).
-  void PollRuns();
+  // The "Run" menu's commands and the tool runs.
+  RunCommands& Runs() const { return *m_runCommands; }
   // Tests start tools through a fake.
-  void SetLauncher(ToolLauncher& launcher) { m_runs.SetLauncher(launcher); }
-  ToolRuns& Runs() { return m_runs; }
+  void SetLauncher(ToolLauncher& launcher);
+  BuildOutputPane* OutputPane() const { return m_outputPane; }
   void AddCsourceClick();
   void AddASMsource1Click();
   void AddExportClick();
@@ -99,6 +99,8 @@ class MainForm : public QMainWindow, private ToolRunObserver {
   bool FormClose();
   void BuildMenus();
   QAction* AddCommand(QMenu* menu, const char* name, const char* caption, void (MainForm::*handler)());
+  QAction* AddRunCommand(QMenu* menu, const char* name, const char* caption, void (RunCommands::*handler)());
+  void BuildOutputDock();
   void BuildPanels(QWidget* area);
   // Runs a command; an error it raises is shown in the standard error box.
   void RunCommand(const std::function<void()>& command);
@@ -107,10 +109,6 @@ class MainForm : public QMainWindow, private ToolRunObserver {
   std::optional<std::vector<std::string>> ChooseFiles();
   void AddSources(NodeKind categoryKind);
   void OpenProjectFile(const std::string& path);
-  void ShowRunsStarted();
-  void RunStarted(const ToolRun& run) override;
-  void RunOutput(const ToolRun& run, std::string_view text) override;
-  void RunFinished(const ToolRun& run) override;
   void ShowPendingCount();
   // After a command: the lists and fields that mirror the workspace.
   void RefreshViews();
@@ -135,12 +133,13 @@ class MainForm : public QMainWindow, private ToolRunObserver {
   QAction* m_clangAll = nullptr;
   QAction* m_assemblerSelected = nullptr;
   QAction* m_assemblerAll = nullptr;
+  QAction* m_compileCurrent = nullptr;
+  QAction* m_buildAll = nullptr;
+  QDockWidget* m_outputDock = nullptr;
+  BuildOutputPane* m_outputPane = nullptr;
+  RunCommands* m_runCommands = nullptr;
   QLabel* m_pendingLabel = nullptr;
   QTimer* m_timer = nullptr;
-  ProcessLauncher m_processLauncher;
-  ToolRuns m_runs{m_ws, m_processLauncher};
-  QTimer* m_runsTimer = nullptr;
-  PendingPoll m_poll;
   bool m_inTick = false;
   std::vector<QWidget*> m_panels;
   std::vector<QAction*> m_addActions;

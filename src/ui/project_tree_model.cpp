@@ -1,5 +1,10 @@
 #include "ui/project_tree_model.h"
 
+#include <QApplication>
+#include <QStyle>
+
+#include "toolchain/tool_runs.h"
+
 namespace vornel {
 
 ProjectTreeModel::ProjectTreeModel(ProjectTree& tree, QObject* parent) : QAbstractItemModel(parent), m_tree(tree) {
@@ -52,9 +57,36 @@ int ProjectTreeModel::rowCount(const QModelIndex& parent) const {
 
 int ProjectTreeModel::columnCount(const QModelIndex&) const { return 1; }
 
+QVariant ProjectTreeModel::RunStateDecoration(const TreeNode& node, int role) const {
+  if (!m_runs || (role != Qt::DecorationRole && role != Qt::ToolTipRole)) return {};
+  if (node.Kind() != nkCSource && node.Kind() != nkAssmSource) return {};
+  const SourceRunState state = m_runs->StateOf(node.Text());
+  const bool compile = node.Kind() == nkCSource;
+  QStyle::StandardPixmap icon = QStyle::SP_BrowserReload;
+  QString tip;
+  switch (state.state) {
+    case RunState::None: return {};
+    case RunState::Running:
+      tip = compile ? tr("Compiling") : tr("Assembling");
+      break;
+    case RunState::Done:
+      icon = QStyle::SP_DialogApplyButton;
+      tip = compile ? tr("Compiled") : tr("Assembled");
+      break;
+    case RunState::Failed:
+      icon = QStyle::SP_MessageBoxCritical;
+      tip = tr("Failed: %1").arg(QString::fromLocal8Bit(state.firstError));
+      break;
+  }
+  if (role == Qt::ToolTipRole) return tip;
+  return QApplication::style()->standardIcon(icon);
+}
+
 QVariant ProjectTreeModel::data(const QModelIndex& index, int role) const {
   const TreeNode* node = NodeOf(index);
-  if (!node || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
+  if (!node) return {};
+  if (QVariant run = RunStateDecoration(*node, role); run.isValid()) return run;
+  if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
   return QString::fromLocal8Bit(node->Text());
 }
 

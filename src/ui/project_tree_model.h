@@ -5,7 +5,11 @@
 
 #include "project/project_tree.h"
 
+class QVariant;
+
 namespace vornel {
+
+class ToolRuns;
 
 // A thin item model over the project tree: maps indexes to nodes and nodes to
 // their texts. Texts are editable in place; the edit is the node's new text.
@@ -29,6 +33,8 @@ class ProjectTreeModel : public QAbstractItemModel, private TreeObserver {
   // insert per node (opening a project of many thousand files).
   void Rebuild(const std::function<void()>& change);
   static TreeNode* NodeOf(const QModelIndex& index);
+  // Sources show their last run's state from these runs; none when null.
+  void SetRunStates(const ToolRuns* runs) { m_runs = runs; }
 
  signals:
   // The program selected a node (null: none).
@@ -46,7 +52,12 @@ class ProjectTreeModel : public QAbstractItemModel, private TreeObserver {
   void SelectionChanged(TreeNode* node) override;
   void ExpandRequested(TreeNode* node, bool withDescendants) override;
 
+  // A source's last run: a standard icon, and its state (a failure's first
+  // error) as the tooltip. Invalid for other nodes and roles.
+  QVariant RunStateDecoration(const TreeNode& node, int role) const;
+
   ProjectTree& m_tree;
+  const ToolRuns* m_runs = nullptr;
 };
 
 }  // namespace vornel

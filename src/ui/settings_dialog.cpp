@@ -41,6 +41,8 @@ SettingsDialog::SettingsDialog(Dialogs& dialogs, QWidget* parent) : QDialog(pare
   m_clangParams = addRow("CLangParamsEdit", "CLang command line options", false, nullptr);
   m_llvm2asm = addRow("llvm2asmEdit", "LLVM to ASSM path:", true, "llvm2asmBtn");
   m_assm = addRow("AssmEdit", "Assembler path:", true, "AssmBtn");
+  m_editor = addRow("EditorEdit", "Editor command (%f: the file, %l: the line; empty: the desktop's default)", false,
+                    nullptr);
 
   auto* ok = new QPushButton(tr("OK"), this);
   ok->setObjectName("BitBtn2");
@@ -61,6 +63,7 @@ void SettingsDialog::Load(const Workspace& workspace) {
   m_clangParams->setText(Local(workspace.CLangParams));
   m_llvm2asm->setText(Local(workspace.Llvm2AsmPath));
   m_assm->setText(Local(workspace.AssmPath));
+  m_editor->setText(Local(workspace.EditorCommand));
 }
 
 void SettingsDialog::Store(Workspace& workspace) const {
@@ -68,6 +71,7 @@ void SettingsDialog::Store(Workspace& workspace) const {
   workspace.CLangParams = Bytes(m_clangParams->text());
   workspace.Llvm2AsmPath = Bytes(m_llvm2asm->text());
   workspace.AssmPath = Bytes(m_assm->text());
+  workspace.EditorCommand = Bytes(m_editor->text());
 }
 
 void SettingsDialog::Browse(QLineEdit* edit) {

@@ -181,6 +181,20 @@ TEST_F(ToolCommands, F7RunsTheCommandThatFitsTheSelection) {
   }
 }
 
+TEST(EditorCommand, FileAndLineTakeTheirPlaces) {
+  const struct {
+    const char* command;
+    Args args;
+  } cases[] = {
+      {"code --goto %f:%l", {"code", "--goto", "/p/a b.c:12"}},
+      {"  emacsclient  +%l %f", {"emacsclient", "+12", "/p/a b.c"}},
+      {"kate", {"kate", "/p/a b.c"}},
+      {"ed %l%%x", {"ed", "12%%x", "/p/a b.c"}},
+      {"", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(EditorCommandArgs(c.command, "/p/a b.c", 12), c.args) << c.command;
+}
+
 TEST_F(ToolCommands, CompileSelectedNeedsItsKindSelected) {
   AddSource(nkCSources, "/s/a.c");
   TreeNode* assm = AddSource(nkAssmSources, "/s/b.assm");

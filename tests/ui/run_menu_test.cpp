@@ -7,12 +7,15 @@
 #include <QLabel>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QEventLoop>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
 #include "core/fake_launcher.h"
 #include "platform/process_launcher.h"
 #include "ui/main_form.h"
+#include "ui/run_commands.h"
 #include "ui/project_tree_model.h"
 #include "ui_test_support.h"
 
@@ -84,7 +87,7 @@ class RunMenuTest : public WindowTest {
     m_form->TmrTimer();  // still running: not its result yet
     QCOMPARE(Category(nkLlvmFiles)->Child(0)->Kind(), nkEmpty);
     m_launcher.End(0, 0);
-    m_form->PollRuns();
+    m_form->Runs().PollRuns();
     QCOMPARE(m_form->statusBar()->currentMessage(), QString("my prog.c compiled"));
     m_form->TmrTimer();
     QCOMPARE(Category(nkLlvmFiles)->ChildCount(), 1);
@@ -124,12 +127,10 @@ class RunMenuTest : public WindowTest {
   }
 
   void aFailingTickLetsTheNextOnesRun() {
-    m_dialogs->openNames.push_back(QStringList{Write("first.asm", ""), Write("second.asm", "")});
-    QVERIFY(TriggerAction(m_form.get(), "AddASMsource1"));
-    for (int i = 0; i < 2; ++i) {
-      Click(Category(nkAssmSources)->Child(i));
-      QVERIFY(TriggerAction(m_form.get(), "Assemblercompileselected"));
-    }
+    // Two assembler results to join, and no run that would ask for an extra
+    // tick: only the window's own timer takes them in.
+    Ws().PendingList() = {m_dir->filePath("first.log").toStdString() + "|4|",
+                          m_dir->filePath("second.log").toStdString() + "|4|"};
     // The first run's object list is a socket: it exists but cannot be read, even by root.
     const QByteArray socketPath = m_dir->filePath("first.obj").toLocal8Bit();
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -140,19 +141,22 @@ class RunMenuTest : public WindowTest {
     QCOMPARE(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     ::close(fd);
     Write("first.log", "");
-    Write("second.log", "");
-    m_launcher.End(0, 0);
-    m_launcher.End(1, 0);
-    m_form->PollRuns();
-    Write("second.obj", "0 second\n\tObject\n-\nConfig=x\n-\n");
-    Write("second.BIN", QByteArray(8, 'b'));
-    m_dialogs->whileErrorShown = [this] { m_form->TmrTimer(); };
-    m_form->TmrTimer();
-    QCOMPARE(m_dialogs->errors.size(), 1);
+    // While the box is open, as a real one would, a nested event loop runs;
+    // the second result appears then, and the timer must go on to take it in.
+    int binariesSeen = -1;
+    m_dialogs->whileErrorShown = [&] {
+      Write("second.obj", "0 second\n\tObject\n-\nConfig=x\n-\n");
+      Write("second.BIN", QByteArray(8, 'b'));
+      Write("second.log", "");
+      QEventLoop box;
+      QTimer::singleShot(2500, &box, &QEventLoop::quit);
+      box.exec();
+      binariesSeen = Ws().Tree().CountKind(nkBinary);
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(m_dialogs->errors.size(), 1, 10000);
     QVERIFY(m_dialogs->errors[0].startsWith("Cannot open file \"" + m_dir->filePath("first.obj") + "\""));
-    // The tick run while the box was open took in the second run.
-    QCOMPARE(Ws().Tree().CountKind(nkBinary), 1);
-    QCOMPARE(Ws().PendingList().size(), std::size_t{1});
+    QCOMPARE(binariesSeen, 1);
+    QCOMPARE(Ws().PendingList().size(), std::size_t{1});  // the unreadable one still waits
   }
 };
 
