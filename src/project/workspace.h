@@ -76,7 +76,9 @@ class Workspace {
   // Adds binary object files with configuration 0, as the menu command does.
   std::vector<std::string> AddBinaries(const std::vector<std::string>& paths);
   // The one way a file becomes a binary object: node, slot, descriptor, names.
-  TreeNode* AddBinaryObject(TreeNode* category, const std::string& path, int configIndex);
+  // size: the file's size when the caller knows it already; read otherwise.
+  TreeNode* AddBinaryObject(TreeNode* category, const std::string& path, int configIndex,
+                            std::optional<std::uint64_t> size = std::nullopt);
   // Position of the last equal name in the configuration list, 0 when none.
   int ConfigIndexByName(const std::string& name) const;
 

@@ -1,6 +1,7 @@
 #include "toolchain/object_list_harvest.h"
 
-#include <filesystem>
+#include <optional>
+#include <sys/stat.h>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -30,10 +31,12 @@ std::string TextAfter(const std::string& line, char mark) {
 }
 
 // A FIFO or device at a tool's output path would block the read, and with it
-// the window: only regular files count as tool outputs.
-bool IsRegularFile(const std::string& path) {
-  std::error_code error;
-  return std::filesystem::is_regular_file(path, error);
+// the window: only regular files count as tool outputs. Their size comes with
+// the same look, one system call per object.
+std::optional<std::uint64_t> RegularFileSize(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return static_cast<std::uint64_t>(st.st_size);
 }
 
 // Every binary object's node by its path: found once, so a harvest of n
@@ -81,13 +84,14 @@ HarvestResult HarvestObjectList(Workspace& workspace, const std::string& logPath
     // let the tool's output point anywhere.
     if (item.name.find(kPathDelim) != std::string::npos) continue;
     const std::string objectPath = folder + item.name + ".BIN";
-    if (!IsRegularFile(objectPath)) continue;
+    const auto size = RegularFileSize(objectPath);
+    if (!size) continue;
     listed = true;
     if (const auto it = known.find(objectPath); it != known.end()) {
       if (!taken.insert(it->second).second) continue;
       // Built again: the node stays, its descriptor follows the new file.
       if (ObjectDescriptor* descriptor = workspace.Slots().At(it->second->Tag())) {
-        if (const auto size = FileSize(objectPath)) descriptor->SetLength(ObjectLengthUnits(*size));
+        descriptor->SetLength(ObjectLengthUnits(*size));
         descriptor->SetConfigIndex(workspace.ConfigIndexByName(item.config));
         tree.Refresh(it->second);
         ++result.refreshed;
@@ -99,7 +103,7 @@ HarvestResult HarvestObjectList(Workspace& workspace, const std::string& logPath
       continue;
     }
     if (!category) continue;
-    TreeNode* node = workspace.AddBinaryObject(category, objectPath, workspace.ConfigIndexByName(item.config));
+    TreeNode* node = workspace.AddBinaryObject(category, objectPath, workspace.ConfigIndexByName(item.config), size);
     known.emplace(objectPath, node);
     taken.insert(node);
     ++result.added;
