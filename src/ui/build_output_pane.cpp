@@ -135,11 +135,14 @@ void BuildOutputPane::RunOutput(int runId, const QString& name, std::string_view
   Write(text, Style::Plain);
 }
 
-void BuildOutputPane::RunFinished(int runId, const QString& footer, bool failed,
+void BuildOutputPane::RunFinished(int runId, const QString& name, const QString& footer, bool failed,
                                   const std::vector<Diagnostic>& diagnostics) {
   m_decoders.erase(runId);
   EnsureLineStart();
-  Write(footer + u'\n', failed ? Style::Bad : Style::Good);
+  // Runs side by side: say whose end this is.
+  const bool alone = m_lastWriter == runId && m_decoders.empty();
+  const QString whose = alone ? QString() : QStringLiteral("[%1] ").arg(name);
+  Write(whose + footer + u'\n', failed ? Style::Bad : Style::Good);
   m_lastWriter = 0;
   for (const Diagnostic& d : diagnostics) {
     const int row = m_issues->rowCount();

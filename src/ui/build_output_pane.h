@@ -36,8 +36,10 @@ class BuildOutputPane : public QWidget {
   void RunStarted(int runId, const QString& header);
   // Output as it arrives; name tells whose it is when runs go side by side.
   void RunOutput(int runId, const QString& name, std::string_view bytes);
-  // The run's last line, and its diagnostics into the Issues table.
-  void RunFinished(int runId, const QString& footer, bool failed, const std::vector<Diagnostic>& diagnostics);
+  // The run's last line (named when other output came between), and its
+  // diagnostics into the Issues table.
+  void RunFinished(int runId, const QString& name, const QString& footer, bool failed,
+                   const std::vector<Diagnostic>& diagnostics);
   // A line of the pane's own (a build's outcome).
   void AppendNote(const QString& text, bool failed);
   void SetPending(const std::vector<PendingRow>& rows);

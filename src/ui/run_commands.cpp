@@ -164,7 +164,8 @@ void RunCommands::RunOutput(const ToolRun& run, std::string_view text) {
 }
 
 void RunCommands::RunFinished(const ToolRun& run) {
-  m_pane.RunFinished(run.id, Local(RunFooterText(run)), run.Failed(), run.diagnostics);
+  m_pane.RunFinished(run.id, Local(ExtractFileName(run.source)), Local(RunFooterText(run)), run.Failed(),
+                     run.diagnostics);
   emit Message(Local(RunOutcomeText(run)));
   RefreshSource(run.source);
   if (!run.Failed()) emit JoinReady();
