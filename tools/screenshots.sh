@@ -15,6 +15,7 @@ trap 'rm -rf "$work"' EXIT
 
 printf 'int main(void){return 0;}\n' > "$work/main.c"
 printf 'ISET DSP\nstart: nop\n' > "$work/boot.asm"
+printf 'int main(void) {\n  return missing;\n}\n' > "$work/broken.c"
 printf 'ISET CORE1\n' > "$work/core.iset"
 printf 'ISET DSP\n' > "$work/dsp.iset"
 printf 'main:\r\n0010/ entry point\r\nhelper:\r\n0040/\r\n; end\r\n' > "$work/hand.LST"
@@ -29,7 +30,7 @@ Assembler=$top/tests/e2e/fixture_assembler.sh
 INI
 
 k() { xdotool key --delay 80 "$@"; sleep 0.4; }
-t() { xdotool type --delay 20 "$1"; sleep 0.3; }
+t() { xdotool type --delay 60 "$1"; sleep 0.3; }
 # menu X KEYS...: opens the menu whose title is at X and walks its enabled items.
 menu() { xdotool mousemove "$1" 10 click 1; sleep 0.6; shift; k "$@"; sleep 1.5; }
 
@@ -85,6 +86,21 @@ k Home Down Down Down Down Down Down; menu 110 Down Down Return; sleep 4
 k Home; k asterisk
 menu 70 Down Down Down Down Down Down Return
 k Home; sleep 0.8; import -window root "$out/after-build.png"
+end_session
+# The build output pane after a compile that failed, and after "Build all".
+session output
+menu 70 Down Return; t "\"$work/broken.c\""; k Return
+xdotool mousemove 60 25 click 1; sleep 0.5; k asterisk
+k Home Down Down; k F7; sleep 4
+import -window root "$out/output-failed-compile.png"
+end_session
+
+session buildall
+menu 70 Down Return; t "\"$work/main.c\""; k Return
+menu 70 Down Down Return; t "\"$work/boot.asm\""; k Return
+xdotool mousemove 60 25 click 1; sleep 0.5; k asterisk
+k Home; k ctrl+b; sleep 6
+import -window root "$out/output-build-all.png"
 end_session
 fi
 

@@ -34,6 +34,9 @@ void WriteAll(ProfileFile& file, Workspace& workspace, const WindowPlacement& pl
   file.WriteString(kPathes, "CLang parameters", ProtectedValue(workspace.CLangParams));
   file.WriteString(kPathes, "llvm2asm", ProtectedValue(workspace.Llvm2AsmPath));
   file.WriteString(kPathes, "Assembler", ProtectedValue(workspace.AssmPath));
+  // Written once set, so files of users who never set it stay as they were.
+  if (!workspace.EditorCommand.empty() || file.ReadString(kPathes, "Editor", "\n") != "\n")
+    file.WriteString(kPathes, "Editor", ProtectedValue(workspace.EditorCommand));
 
   file.WriteString(kPosition, "Left", std::to_string(placement.left));
   file.WriteString(kPosition, "Top", std::to_string(placement.top));
@@ -86,6 +89,7 @@ void ReadManagerSettings(const std::string& path, Workspace& workspace, WindowPl
   workspace.CLangParams = file.ReadString(kPathes, "CLang parameters", Workspace::kDefaultCLangParams);
   workspace.Llvm2AsmPath = file.ReadString(kPathes, "llvm2asm", "");
   workspace.AssmPath = file.ReadString(kPathes, "Assembler", "");
+  workspace.EditorCommand = file.ReadString(kPathes, "Editor", "");
 
   placement.left = file.ReadInteger(kPosition, "Left", placement.left);
   placement.top = file.ReadInteger(kPosition, "Top", placement.top);

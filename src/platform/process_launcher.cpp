@@ -1,10 +1,12 @@
 #include "platform/process_launcher.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,7 +15,9 @@ namespace vornel {
 
 namespace {
 
-StartResult Failure(int error) { return {false, std::strerror(error)}; }
+using Clock = std::chrono::steady_clock;
+
+LaunchResult Failure(int error) { return {nullptr, std::strerror(error)}; }
 
 bool IsExecutableFile(const std::string& path) {
   struct stat st {};
@@ -45,8 +49,15 @@ void WriteErrno(int fd, int error) {
   (void)ignored;
 }
 
-// Runs in the grandchild between fork and exec: async-signal-safe calls only.
-[[noreturn]] void ExecTool(const char* path, char* const argv[], int devNull, int errorPipe) {
+struct ChildFds {
+  int devNull;
+  int out;
+  int err;
+  int errorPipe;
+};
+
+// Runs in the child between fork and exec: async-signal-safe calls only.
+[[noreturn]] void ExecTool(const char* path, char* const argv[], const ChildFds& fds) {
   sigset_t none;
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -55,8 +66,9 @@ void WriteErrno(int fd, int error) {
   deflt.sa_handler = SIG_DFL;
   for (int signo = 1; signo < NSIG; ++signo) ::sigaction(signo, &deflt, nullptr);
 
-  if (::dup2(devNull, STDIN_FILENO) < 0) {
-    WriteErrno(errorPipe, errno);
+  if (::dup2(fds.devNull, STDIN_FILENO) < 0 || ::dup2(fds.out, STDOUT_FILENO) < 0 ||
+      ::dup2(fds.err, STDERR_FILENO) < 0) {
+    WriteErrno(fds.errorPipe, errno);
     ::_exit(127);
   }
   // Every descriptor above stderr closes at exec, the error pipe included:
@@ -66,18 +78,130 @@ void WriteErrno(int fd, int error) {
     for (int fd = 3; fd < maxFd; ++fd) ::fcntl(fd, F_SETFD, FD_CLOEXEC);
   }
   ::execv(path, argv);
-  WriteErrno(errorPipe, errno);
+  WriteErrno(fds.errorPipe, errno);
   ::_exit(127);
 }
 
+void CloseFd(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+}
+
+// Descriptors opened here and closed on every way out.
+struct FdSet {
+  int fds[7] = {-1, -1, -1, -1, -1, -1, -1};
+  ~FdSet() {
+    for (int& fd : fds) CloseFd(fd);
+  }
+};
+
+class PipedProcess final : public ToolProcess {
+ public:
+  PipedProcess(pid_t pid, int out, int err) : m_pid(pid), m_fds{out, err}, m_start(Clock::now()) {}
+  ~PipedProcess() override {
+    if (!m_finished) {
+      ::kill(m_pid, SIGKILL);
+      while (::waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
+      }
+    }
+    for (int& fd : m_fds) CloseFd(fd);
+  }
+  PipedProcess(const PipedProcess&) = delete;
+  PipedProcess& operator=(const PipedProcess&) = delete;
+
+  void Poll() override {
+    if (m_finished) return;
+    Drain();
+    int status = 0;
+    pid_t reaped;
+    do {
+      reaped = ::waitpid(m_pid, &status, WNOHANG);
+    } while (reaped < 0 && errno == EINTR);
+    if (reaped == 0) return;
+    m_end = Clock::now();
+    if (reaped < 0) {
+      m_status = {};  // reaped by someone else: the status is lost
+    } else if (WIFSIGNALED(status)) {
+      m_status = {-1, WTERMSIG(status)};
+    } else {
+      m_status = {WEXITSTATUS(status), 0};
+    }
+    // What the tool wrote before it ended is in the pipes now. A child of
+    // its own that keeps them open is not waited for.
+    Drain();
+    for (int& fd : m_fds) CloseFd(fd);
+    m_finished = true;
+  }
+
+  bool Finished() const override { return m_finished; }
+
+  std::vector<OutputChunk> TakeOutput() override {
+    std::vector<OutputChunk> taken;
+    taken.swap(m_output);
+    return taken;
+  }
+
+  ExitStatus Status() const override { return m_status; }
+
+  std::chrono::milliseconds Elapsed() const override {
+    return std::chrono::duration_cast<std::chrono::milliseconds>((m_finished ? m_end : Clock::now()) - m_start);
+  }
+
+  std::vector<int> WaitDescriptors() const override {
+    std::vector<int> fds;
+    for (int fd : m_fds) {
+      if (fd >= 0) fds.push_back(fd);
+    }
+    return fds;
+  }
+
+  void Stop() override {
+    if (!m_finished) ::kill(m_pid, SIGTERM);
+  }
+
+ private:
+  void Drain() {
+    char buffer[16384];
+    for (int i = 0; i < 2; ++i) {
+      int& fd = m_fds[i];
+      while (fd >= 0) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+          Append(i == 0 ? OutputStream::Out : OutputStream::Err, buffer, static_cast<std::size_t>(n));
+        } else if (n == 0) {
+          CloseFd(fd);
+        } else if (errno != EINTR) {
+          if (errno != EAGAIN) CloseFd(fd);
+          break;
+        }
+      }
+    }
+  }
+
+  void Append(OutputStream stream, const char* data, std::size_t size) {
+    if (!m_output.empty() && m_output.back().stream == stream)
+      m_output.back().text.append(data, size);
+    else
+      m_output.push_back({stream, std::string(data, size)});
+  }
+
+  pid_t m_pid;
+  int m_fds[2];
+  Clock::time_point m_start;
+  Clock::time_point m_end;
+  bool m_finished = false;
+  ExitStatus m_status;
+  std::vector<OutputChunk> m_output;
+};
+
 }  // namespace
 
-StartResult ProcessLauncher::Start(const std::string& program, const std::vector<std::string>& args) {
-  if (program.empty()) return {false, "No program path is set"};
+LaunchResult ProcessLauncher::Start(const std::string& program, const std::vector<std::string>& args) {
+  if (program.empty()) return {nullptr, "No program path is set"};
   const std::string path = ResolveProgram(program);
   if (path.empty()) return Failure(ENOENT);
 
-  // Everything the children need is prepared here: after fork only
+  // Everything the child needs is prepared here: after fork only
   // async-signal-safe calls are allowed, as the window has other threads.
   std::vector<std::string> argStore;
   argStore.reserve(args.size() + 1);
@@ -88,52 +212,56 @@ StartResult ProcessLauncher::Start(const std::string& program, const std::vector
   for (std::string& arg : argStore) argv.push_back(arg.data());
   argv.push_back(nullptr);
 
-  const int devNull = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-  if (devNull < 0) return Failure(errno);
-  int pipeFds[2];
-  if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
-    const int error = errno;
-    ::close(devNull);
-    return Failure(error);
+  FdSet fds;
+  enum { kNull, kOutRead, kOutWrite, kErrRead, kErrWrite, kErrorRead, kErrorWrite };
+  fds.fds[kNull] = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (fds.fds[kNull] < 0) return Failure(errno);
+  for (int first : {kOutRead, kErrRead, kErrorRead}) {
+    if (::pipe2(&fds.fds[first], O_CLOEXEC) != 0) return Failure(errno);
+  }
+  for (int readEnd : {kOutRead, kErrRead}) {
+    const int flags = ::fcntl(fds.fds[readEnd], F_GETFL);
+    if (flags < 0 || ::fcntl(fds.fds[readEnd], F_SETFL, flags | O_NONBLOCK) != 0) return Failure(errno);
   }
 
+  const ChildFds childFds{fds.fds[kNull], fds.fds[kOutWrite], fds.fds[kErrWrite], fds.fds[kErrorWrite]};
   const pid_t child = ::fork();
-  if (child < 0) {
-    const int error = errno;
-    ::close(devNull);
-    ::close(pipeFds[0]);
-    ::close(pipeFds[1]);
-    return Failure(error);
-  }
-  if (child == 0) {
-    // The child only makes the grandchild and leaves, so the tool is
-    // re-parented to init and never waits for us to reap it.
-    ::setsid();
-    const pid_t grandchild = ::fork();
-    if (grandchild < 0) {
-      WriteErrno(pipeFds[1], errno);
-      ::_exit(127);
-    }
-    if (grandchild == 0) ExecTool(path.c_str(), argv.data(), devNull, pipeFds[1]);
-    ::_exit(0);
-  }
+  if (child < 0) return Failure(errno);
+  if (child == 0) ExecTool(path.c_str(), argv.data(), childFds);
 
-  ::close(devNull);
-  ::close(pipeFds[1]);
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-
+  CloseFd(fds.fds[kOutWrite]);
+  CloseFd(fds.fds[kErrWrite]);
+  CloseFd(fds.fds[kErrorWrite]);
   int childError = 0;
   ssize_t n;
   do {
-    n = ::read(pipeFds[0], &childError, sizeof childError);
+    n = ::read(fds.fds[kErrorRead], &childError, sizeof childError);
   } while (n < 0 && errno == EINTR);
   const int readError = n < 0 ? errno : EIO;
-  ::close(pipeFds[0]);
-  if (n == static_cast<ssize_t>(sizeof childError)) return Failure(childError);
-  if (n != 0) return Failure(readError);
-  return {true, {}};
+  if (n != 0) {
+    // exec failed: the child has ended or is ending.
+    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return Failure(n == static_cast<ssize_t>(sizeof childError) ? childError : readError);
+  }
+  auto process = std::make_unique<PipedProcess>(child, fds.fds[kOutRead], fds.fds[kErrRead]);
+  fds.fds[kOutRead] = -1;
+  fds.fds[kErrRead] = -1;
+  return {std::move(process), {}};
+}
+
+void WaitForActivity(const std::vector<const ToolProcess*>& processes, int timeoutMs) {
+  std::vector<pollfd> watched;
+  bool blind = false;
+  for (const ToolProcess* process : processes) {
+    const std::vector<int> fds = process->WaitDescriptors();
+    if (fds.empty() && !process->Finished()) blind = true;
+    for (int fd : fds) watched.push_back({fd, POLLIN, 0});
+  }
+  // A tool that closed its pipes gives nothing to wait on; its end is only
+  // seen by polling, so the wait is kept short then.
+  if (blind) timeoutMs = std::min(timeoutMs, 20);
+  ::poll(watched.data(), watched.size(), timeoutMs);
 }
 
 }  // namespace vornel

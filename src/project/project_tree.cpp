@@ -95,6 +95,10 @@ void ProjectTree::SetText(TreeNode* node, std::string text) {
   if (m_observer) m_observer->TextChanged(node);
 }
 
+void ProjectTree::Refresh(TreeNode* node) {
+  if (node && m_observer) m_observer->TextChanged(node);
+}
+
 void ProjectTree::Select(TreeNode* node) {
   if (m_selected == node) return;
   m_selected = node;

@@ -105,6 +105,8 @@ class ProjectTree {
   void Delete(TreeNode* node);
   void Clear();
   void SetText(TreeNode* node, std::string text);
+  // Tells the view that what it shows of a node may have changed.
+  void Refresh(TreeNode* node);
 
   TreeNode* Selected() const { return m_selected; }
   void Select(TreeNode* node);

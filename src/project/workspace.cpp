@@ -120,7 +120,8 @@ std::vector<std::string> Workspace::AddBinaries(const std::vector<std::string>& 
   return refused;
 }
 
-TreeNode* Workspace::AddBinaryObject(TreeNode* category, const std::string& path, int configIndex) {
+TreeNode* Workspace::AddBinaryObject(TreeNode* category, const std::string& path, int configIndex,
+                                     std::optional<std::uint64_t> size) {
   TreeNode* node = m_tree.AddChild(category, path);
   node->SetKind(nkBinary);
   const int slot = m_slots.GetFreeBufferIndex();
@@ -130,7 +131,8 @@ TreeNode* Workspace::AddBinaryObject(TreeNode* category, const std::string& path
   const std::string name = ObjectNameOf(path);
   m_objectNames.push_back(name);
   descriptor.SetName(name);
-  if (const auto size = FileSize(path)) descriptor.SetLength(ObjectLengthUnits(*size));
+  if (!size) size = FileSize(path);
+  if (size) descriptor.SetLength(ObjectLengthUnits(*size));
   descriptor.SetConfigIndex(configIndex);
   MarkModified();
   return node;

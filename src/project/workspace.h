@@ -60,6 +60,8 @@ class Workspace {
   std::string CLangParams = kDefaultCLangParams;
   std::string Llvm2AsmPath;
   std::string AssmPath;
+  // Opens a file at a line: %f is the file, %l the line; empty: the desktop's opener.
+  std::string EditorCommand;
 
   // Unsaved changes: every change operation sets the flag; saving and opening
   // a project clear it.
@@ -91,7 +93,9 @@ class Workspace {
   // Adds binary object files with configuration 0, as the menu command does.
   std::vector<std::string> AddBinaries(const std::vector<std::string>& paths);
   // The one way a file becomes a binary object: node, slot, descriptor, names.
-  TreeNode* AddBinaryObject(TreeNode* category, const std::string& path, int configIndex);
+  // size: the file's size when the caller knows it already; read otherwise.
+  TreeNode* AddBinaryObject(TreeNode* category, const std::string& path, int configIndex,
+                            std::optional<std::uint64_t> size = std::nullopt);
   // The object name lists lose the item at position (a removed object).
   void EraseObjectName(std::size_t position);
   // Position of the last equal name in the configuration list, 0 when none.

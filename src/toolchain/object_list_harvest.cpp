@@ -1,9 +1,13 @@
 #include "toolchain/object_list_harvest.h"
 
-#include <filesystem>
+#include <optional>
+#include <sys/stat.h>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "project/object_slots.h"
 #include "project/workspace.h"
 #include "text/error.h"
 #include "text/integer_text.h"
@@ -27,18 +31,24 @@ std::string TextAfter(const std::string& line, char mark) {
 }
 
 // A FIFO or device at a tool's output path would block the read, and with it
-// the window: only regular files count as tool outputs.
-bool IsRegularFile(const std::string& path) {
-  std::error_code error;
-  return std::filesystem::is_regular_file(path, error);
+// the window: only regular files count as tool outputs. Their size comes with
+// the same look, one system call per object.
+std::optional<std::uint64_t> RegularFileSize(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return static_cast<std::uint64_t>(st.st_size);
 }
 
-bool HasBinary(const ProjectTree& tree, const std::string& path) {
-  for (int i = 0; i < tree.Count(); ++i) {
-    const TreeNode* node = tree.NodeAt(i);
-    if (node->Kind() == nkBinary && node->Text() == path) return true;
+// Every binary object's node by its path: found once, so a harvest of n
+// objects stays linear.
+std::unordered_map<std::string, TreeNode*> KnownBinaries(const ProjectTree& tree) {
+  std::unordered_map<std::string, TreeNode*> known;
+  const int count = tree.Count();
+  for (int i = 0; i < count; ++i) {
+    TreeNode* node = tree.NodeAt(i);
+    if (node->Kind() == nkBinary) known.emplace(node->Text(), node);
   }
-  return false;
+  return known;
 }
 
 }  // namespace
@@ -63,24 +73,42 @@ HarvestResult HarvestObjectList(Workspace& workspace, const std::string& logPath
 
   ProjectTree& tree = workspace.Tree();
   const std::string folder = ExtractFilePath(listPath);
+  const int categoryIndex = tree.FindCategory(nkBinaries);
+  TreeNode* category = categoryIndex > 0 ? tree.NodeAt(categoryIndex) : nullptr;
+  std::unordered_map<std::string, TreeNode*> known = KnownBinaries(tree);
+  // An object named twice in one list is taken once, as its first block says.
+  std::unordered_set<const TreeNode*> taken;
+  bool listed = false;
   for (const ObjectListItem& item : ObjectListItems(lines)) {
     // The object files lie beside the list; a name with a separator would
     // let the tool's output point anywhere.
     if (item.name.find(kPathDelim) != std::string::npos) continue;
     const std::string objectPath = folder + item.name + ".BIN";
-    if (!IsRegularFile(objectPath)) continue;
-    if (HasBinary(tree, objectPath)) continue;
+    const auto size = RegularFileSize(objectPath);
+    if (!size) continue;
+    listed = true;
+    if (const auto it = known.find(objectPath); it != known.end()) {
+      if (!taken.insert(it->second).second) continue;
+      // Built again: the node stays, its descriptor follows the new file.
+      if (ObjectDescriptor* descriptor = workspace.Slots().At(it->second->Tag())) {
+        descriptor->SetLength(ObjectLengthUnits(*size));
+        descriptor->SetConfigIndex(workspace.ConfigIndexByName(item.config));
+        tree.Refresh(it->second);
+        ++result.refreshed;
+      }
+      continue;
+    }
     if (!Workspace::IsStorablePath(objectPath)) {
       result.refused.push_back(objectPath);
       continue;
     }
-    const int category = tree.FindCategory(nkBinaries);
-    if (category > 0) {
-      workspace.AddBinaryObject(tree.NodeAt(category), objectPath, workspace.ConfigIndexByName(item.config));
-      ++result.added;
-    }
-    tree.RemoveEmptyEntry(nkBinaries);
+    if (!category) continue;
+    TreeNode* node = workspace.AddBinaryObject(category, objectPath, workspace.ConfigIndexByName(item.config), size);
+    known.emplace(objectPath, node);
+    taken.insert(node);
+    ++result.added;
   }
+  if (listed) tree.RemoveEmptyEntry(nkBinaries);
   return result;
 }
 

@@ -25,12 +25,16 @@ std::vector<ObjectListItem> ObjectListItems(const std::vector<std::string>& line
 
 struct HarvestResult {
   int added = 0;
+  int refreshed = 0;  // objects already in the project, their descriptors renewed
   // Object files the project file could not store; they were not added.
   std::vector<std::string> refused;
 };
 
 // Adds the object files that the object list beside logPath names, once
-// each, under "Binary files" with their code configurations. A missing list
+// each, under "Binary files" with their code configurations. An object whose
+// file is already a node keeps its node; its descriptor takes the file's new
+// length and the listed configuration. One pass: linear in the number of
+// objects and nodes. A missing list
 // adds nothing. Throws VornelError "Cannot open file "%s". %s" when the list
 // exists but cannot be read; nothing is added then.
 HarvestResult HarvestObjectList(Workspace& workspace, const std::string& logPath);

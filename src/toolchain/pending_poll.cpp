@@ -7,8 +7,26 @@
 #include "text/error.h"
 #include "toolchain/object_list_harvest.h"
 #include "toolchain/pending_entry.h"
+#include "toolchain/tool_runs.h"
 
 namespace vornel {
+
+namespace {
+
+TreeNode* LlvmNode(const TreeNode& category, const std::string& path) {
+  for (int i = 0; i < category.ChildCount(); ++i) {
+    TreeNode* child = category.Child(i);
+    if (child->Kind() == nkLlvmFile && child->Text() == path) return child;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::string PendingPoll::JoinFailure(const std::string& entry) const {
+  const auto it = m_failed.find(entry);
+  return it == m_failed.end() ? std::string() : it->second;
+}
 
 int PendingCount(const Workspace& workspace) { return static_cast<int>(workspace.PendingList().size()); }
 
@@ -17,6 +35,7 @@ PollResult PendingPoll::TmrTimer(Workspace& workspace) {
   std::optional<std::size_t> ready;
   std::optional<std::size_t> readyFailed;
   for (std::size_t i = 0; i < pending.size() && !ready; ++i) {
+    if (m_runs && m_runs->IsRunning(pending[i])) continue;
     const bool failedBefore = m_failed.count(pending[i]) != 0;
     if (failedBefore && readyFailed) continue;
     if (!FileExists(ParsePendingEntry(pending[i]).path)) continue;
@@ -42,17 +61,24 @@ PollResult PendingPoll::Handle(Workspace& workspace, std::size_t index) {
   if (entry.kind == nkLlvmFiles) {
     const int category = tree.FindCategory(nkLlvmFiles);
     if (category > 0) {
-      TreeNode* node = tree.AddChild(tree.NodeAt(category), entry.path);
-      node->SetKind(nkLlvmFile);
-      node->SetTag(entry.tag);
-      tree.RemoveEmptyEntry(nkLlvmFiles);
-      workspace.MarkModified();
+      TreeNode* parent = tree.NodeAt(category);
+      if (TreeNode* known = LlvmNode(*parent, entry.path)) {
+        if (known->Tag() != entry.tag) workspace.MarkModified();
+        known->SetTag(entry.tag);
+        tree.Refresh(known);
+      } else {
+        TreeNode* node = tree.AddChild(parent, entry.path);
+        node->SetKind(nkLlvmFile);
+        node->SetTag(entry.tag);
+        tree.RemoveEmptyEntry(nkLlvmFiles);
+        workspace.MarkModified();
+      }
       result.treeChanged = true;
     }
   } else if (entry.kind == nkBinaries) {
     try {
       HarvestResult harvest = HarvestObjectList(workspace, entry.path);
-      result.treeChanged = harvest.added > 0;
+      result.treeChanged = harvest.added > 0 || harvest.refreshed > 0;
       result.refused = std::move(harvest.refused);
     } catch (const VornelError& error) {
       // Stays pending; a failure already reported is retried silently.

@@ -8,12 +8,13 @@
 
 namespace vornel {
 
+class ToolRuns;
 class Workspace;
 
 // What one tick did, for the window to refresh and report.
 struct PollResult {
   bool handled = false;      // an entry was done and left the pending list
-  bool treeChanged = false;  // nodes were added to the tree
+  bool treeChanged = false;  // nodes were added to the tree or refreshed
   std::string path;          // the handled entry's file
   NodeKind kind = 0;         // the handled entry's kind
   // Harvested object files the project file could not store; not added.
@@ -29,13 +30,24 @@ class PendingPoll {
   // before is tried only when no other entry is ready. Throws VornelError
   // when an object list cannot be read; the entry then stays pending, and the
   // same failure of the same entry is not raised again.
+  //
+  // A result whose file is already a node of its category is not added
+  // again: the node takes the run's tag instead.
   PollResult TmrTimer(Workspace& workspace);
+
+  // The runs whose entries are not looked at while they are still going, so
+  // a file left by an earlier run is not taken as theirs.
+  void SetRuns(const ToolRuns* runs) { m_runs = runs; }
+
+  // The message raised when joining this entry failed; empty when it did not.
+  std::string JoinFailure(const std::string& entry) const;
 
  private:
   PollResult Handle(Workspace& workspace, std::size_t index);
 
   // Entry text to the message raised for it.
   std::map<std::string, std::string> m_failed;
+  const ToolRuns* m_runs = nullptr;
 };
 
 // The number of tool runs still waiting for their output.

@@ -1,13 +1,8 @@
 #include "toolchain/tool_commands.h"
 
-#include <cstdio>
-
-#include "platform/files.h"
 #include "platform/paths.h"
-#include "platform/process_launcher.h"
 #include "project/workspace.h"
-#include "text/error.h"
-#include "toolchain/pending_entry.h"
+#include "toolchain/tool_runs.h"
 
 namespace vornel {
 
@@ -15,23 +10,33 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-void Run(const ToolCommand& command, ToolLauncher& launcher, CompileResult& result) {
-  const StartResult started = launcher.Start(command.program, command.args);
-  if (!started.started) result.failures.push_back({command.commandLine, started.reason});
-}
-
 TreeNode* SelectedOfKind(const Workspace& workspace, NodeKind kind) {
   TreeNode* node = workspace.Tree().Selected();
   return node && node->Kind() == kind ? node : nullptr;
 }
 
-void CompileSource(Workspace& workspace, ToolLauncher& launcher, const TreeNode& source, CompileResult& result) {
-  const ToolCommand command = CLangCommand(workspace, source.Text());
-  result.caption = command.commandLine;
-  Run(command, launcher, result);
-  // Appended whether or not the tool started: the output may still appear.
-  workspace.PendingList().push_back(CompilerPendingEntry(LlvmOutputPath(workspace, source.Text()), source.Tag()));
+RunKind KindOfSource(NodeKind kind) { return kind == nkCSource ? RunKind::Compile : RunKind::Assemble; }
+
+std::vector<int> RunSelected(Workspace& workspace, ToolRuns& runs, NodeKind kind) {
+  const TreeNode* source = SelectedOfKind(workspace, kind);
+  if (!source) return {};
+  return {runs.Start(KindOfSource(kind), source->Text(), source->Tag()).id};
 }
+
+std::vector<int> RunAll(Workspace& workspace, ToolRuns& runs, NodeKind kind) {
+  std::vector<int> ids;
+  ProjectTree& tree = workspace.Tree();
+  const int count = tree.Count();
+  for (int i = 0; i < count; ++i) {
+    TreeNode* node = tree.NodeAt(i);
+    if (node->Kind() != kind) continue;
+    tree.Select(node);
+    ids.push_back(runs.Start(KindOfSource(kind), node->Text(), node->Tag()).id);
+  }
+  return ids;
+}
+
+bool CanCompile(const Workspace& workspace) { return !workspace.CLangPath.empty() && !workspace.CLangParams.empty(); }
 
 }  // namespace
 
@@ -40,14 +45,22 @@ RunMenuState RunItemClick(const Workspace& workspace) {
   const ProjectTree& tree = workspace.Tree();
   if (tree.Count() == 0) return state;
   const TreeNode* selected = tree.Selected();
-  if (!workspace.CLangPath.empty() && !workspace.CLangParams.empty()) {
+  if (CanCompile(workspace)) {
     state.clangCompileSelected = selected && selected->Kind() == nkCSource;
     state.clangCompileAll = tree.CountKind(nkCSource) > 0;
   }
+  if (selected) state.assemblerCompileSelected = selected->Kind() == nkAssmSource;
+  state.assemblerCompileAll = tree.CountKind(nkAssmSource) > 0;
   if (selected) {
-    state.assemblerCompileSelected = selected->Kind() == nkAssmSource;
-    state.assemblerCompileAll = selected->Kind() == nkAssmSources;
+    switch (selected->Kind()) {
+      case nkCSource: state.compileCurrent = state.clangCompileSelected; break;
+      case nkCSources: state.compileCurrent = state.clangCompileAll; break;
+      case nkAssmSource: state.compileCurrent = true; break;
+      case nkAssmSources: state.compileCurrent = state.assemblerCompileAll; break;
+      default: break;
+    }
   }
+  state.buildAll = true;
   return state;
 }
 
@@ -67,56 +80,71 @@ std::string LlvmOutputPath(const Workspace& workspace, const std::string& source
   return workspace.ProjectDir() + ChangeFileExt(ExtractFileName(sourcePath), ".llvm");
 }
 
+std::string PathArgument(const std::string& path) { return !path.empty() && path[0] == '-' ? "./" + path : path; }
+
 ToolCommand CLangCommand(const Workspace& workspace, const std::string& sourcePath) {
-  const std::string output = LlvmOutputPath(workspace, sourcePath);
+  const std::string source = PathArgument(sourcePath);
+  const std::string output = PathArgument(LlvmOutputPath(workspace, sourcePath));
   ToolCommand command;
   command.program = workspace.CLangPath;
   command.args.push_back("-c");
-  command.args.push_back(sourcePath);
+  command.args.push_back(source);
   for (std::string& option : SplitOptions(workspace.CLangParams)) command.args.push_back(std::move(option));
   command.args.push_back(output);
-  command.commandLine = workspace.CLangPath + " -c " + sourcePath + " " + workspace.CLangParams + " " + output;
+  command.commandLine = workspace.CLangPath + " -c " + source + " " + workspace.CLangParams + " " + output;
   return command;
 }
 
 ToolCommand AssemblerCommand(const Workspace& workspace, const std::string& sourcePath) {
-  return {workspace.AssmPath, {sourcePath}, workspace.AssmPath + " " + sourcePath};
+  const std::string source = PathArgument(sourcePath);
+  return {workspace.AssmPath, {source}, workspace.AssmPath + " " + source};
 }
 
-std::string StartFailureMessage(const ToolStartFailure& failure) {
-  return FormatMessage("Cannot start \"%s\": %s", {failure.commandLine, failure.reason});
-}
-
-CompileResult CLangcompileselectedClick(Workspace& workspace, ToolLauncher& launcher) {
-  CompileResult result;
-  if (const TreeNode* source = SelectedOfKind(workspace, nkCSource))
-    CompileSource(workspace, launcher, *source, result);
-  return result;
-}
-
-CompileResult CLangcompileallClick(Workspace& workspace, ToolLauncher& launcher) {
-  CompileResult result;
-  ProjectTree& tree = workspace.Tree();
-  const int count = tree.Count();
-  for (int i = 0; i < count; ++i) {
-    TreeNode* node = tree.NodeAt(i);
-    if (node->Kind() != nkCSource) continue;
-    tree.Select(node);
-    CompileSource(workspace, launcher, *node, result);
+std::vector<std::string> EditorCommandArgs(std::string_view command, const std::string& file, int line) {
+  std::vector<std::string> words = SplitOptions(command);
+  if (words.empty()) return words;
+  bool hasFile = false;
+  for (std::string& word : words) {
+    std::string expanded;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+      if (word[i] == '%' && i + 1 < word.size() && (word[i + 1] == 'f' || word[i + 1] == 'l')) {
+        hasFile = hasFile || word[i + 1] == 'f';
+        expanded += word[i + 1] == 'f' ? file : std::to_string(line);
+        ++i;
+      } else {
+        expanded += word[i];
+      }
+    }
+    word = std::move(expanded);
   }
-  return result;
+  if (!hasFile) words.push_back(file);
+  return words;
 }
 
-CompileResult AssemblercompileselectedClick(Workspace& workspace, ToolLauncher& launcher) {
-  CompileResult result;
-  const TreeNode* source = SelectedOfKind(workspace, nkAssmSource);
-  if (!source) return result;
-  const std::string logPath = ChangeFileExt(source->Text(), ".log");
-  // An old log would be taken as this run's; a failed deletion leaves just that.
-  if (FileExists(logPath)) (void)std::remove(logPath.c_str());
-  Run(AssemblerCommand(workspace, source->Text()), launcher, result);
-  workspace.PendingList().push_back(AssemblerPendingEntry(logPath));
-  return result;
+std::vector<int> CLangcompileselectedClick(Workspace& workspace, ToolRuns& runs) {
+  return RunSelected(workspace, runs, nkCSource);
+}
+
+std::vector<int> CLangcompileallClick(Workspace& workspace, ToolRuns& runs) { return RunAll(workspace, runs, nkCSource); }
+
+std::vector<int> AssemblercompileselectedClick(Workspace& workspace, ToolRuns& runs) {
+  return RunSelected(workspace, runs, nkAssmSource);
+}
+
+std::vector<int> AssemblercompileallClick(Workspace& workspace, ToolRuns& runs) {
+  return RunAll(workspace, runs, nkAssmSource);
+}
+
+std::vector<int> CompileCurrentClick(Workspace& workspace, ToolRuns& runs) {
+  const TreeNode* selected = workspace.Tree().Selected();
+  if (!selected) return {};
+  switch (selected->Kind()) {
+    case nkCSource: return CLangcompileselectedClick(workspace, runs);
+    case nkCSources: return CLangcompileallClick(workspace, runs);
+    case nkAssmSource: return AssemblercompileselectedClick(workspace, runs);
+    case nkAssmSources: return AssemblercompileallClick(workspace, runs);
+    default: return {};
+  }
 }
 
 }  // namespace vornel

@@ -7,15 +7,17 @@
 
 namespace vornel {
 
-class ToolLauncher;
+class ToolRuns;
 class Workspace;
 
-// The enabled state of the four items of the "Run" menu.
+// The enabled state of the items of the "Run" menu.
 struct RunMenuState {
   bool clangCompileSelected = false;
   bool clangCompileAll = false;
   bool assemblerCompileSelected = false;
-  bool assemblerCompileAll = false;  // has no command
+  bool assemblerCompileAll = false;
+  bool compileCurrent = false;  // a compile command fits the selected node
+  bool buildAll = false;
 };
 
 RunMenuState RunItemClick(const Workspace& workspace);
@@ -35,36 +37,34 @@ std::vector<std::string> SplitOptions(std::string_view options);
 // file name with the extension ".llvm".
 std::string LlvmOutputPath(const Workspace& workspace, const std::string& sourcePath);
 
+// A path as one argument of a tool: a relative path starting with "-" is
+// given as "./-name", so that the tool cannot take it for an option.
+std::string PathArgument(const std::string& path);
+
 // CLangPath -c source options... output. The source and the output path stay
 // one argument each, whatever they hold.
 ToolCommand CLangCommand(const Workspace& workspace, const std::string& sourcePath);
 // AssmPath source.
 ToolCommand AssemblerCommand(const Workspace& workspace, const std::string& sourcePath);
 
-// A tool that could not be started: its command line and the reason.
-struct ToolStartFailure {
-  std::string commandLine;
-  std::string reason;
-};
+// The program and arguments that open file at line with the user's editor
+// command: words split at blanks, "%f" replaced by the file and "%l" by the
+// line in each; without any "%f" the file is added as the last argument.
+// Empty for an empty command.
+std::vector<std::string> EditorCommandArgs(std::string_view command, const std::string& file, int line);
 
-// The status bar text for a tool that could not be started.
-std::string StartFailureMessage(const ToolStartFailure& failure);
-
-// What a compile command leaves for the window to show.
-struct CompileResult {
-  // The window's new caption: the last compiler command line; none for the assembler.
-  std::optional<std::string> caption;
-  std::vector<ToolStartFailure> failures;
-};
-
-// "CLang compile selected": compiles the selected C source and appends its
-// pending entry, started or not. Does nothing unless a C source is selected.
-CompileResult CLangcompileselectedClick(Workspace& workspace, ToolLauncher& launcher);
+// "CLang compile selected": compiles the selected C source. Does nothing
+// unless a C source is selected. Returns the ids of the runs started.
+std::vector<int> CLangcompileselectedClick(Workspace& workspace, ToolRuns& runs);
 // "CLang compile all": selects each C source in tree order and compiles it.
-CompileResult CLangcompileallClick(Workspace& workspace, ToolLauncher& launcher);
-// "Assembler compile selected": deletes the old log, assembles the selected
-// ASSM source and appends its pending entry. Does nothing unless an ASSM
-// source is selected.
-CompileResult AssemblercompileselectedClick(Workspace& workspace, ToolLauncher& launcher);
+std::vector<int> CLangcompileallClick(Workspace& workspace, ToolRuns& runs);
+// "Assembler compile selected": assembles the selected ASSM source. Does
+// nothing unless an ASSM source is selected.
+std::vector<int> AssemblercompileselectedClick(Workspace& workspace, ToolRuns& runs);
+// "Assembler compile all": selects each ASSM source in tree order and assembles it.
+std::vector<int> AssemblercompileallClick(Workspace& workspace, ToolRuns& runs);
+// F7: the compile command that fits the selected node: a C source or ASSM
+// source is compiled or assembled, a category of them compiles all of it.
+std::vector<int> CompileCurrentClick(Workspace& workspace, ToolRuns& runs);
 
 }  // namespace vornel

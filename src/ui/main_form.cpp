@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDockWidget>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QTimer>
@@ -17,17 +18,18 @@
 #include "formats/instruction_sets.h"
 #include "formats/manager_settings.h"
 #include "formats/process_file.h"
-#include "toolchain/pending_poll.h"
 #include "toolchain/tool_commands.h"
 #include "formats/project_file.h"
 #include "project/entries.h"
 #include "text/error.h"
+#include "ui/build_output_pane.h"
 #include "ui/dialogs.h"
 #include "ui/entry_panels.h"
 #include "ui/iset_dialog.h"
 #include "ui/object_panels.h"
 #include "ui/project_tree_model.h"
 #include "ui/screen_bounds.h"
+#include "ui/run_commands.h"
 #include "ui/settings_dialog.h"
 #include "ui/settings_panel.h"
 #include "ui/widget_text.h"
@@ -97,6 +99,7 @@ MainForm::MainForm(Dialogs& dialogs, std::string settingsPath, QWidget* parent)
   // A rebuilt tree has no selection: no panel may go on editing a node that is gone.
   connect(m_model, &QAbstractItemModel::modelReset, this, &MainForm::PTreeClick);
 
+  BuildOutputDock();
   BuildMenus();
   m_ws.SetChangeListener([this] { UpdateTitle(); });
   m_isetDialog = new ISetDialog(m_dialogs, this);
@@ -177,6 +180,39 @@ void MainForm::BuildPanels(QWidget* area) {
   layout->addStretch(1);
 }
 
+void MainForm::BuildOutputDock() {
+  m_outputDock = new QDockWidget(tr("Build output"), this);
+  m_outputDock->setObjectName("BuildOutputDock");
+  m_outputDock->setAllowedAreas(Qt::BottomDockWidgetArea | Qt::TopDockWidgetArea);
+  m_outputPane = new BuildOutputPane(m_outputDock);
+  m_outputDock->setWidget(m_outputPane);
+  addDockWidget(Qt::BottomDockWidgetArea, m_outputDock);
+  m_outputDock->hide();  // shown when a run starts
+
+  m_runCommands = new RunCommands(m_ws, *m_outputPane, this);
+  m_model->SetRunStates(&m_runCommands->Runs());
+  connect(m_runCommands, &RunCommands::RunsStarted, this, [this] {
+    if (m_outputDock->isHidden()) m_outputDock->show();
+  });
+  connect(m_runCommands, &RunCommands::Message, this, [this](const QString& text) { statusBar()->showMessage(text); });
+  connect(m_runCommands, &RunCommands::StatesChanged, this, &MainForm::ShowPendingCount);
+  // A run that ended well joins at once instead of at the next tick.
+  connect(m_runCommands, &RunCommands::JoinReady, this, [this] { QTimer::singleShot(0, this, &MainForm::TmrTimer); });
+  connect(m_runCommands, &RunCommands::BuildEnded, this, &MainForm::RefreshViews);
+}
+
+void MainForm::SetLauncher(ToolLauncher& launcher) { m_runCommands->SetLauncher(launcher); }
+
+QAction* MainForm::AddRunCommand(QMenu* menu, const char* name, const char* caption,
+                                 void (RunCommands::*handler)(), const QKeySequence& shortcut) {
+  QAction* action = menu ? menu->addAction(QString::fromUtf8(caption)) : new QAction(QString::fromUtf8(caption), this);
+  action->setObjectName(QString::fromUtf8(name));
+  action->setShortcut(shortcut);
+  connect(action, &QAction::triggered, this,
+          [this, handler] { RunCommand([this, handler] { (m_runCommands->*handler)(); }); });
+  return action;
+}
+
 QAction* MainForm::AddCommand(QMenu* menu, const char* name, const char* caption, void (MainForm::*handler)(),
                               const QKeySequence& shortcut) {
   QAction* action = menu ? menu->addAction(QString::fromUtf8(caption)) : new QAction(QString::fromUtf8(caption), this);
@@ -224,13 +260,23 @@ void MainForm::BuildMenus() {
 
   QMenu* run = menuBar()->addMenu(tr("&Run"));
   run->setObjectName("RunItem");
-  m_clangSelected = AddCommand(run, "CLangcompileselected", "CLang compile &selected", &MainForm::CLangcompileselectedClick);
-  m_clangAll = AddCommand(run, "CLangcompileall", "CLang compile &all", &MainForm::CLangcompileallClick);
-  m_assemblerSelected = AddCommand(run, "Assemblercompileselected", "Assem&bler compile selected",
-                                   &MainForm::AssemblercompileselectedClick);
-  // Offered with its enabled state; it has no command.
-  m_assemblerAll = run->addAction(tr("Assembler compile a&ll"));
-  m_assemblerAll->setObjectName("Assemblercompileall");
+  m_clangSelected = AddRunCommand(run, "CLangcompileselected", "CLang compile &selected",
+                                  &RunCommands::CLangcompileselectedClick);
+  m_clangAll = AddRunCommand(run, "CLangcompileall", "CLang compile &all", &RunCommands::CLangcompileallClick);
+  m_assemblerSelected = AddRunCommand(run, "Assemblercompileselected", "Assem&bler compile selected",
+                                      &RunCommands::AssemblercompileselectedClick);
+  m_assemblerAll =
+      AddRunCommand(run, "Assemblercompileall", "Assembler compile a&ll", &RunCommands::AssemblercompileallClick);
+  run->addSeparator()->setObjectName("N3");
+  m_compileCurrent = AddRunCommand(run, "CompileCurrent", "&Compile", &RunCommands::CompileCurrentClick,
+                                   QKeySequence(Qt::Key_F7));
+  m_buildAll = AddRunCommand(run, "Buildall", "B&uild all", &RunCommands::BuildallClick,
+                             QKeySequence(Qt::CTRL | Qt::Key_B));
+  run->addSeparator()->setObjectName("N4");
+  QAction* showOutput = m_outputDock->toggleViewAction();
+  showOutput->setObjectName("BuildOutputToggle");
+  showOutput->setText(tr("Build &output"));
+  run->addAction(showOutput);
   connect(run, &QMenu::aboutToShow, this, &MainForm::RunItemClick);
 
   QMenu* settings = menuBar()->addMenu(tr("&Settings"));
@@ -264,6 +310,7 @@ void MainForm::ReportRefused(const std::vector<std::string>& refused) {
 }
 
 void MainForm::RefreshViews() {
+  RunItemClick();  // the shortcuts F7 and Ctrl+B follow what the menu would offer
   m_settingsPanel->Refresh();
   m_exportPanel->RefreshObjects();
   // A command may have changed what the visible panel shows (an object's length).
@@ -330,25 +377,14 @@ void MainForm::AddImportClick() {
 void MainForm::ExitItemClick() { close(); }
 
 void MainForm::RunItemClick() {
+  if (!m_buildAll) return;  // the menus are not built yet
   const RunMenuState state = vornel::RunItemClick(m_ws);
   m_clangSelected->setEnabled(state.clangCompileSelected);
   m_clangAll->setEnabled(state.clangCompileAll);
   m_assemblerSelected->setEnabled(state.assemblerCompileSelected);
   m_assemblerAll->setEnabled(state.assemblerCompileAll);
-}
-
-void MainForm::ShowCompileResult(const CompileResult& result) {
-  // Starting a tool shows no message box; the status bar says what failed.
-  if (!result.failures.empty()) statusBar()->showMessage(Local(StartFailureMessage(result.failures.back())));
-  ShowPendingCount();
-}
-
-void MainForm::CLangcompileselectedClick() { ShowCompileResult(vornel::CLangcompileselectedClick(m_ws, *m_launcher)); }
-
-void MainForm::CLangcompileallClick() { ShowCompileResult(vornel::CLangcompileallClick(m_ws, *m_launcher)); }
-
-void MainForm::AssemblercompileselectedClick() {
-  ShowCompileResult(vornel::AssemblercompileselectedClick(m_ws, *m_launcher));
+  m_compileCurrent->setEnabled(state.compileCurrent);
+  m_buildAll->setEnabled(state.buildAll && !m_runCommands->Building());
 }
 
 void MainForm::ShowPendingCount() {
@@ -363,7 +399,7 @@ void MainForm::TmrTimer() {
   std::string error;
   std::vector<std::string> refused;
   try {
-    const PollResult result = m_poll.TmrTimer(m_ws);
+    const PollResult result = m_runCommands->Tick();
     refused = result.refused;
     if (result.treeChanged) RefreshViews();
   } catch (const VornelError& e) {
@@ -371,8 +407,13 @@ void MainForm::TmrTimer() {
   }
   ShowPendingCount();
   m_inTick = false;
-  if (!error.empty()) ShowError(error);
-  ReportRefused(refused);
+  if (error.empty() && refused.empty()) return;
+  // Qt does not run a timer's handler again while an earlier call of it is on
+  // the stack; a box opened here would stop every tick until it is closed.
+  QTimer::singleShot(0, this, [this, error, refused] {
+    if (!error.empty()) ShowError(error);
+    ReportRefused(refused);
+  });
 }
 
 bool MainForm::PromptSaveProject() {
@@ -480,6 +521,7 @@ void MainForm::OnCurrentChanged() {
 }
 
 void MainForm::PTreeClick() {
+  RunItemClick();
   const TreeNode* node = m_ws.Tree().Selected();
   const NodeKind kind = node ? node->Kind() : nkEmpty;
   m_settingsPanel->setVisible(node && !node->Parent());

@@ -6,14 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/process_launcher.h"
 #include "project/workspace.h"
-#include "toolchain/pending_poll.h"
 
 class QAction;
 class QDragEnterEvent;
 class QDropEvent;
 class QPoint;
+class QDockWidget;
 class QLabel;
 class QTimer;
 class QMenu;
@@ -23,8 +22,10 @@ class QTreeView;
 namespace vornel {
 
 class BinaryPanel;
+class BuildOutputPane;
+class RunCommands;
+class ToolLauncher;
 class Dialogs;
-struct CompileResult;
 class ExportPanel;
 class ImportPanel;
 class ISetDialog;
@@ -57,15 +58,17 @@ class MainForm : public QMainWindow {
   // An item of "Last projects": opens exactly its path.
   void OpenRecentProject(const std::string& path);
   void SettingsItemClick();
-  void CLangcompileselectedClick();
-  void CLangcompileallClick();
-  void AssemblercompileselectedClick();
   // The enabled state of the "Run" menu's items.
   void RunItemClick();
-  // One tick of the timer: takes in at most one finished tool run.
+  // One tick of the timer: takes in at most one finished tool run. An error
+  // box it has to show opens from an event of its own, so the timer goes on
+  // ticking while the box is open.
   void TmrTimer();
+  // The "Run" menu's commands and the tool runs.
+  RunCommands& Runs() const { return *m_runCommands; }
   // Tests start tools through a fake.
-  void SetLauncher(ToolLauncher& launcher) { m_launcher = &launcher; }
+  void SetLauncher(ToolLauncher& launcher);
+  BuildOutputPane* OutputPane() const { return m_outputPane; }
   void AddCsourceClick();
   void AddASMsource1Click();
   void AddExportClick();
@@ -115,6 +118,9 @@ class MainForm : public QMainWindow {
   void BuildMenus();
   QAction* AddCommand(QMenu* menu, const char* name, const char* caption, void (MainForm::*handler)(),
                      const QKeySequence& shortcut = {});
+  QAction* AddRunCommand(QMenu* menu, const char* name, const char* caption, void (RunCommands::*handler)(),
+                         const QKeySequence& shortcut = {});
+  void BuildOutputDock();
   void BuildPanels(QWidget* area);
   // Runs a command; an error it raises is shown in the standard error box.
   void RunCommand(const std::function<void()>& command);
@@ -123,7 +129,6 @@ class MainForm : public QMainWindow {
   std::optional<std::vector<std::string>> ChooseFiles();
   void AddSources(NodeKind categoryKind);
   void OpenProjectFile(const std::string& path);
-  void ShowCompileResult(const CompileResult& result);
   void ShowPendingCount();
   // After a command: the lists and fields that mirror the workspace.
   void RefreshViews();
@@ -162,11 +167,13 @@ class MainForm : public QMainWindow {
   QAction* m_clangAll = nullptr;
   QAction* m_assemblerSelected = nullptr;
   QAction* m_assemblerAll = nullptr;
+  QAction* m_compileCurrent = nullptr;
+  QAction* m_buildAll = nullptr;
+  QDockWidget* m_outputDock = nullptr;
+  BuildOutputPane* m_outputPane = nullptr;
+  RunCommands* m_runCommands = nullptr;
   QLabel* m_pendingLabel = nullptr;
   QTimer* m_timer = nullptr;
-  ProcessLauncher m_processLauncher;
-  ToolLauncher* m_launcher = &m_processLauncher;
-  PendingPoll m_poll;
   bool m_inTick = false;
   std::vector<QWidget*> m_panels;
   std::vector<QAction*> m_addActions;

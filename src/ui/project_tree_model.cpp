@@ -7,6 +7,7 @@
 
 #include "platform/files.h"
 #include "ui/widget_text.h"
+#include "toolchain/tool_runs.h"
 
 namespace vornel {
 
@@ -112,6 +113,31 @@ QVariant MissingFileDecoration(const TreeNode& node, int role) {
 
 }  // namespace
 
+QVariant ProjectTreeModel::RunStateDecoration(const TreeNode& node, int role) const {
+  if (!m_runs || (role != Qt::DecorationRole && role != Qt::ToolTipRole)) return {};
+  if (node.Kind() != nkCSource && node.Kind() != nkAssmSource) return {};
+  const SourceRunState state = m_runs->StateOf(node.Text());
+  const bool compile = node.Kind() == nkCSource;
+  QStyle::StandardPixmap icon = QStyle::SP_BrowserReload;
+  QString tip;
+  switch (state.state) {
+    case RunState::None: return {};
+    case RunState::Running:
+      tip = compile ? tr("Compiling") : tr("Assembling");
+      break;
+    case RunState::Done:
+      icon = QStyle::SP_DialogApplyButton;
+      tip = compile ? tr("Compiled") : tr("Assembled");
+      break;
+    case RunState::Failed:
+      icon = QStyle::SP_MessageBoxCritical;
+      tip = tr("Failed: %1").arg(Local(state.firstError));
+      break;
+  }
+  if (role == Qt::ToolTipRole) return tip;
+  return QApplication::style()->standardIcon(icon);
+}
+
 QVariant ProjectTreeModel::data(const QModelIndex& index, int role) const {
   const TreeNode* node = NodeOf(index);
   if (!node) return {};
@@ -120,8 +146,9 @@ QVariant ProjectTreeModel::data(const QModelIndex& index, int role) const {
     case Qt::EditRole: return Local(node->Text());
     case Qt::DecorationRole:
     case Qt::ToolTipRole:
-      // A missing file's mark comes before what the node shows otherwise.
+      // A missing file's mark comes first, then the last run's state, then the kind.
       if (QVariant missing = MissingFileDecoration(*node, role); missing.isValid()) return missing;
+      if (QVariant run = RunStateDecoration(*node, role); run.isValid()) return run;
       return role == Qt::DecorationRole ? KindIcon(*node) : PathToolTip(*node);
     case Qt::ForegroundRole: return PlaceholderForeground(*node);
     default: return {};

@@ -5,7 +5,11 @@
 
 #include "project/project_tree.h"
 
+class QVariant;
+
 namespace vornel {
+
+class ToolRuns;
 
 // A thin item model over the project tree: maps indexes to nodes and nodes to
 // their texts. Texts are editable in place; the edit is the node's new text.
@@ -31,6 +35,8 @@ class ProjectTreeModel : public QAbstractItemModel, private TreeObserver {
   static TreeNode* NodeOf(const QModelIndex& index);
   // Where the user's in-place edit goes; without one the tree takes it as is.
   void SetRenameHandler(std::function<void(TreeNode*, std::string)> handler) { m_rename = std::move(handler); }
+  // Sources show their last run's state from these runs; none when null.
+  void SetRunStates(const ToolRuns* runs) { m_runs = runs; }
 
  signals:
   // The program selected a node (null: none).
@@ -53,8 +59,13 @@ class ProjectTreeModel : public QAbstractItemModel, private TreeObserver {
   void SelectionChanged(TreeNode* node) override;
   void ExpandRequested(TreeNode* node, bool withDescendants) override;
 
+  // A source's last run: a standard icon, and its state (a failure's first
+  // error) as the tooltip. Invalid for other nodes and roles.
+  QVariant RunStateDecoration(const TreeNode& node, int role) const;
+
   ProjectTree& m_tree;
   std::function<void(TreeNode*, std::string)> m_rename;
+  const ToolRuns* m_runs = nullptr;
 };
 
 }  // namespace vornel

@@ -51,6 +51,8 @@ SettingsDialog::SettingsDialog(Dialogs& dialogs, QWidget* parent) : QDialog(pare
   m_clangParams = addRow("CLangParamsEdit", "CLang command line options", false, nullptr);
   m_llvm2asm = addRow("llvm2asmEdit", "LLVM to ASSM path:", true, "llvm2asmBtn");
   m_assm = addRow("AssmEdit", "Assembler path:", true, "AssmBtn");
+  m_editor = addRow("EditorEdit", "Editor command (%f: the file, %l: the line; empty: the desktop's default)", false,
+                    nullptr);
 
   auto* ok = new QPushButton(tr("OK"), this);
   ok->setObjectName("BitBtn2");
@@ -71,6 +73,7 @@ void SettingsDialog::Load(const Workspace& workspace) {
   m_clangParams->setText(Local(workspace.CLangParams));
   m_llvm2asm->setText(Local(workspace.Llvm2AsmPath));
   m_assm->setText(Local(workspace.AssmPath));
+  m_editor->setText(Local(workspace.EditorCommand));
 }
 
 void SettingsDialog::Store(Workspace& workspace) const {
@@ -82,6 +85,7 @@ void SettingsDialog::Store(Workspace& workspace) const {
   store(m_clangParams, workspace.CLangParams);
   store(m_llvm2asm, workspace.Llvm2AsmPath);
   store(m_assm, workspace.AssmPath);
+  store(m_editor, workspace.EditorCommand);
 }
 
 void SettingsDialog::Browse(QLineEdit* edit) {

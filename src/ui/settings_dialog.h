@@ -33,6 +33,7 @@ class SettingsDialog : public QDialog {
   QLineEdit* m_clangParams;
   QLineEdit* m_llvm2asm;
   QLineEdit* m_assm;
+  QLineEdit* m_editor;
 };
 
 }  // namespace vornel

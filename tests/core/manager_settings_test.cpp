@@ -147,6 +147,26 @@ TEST(ManagerSettings, WritesTheListsAsTheyAreNow) {
   EXPECT_EQ(text.rfind("[Projects]\nProject 0=/p/one.project\nProject 5=/x\nProject 1=/p/two.project\n", 0), 0u)
       << text;
   EXPECT_EQ(text.find("SET32"), std::string::npos);
+  EXPECT_EQ(text.find("Editor"), std::string::npos);  // never set, never written
+}
+
+TEST(ManagerSettings, TheEditorCommandOnceSetIsKeptAndCanBeCleared) {
+  TempDir dir;
+  const std::string path = dir.Path(kManagerSettingsFileName);
+  WindowPlacement placement = kDesigned;
+  Workspace workspace;
+  workspace.EditorCommand = "code --goto %f:%l";
+  WriteManagerSettings(path, workspace, placement);
+  Workspace reread;
+  ReadManagerSettings(path, reread, placement);
+  EXPECT_EQ(reread.EditorCommand, "code --goto %f:%l");
+
+  reread.EditorCommand.clear();
+  WriteManagerSettings(path, reread, placement);
+  Workspace cleared;
+  ReadManagerSettings(path, cleared, placement);
+  EXPECT_EQ(cleared.EditorCommand, "");
+  EXPECT_NE(Slurp(path).find("Editor=\r\n"), std::string::npos);
 }
 
 TEST(ManagerSettings, WriteFailures) {

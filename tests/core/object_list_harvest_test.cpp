@@ -112,6 +112,24 @@ TEST_F(Harvest, AddsEachListedObjectOnceWithItsConfiguration) {
   EXPECT_EQ(m_ws.Slots().At(binaries->Child(2)->Tag())->Name(), "my object");
 }
 
+TEST_F(Harvest, AnObjectBuiltAgainIsRefreshedNotAddedAgain) {
+  m_dir.Write("src/alpha.BIN", std::string(25, 'x'));
+  const std::string log = WriteList(Block("alpha", "core1"));
+  EXPECT_EQ(HarvestObjectList(m_ws, log).added, 1);
+  m_dir.Write("src/alpha.BIN", std::string(200, 'x'));
+  WriteList(Block("alpha", "core2") + Block("alpha", "core1"));
+
+  const HarvestResult again = HarvestObjectList(m_ws, log);
+
+  EXPECT_EQ(again.added, 0);
+  EXPECT_EQ(again.refreshed, 1);
+  EXPECT_EQ(BinaryTexts(), std::vector<std::string>{m_dir.Path("src/alpha.BIN")});
+  EXPECT_EQ(ConfigOf(m_dir.Path("src/alpha.BIN")), 2);  // the first block naming it
+  const TreeNode* binaries = m_ws.Tree().NodeAt(m_ws.Tree().FindCategory(nkBinaries));
+  EXPECT_EQ(m_ws.Slots().At(binaries->Child(0)->Tag())->Length(), 9u);  // (200 + 72) / 32, rounded up
+  EXPECT_EQ(m_ws.ObjectNames(), std::vector<std::string>{"alpha"});
+}
+
 TEST_F(Harvest, FirstObjectReplacesThePlaceholder) {
   m_dir.Write("src/alpha.BIN", "");
   EXPECT_EQ(HarvestObjectList(m_ws, WriteList(Block("alpha", "core2"))).added, 1);

@@ -11,6 +11,7 @@
 #include "toolchain/pending_entry.h"
 #include "toolchain/pending_poll.h"
 #include "toolchain/tool_commands.h"
+#include "toolchain/tool_runs.h"
 
 namespace vornel {
 namespace {
@@ -56,7 +57,7 @@ class Poll : public ::testing::Test {
   }
   void Compile(TreeNode* source) {
     m_ws.Tree().Select(source);
-    (void)CLangcompileselectedClick(m_ws, m_launcher);
+    (void)CLangcompileselectedClick(m_ws, m_runs);
   }
   // The LLVM nodes as "path tag".
   Texts LlvmNodes() const {
@@ -69,10 +70,21 @@ class Poll : public ::testing::Test {
   }
   std::string Out(const std::string& name) const { return m_ws.ProjectDir() + name; }
   void Touch(const std::string& path) const { std::ofstream(path) << "; llvm"; }
+  // Writes a new file in place of the old one, as clang does.
+  void Produce(const std::string& path) const {
+    std::ofstream(path + ".tmp") << "; llvm";
+    std::filesystem::rename(path + ".tmp", path);
+  }
+  // Ends the i-th started run and lets the runs note it.
+  void End(std::size_t i, int code, const std::string& err = {}) {
+    m_launcher.End(i, code, err);
+    m_runs.Poll();
+  }
 
   TempDir m_dir;
   Workspace m_ws;
   FakeLauncher m_launcher;
+  ToolRuns m_runs{m_ws, m_launcher};
   PendingPoll m_poll;
 };
 
@@ -99,7 +111,7 @@ TEST_F(Poll, CompileAllJoinsOneResultPerTickInTheOrderFound) {
   AddCSource("/s/a.c", 0);
   AddCSource("/s/b.c", -1);
   AddCSource("/s/c.c", 2);
-  (void)CLangcompileallClick(m_ws, m_launcher);
+  (void)CLangcompileallClick(m_ws, m_runs);
   ASSERT_EQ(PendingCount(m_ws), 3);
 
   Touch(Out("c.llvm"));
@@ -114,14 +126,63 @@ TEST_F(Poll, CompileAllJoinsOneResultPerTickInTheOrderFound) {
   EXPECT_EQ(PendingCount(m_ws), 0);
 }
 
-TEST_F(Poll, ALeftOverOutputIsTakenAtOnceAndEachRunAddsANode) {
+TEST_F(Poll, ALeftOverOutputIsNotTheResultOfARunStillGoing) {
+  m_poll.SetRuns(&m_runs);
   TreeNode* source = AddCSource("/s/a.c", 1);
   Touch(Out("a.llvm"));
   Compile(source);
+  EXPECT_FALSE(m_poll.TmrTimer(m_ws).handled);
+  EXPECT_EQ(PendingCount(m_ws), 1);
+
+  // Ending well without touching the old file is no result either.
+  End(0, 0);
+  EXPECT_EQ(m_runs.StateOf("/s/a.c").state, RunState::Failed);
+  EXPECT_EQ(PendingCount(m_ws), 0);
+  EXPECT_EQ(LlvmNodes(), Texts{});
+
   Compile(source);
+  Produce(Out("a.llvm"));
+  EXPECT_FALSE(m_poll.TmrTimer(m_ws).handled);  // still going
+  End(1, 0);
+  EXPECT_EQ(m_runs.StateOf("/s/a.c").state, RunState::Done);
   EXPECT_TRUE(m_poll.TmrTimer(m_ws).handled);
-  EXPECT_TRUE(m_poll.TmrTimer(m_ws).handled);
-  EXPECT_EQ(LlvmNodes(), (Texts{Out("a.llvm") + " 1", Out("a.llvm") + " 1"}));
+  EXPECT_EQ(LlvmNodes(), Texts{Out("a.llvm") + " 1"});
+}
+
+TEST_F(Poll, AFailedRunIsNeverSatisfiedAndARepeatedResultIsRefreshed) {
+  m_poll.SetRuns(&m_runs);
+  TreeNode* source = AddCSource("/s/a.c", 0);
+  Compile(source);
+  End(0, 1, "/s/a.c:2:5: error: expected ';'\n");
+  EXPECT_EQ(m_ws.PendingList(), Texts{});
+  EXPECT_EQ(m_runs.StateOf("/s/a.c").firstError, "expected ';'");
+
+  for (std::size_t run = 1; run <= 2; ++run) {
+    source->SetTag(static_cast<NodeTag>(run));
+    Compile(source);
+    Produce(Out("a.llvm"));
+    End(run, 0);
+    EXPECT_TRUE(m_poll.TmrTimer(m_ws).handled);
+    EXPECT_FALSE(m_poll.TmrTimer(m_ws).handled);
+  }
+  EXPECT_EQ(LlvmNodes(), Texts{Out("a.llvm") + " 2"});
+}
+
+TEST_F(Poll, ANewRunReplacesOneStillGoingForTheSameOutput) {
+  m_poll.SetRuns(&m_runs);
+  TreeNode* source = AddCSource("/s/a.c", 0);
+  Compile(source);
+  Compile(source);
+  EXPECT_TRUE(m_launcher.runs[0]->stopped);
+  m_runs.Poll();
+  EXPECT_EQ(m_ws.PendingList(), Texts{Out("a.llvm") + "|2|0"});
+  EXPECT_EQ(m_runs.StateOf("/s/a.c").state, RunState::Running);  // the stopped run does not speak for it
+
+  m_runs.Forget(m_ws.PendingList()[0]);
+  EXPECT_TRUE(m_launcher.runs[1]->stopped);
+  EXPECT_EQ(PendingCount(m_ws), 0);
+  m_runs.Poll();
+  EXPECT_EQ(m_runs.StateOf("/s/a.c").firstError, "stopped");
 }
 
 TEST_F(Poll, AResultJoinsTheProjectOpenWhenItArrives) {

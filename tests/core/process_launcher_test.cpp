@@ -6,10 +6,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 #include "platform/process_launcher.h"
@@ -24,65 +22,118 @@ std::string WriteScript(const TempDir& dir, const std::string& name, const std::
   return path;
 }
 
-// Waits for a file the tool writes last, for at most ten seconds.
-std::string WaitForFile(const std::string& path) {
-  for (int i = 0; i < 1000; ++i) {
-    std::ifstream in(path);
-    if (in) {
-      std::stringstream text;
-      text << in.rdbuf();
-      return text.str();
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return "(never written)";
-}
-
 bool NoChildLeft() { return ::waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD; }
 
-TEST(ProcessLauncher, StartsTheToolDetachedWithItsArgumentsUnchanged) {
+struct Collected {
+  std::string out;
+  std::string err;
+  std::string order;  // "o" and "e" per chunk
+};
+
+// Drives a process to its end as a command's loop would, for at most ten seconds.
+Collected RunToEnd(ToolProcess& process) {
+  Collected c;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!process.Finished() && std::chrono::steady_clock::now() < deadline) {
+    WaitForActivity({&process}, 100);
+    process.Poll();
+    for (OutputChunk& chunk : process.TakeOutput()) {
+      (chunk.stream == OutputStream::Out ? c.out : c.err) += chunk.text;
+      c.order += chunk.stream == OutputStream::Out ? "o" : "e";
+    }
+  }
+  return c;
+}
+
+TEST(ProcessLauncher, WatchesTheToolWithItsArgumentsUnchanged) {
   TempDir dir;
   // A descriptor of ours without close-on-exec must not reach the tool.
   const int leaked = ::open(dir.Write("held", "").c_str(), O_RDONLY);
   ASSERT_GE(leaked, 3);
   const std::string script = WriteScript(dir, "tool.sh",
-                                         "sleep 0.5\n"
-                                         "out=\"$1\"; shift\n"
-                                         "for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > \"$out.tmp\"\n"
-                                         "readlink /proc/$$/fd/0 >> \"$out.tmp\"\n"
-                                         "if [ -e /proc/$$/fd/" + std::to_string(leaked) + " ]; then echo leaked; else echo closed; fi >> \"$out.tmp\"\n"
-                                         "cut -d' ' -f6 /proc/$$/stat >> \"$out.tmp\"\n"
-                                         "mv \"$out.tmp\" \"$out\"\n");
-  const std::string out = dir.Path("out");
+                                         "sleep 0.3\n"
+                                         "for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done\n"
+                                         "readlink /proc/$$/fd/0\n"
+                                         "if [ -e /proc/$$/fd/" + std::to_string(leaked) + " ]; then echo leaked; else echo closed; fi\n"
+                                         "echo 'x.c:3:1: error: bad' >&2\n"
+                                         "exit 3\n");
 
   ProcessLauncher launcher;
-  const StartResult result = launcher.Start(script, {out, "my file.c", "a;b", "$(touch x)", "'q\"", ""});
+  LaunchResult result = launcher.Start(script, {"my file.c", "a;b", "$(touch x)", "'q\"", ""});
   ::close(leaked);
-  ASSERT_TRUE(result.started) << result.reason;
-  EXPECT_FALSE(std::ifstream(out)) << "Start waited for the tool";
-  EXPECT_TRUE(NoChildLeft());
+  ASSERT_TRUE(result.process) << result.reason;
+  result.process->Poll();
+  EXPECT_FALSE(result.process->Finished()) << "Start waited for the tool";
 
-  std::stringstream expected;
-  expected << "[my file.c]\n[a;b]\n[$(touch x)]\n['q\"]\n[]\n/dev/null\nclosed\n";
-  const std::string text = WaitForFile(out);
-  ASSERT_EQ(text.substr(0, expected.str().size()), expected.str());
-  const long session = std::strtol(text.substr(expected.str().size()).c_str(), nullptr, 10);
-  EXPECT_NE(session, static_cast<long>(::getsid(0)));
+  const Collected c = RunToEnd(*result.process);
+  ASSERT_TRUE(result.process->Finished());
+  EXPECT_EQ(c.out, "[my file.c]\n[a;b]\n[$(touch x)]\n['q\"]\n[]\n/dev/null\nclosed\n");
+  EXPECT_EQ(c.err, "x.c:3:1: error: bad\n");
+  EXPECT_EQ(result.process->Status().code, 3);
+  EXPECT_EQ(result.process->Status().signal, 0);
+  EXPECT_FALSE(result.process->Status().Success());
+  EXPECT_GE(result.process->Elapsed().count(), 250);
+  EXPECT_TRUE(result.process->WaitDescriptors().empty());
   EXPECT_FALSE(std::ifstream(dir.Path("x")));
+  EXPECT_TRUE(NoChildLeft());
+}
+
+TEST(ProcessLauncher, ReadsLargeOutputWhileTheToolRuns) {
+  TempDir dir;
+  // Far more than a pipe holds: the tool would block forever if nobody read.
+  const std::string script = WriteScript(dir, "loud.sh", "head -c 300000 /dev/zero | tr '\\0' x\necho done >&2\n");
+  ProcessLauncher launcher;
+  LaunchResult result = launcher.Start(script, {});
+  ASSERT_TRUE(result.process) << result.reason;
+  const Collected c = RunToEnd(*result.process);
+  EXPECT_EQ(c.out, std::string(300000, 'x'));
+  EXPECT_EQ(c.err, "done\n");
+  EXPECT_TRUE(result.process->Status().Success());
+}
+
+TEST(ProcessLauncher, EndsBySignalStopAndDestruction) {
+  TempDir dir;
+  ProcessLauncher launcher;
+
+  LaunchResult killed = launcher.Start(WriteScript(dir, "die.sh", "kill -9 $$\n"), {});
+  ASSERT_TRUE(killed.process);
+  RunToEnd(*killed.process);
+  EXPECT_EQ(killed.process->Status().signal, 9);
+  EXPECT_EQ(killed.process->Status().code, -1);
+
+  LaunchResult stopped = launcher.Start("/bin/sleep", {"30"});
+  ASSERT_TRUE(stopped.process);
+  stopped.process->Stop();
+  RunToEnd(*stopped.process);
+  ASSERT_TRUE(stopped.process->Finished());
+  EXPECT_EQ(stopped.process->Status().signal, SIGTERM);
+
+  // A tool that closes its pipes early is still seen to end.
+  LaunchResult quiet = launcher.Start(WriteScript(dir, "quiet.sh", "exec >&- 2>&-\nsleep 0.2\n"), {});
+  ASSERT_TRUE(quiet.process);
+  RunToEnd(*quiet.process);
+  EXPECT_TRUE(quiet.process->Finished());
+  EXPECT_TRUE(quiet.process->Status().Success());
+
+  LaunchResult left = launcher.Start("/bin/sleep", {"30"});
+  ASSERT_TRUE(left.process);
+  const auto before = std::chrono::steady_clock::now();
+  left.process.reset();
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
   EXPECT_TRUE(NoChildLeft());
 }
 
 TEST(ProcessLauncher, BareNameIsFoundInPath) {
   TempDir dir;
-  WriteScript(dir, "vornel-fixture-tool", "echo ran > \"$1\"\n");
+  WriteScript(dir, "vornel-fixture-tool", "echo ran\n");
   const char* oldPath = std::getenv("PATH");
   const std::string saved = oldPath ? oldPath : "";
   ::setenv("PATH", ("/nonexistent:" + dir.Dir()).c_str(), 1);
   ProcessLauncher launcher;
-  const StartResult result = launcher.Start("vornel-fixture-tool", {dir.Path("out")});
+  LaunchResult result = launcher.Start("vornel-fixture-tool", {});
   ::setenv("PATH", saved.c_str(), 1);
-  ASSERT_TRUE(result.started) << result.reason;
-  EXPECT_EQ(WaitForFile(dir.Path("out")), "ran\n");
+  ASSERT_TRUE(result.process) << result.reason;
+  EXPECT_EQ(RunToEnd(*result.process).out, "ran\n");
 }
 
 TEST(ProcessLauncher, ReportsWhyAToolCannotStart) {
@@ -104,8 +155,8 @@ TEST(ProcessLauncher, ReportsWhyAToolCannotStart) {
   };
   ProcessLauncher launcher;
   for (const Case& c : cases) {
-    const StartResult result = launcher.Start(c.program, {"x"});
-    EXPECT_FALSE(result.started) << c.program;
+    const LaunchResult result = launcher.Start(c.program, {"x"});
+    EXPECT_FALSE(result.process) << c.program;
     EXPECT_EQ(result.reason, c.reason) << c.program;
   }
   EXPECT_TRUE(NoChildLeft());

@@ -5,6 +5,7 @@
 #include "project/workspace.h"
 #include "temp_dir.h"
 #include "toolchain/tool_commands.h"
+#include "toolchain/tool_runs.h"
 
 namespace vornel {
 namespace {
@@ -28,26 +29,31 @@ class ToolCommands : public ::testing::Test {
   TempDir m_dir;
   Workspace m_ws;
   FakeLauncher m_launcher;
+  ToolRuns m_runs{m_ws, m_launcher};
 };
 
 TEST_F(ToolCommands, RunMenuState) {
   TreeNode* cSource = AddSource(nkCSources, "/s/a.c");
   TreeNode* assm = AddSource(nkAssmSources, "/s/b.assm");
   TreeNode* assmCategory = assm->Parent();
+  TreeNode* cCategory = cSource->Parent();
   struct Case {
     const char* what;
     TreeNode* selected;
     std::string clangPath;
     std::string clangParams;
-    RunMenuState state;  // selected, all, assembler selected, assembler all
+    // selected, all, assembler selected, assembler all, F7, build all
+    RunMenuState state;
   };
   const Case cases[] = {
-      {"C source selected", cSource, "/usr/bin/clang", "-o", {true, true, false, false}},
-      {"nothing selected", nullptr, "/usr/bin/clang", "-o", {false, true, false, false}},
-      {"no compiler path", cSource, "", "-o", {false, false, false, false}},
-      {"no compiler options", cSource, "/usr/bin/clang", "", {false, false, false, false}},
-      {"ASSM source selected", assm, "", "", {false, false, true, false}},
-      {"ASSM category selected", assmCategory, "/usr/bin/clang", "-o", {false, true, false, true}},
+      {"C source selected", cSource, "/usr/bin/clang", "-o", {true, true, false, true, true, true}},
+      {"nothing selected", nullptr, "/usr/bin/clang", "-o", {false, true, false, true, false, true}},
+      {"no compiler path", cSource, "", "-o", {false, false, false, true, false, true}},
+      {"no compiler options", cSource, "/usr/bin/clang", "", {false, false, false, true, false, true}},
+      {"C category selected", cCategory, "/usr/bin/clang", "-o", {false, true, false, true, true, true}},
+      {"ASSM source selected", assm, "", "", {false, false, true, true, true, true}},
+      {"ASSM category selected", assmCategory, "/usr/bin/clang", "-o", {false, true, false, true, true, true}},
+      {"root selected", m_ws.Tree().Root(), "/usr/bin/clang", "-o", {false, true, false, true, false, true}},
   };
   m_ws.AssmPath.clear();  // never looked at
   for (const Case& c : cases) {
@@ -59,13 +65,15 @@ TEST_F(ToolCommands, RunMenuState) {
     EXPECT_EQ(s.clangCompileAll, c.state.clangCompileAll) << c.what;
     EXPECT_EQ(s.assemblerCompileSelected, c.state.assemblerCompileSelected) << c.what;
     EXPECT_EQ(s.assemblerCompileAll, c.state.assemblerCompileAll) << c.what;
+    EXPECT_EQ(s.compileCurrent, c.state.compileCurrent) << c.what;
+    EXPECT_EQ(s.buildAll, c.state.buildAll) << c.what;
   }
 
   Workspace empty;
   empty.CLangPath = "/usr/bin/clang";
   const RunMenuState none = RunItemClick(empty);
   EXPECT_FALSE(none.clangCompileSelected || none.clangCompileAll || none.assemblerCompileSelected ||
-               none.assemblerCompileAll);
+               none.assemblerCompileAll || none.compileCurrent || none.buildAll);
 }
 
 TEST_F(ToolCommands, CompileSelectedKeepsEveryPathOneArgument) {
@@ -74,42 +82,60 @@ TEST_F(ToolCommands, CompileSelectedKeepsEveryPathOneArgument) {
   m_ws.CLangParams = " -O0  -emit-llvm\t-S -o";
   m_ws.Tree().Select(source);
 
-  const CompileResult result = CLangcompileselectedClick(m_ws, m_launcher);
+  const std::vector<int> ids = CLangcompileselectedClick(m_ws, m_runs);
 
   const std::string output = Dir() + "x; rm -rf $HOME 'q'.llvm";
   ASSERT_EQ(m_launcher.calls.size(), 1u);
   EXPECT_EQ(m_launcher.calls[0].program, "/usr/bin/clang");
   EXPECT_EQ(m_launcher.calls[0].args,
             (Args{"-c", "/s d/x; rm -rf $HOME 'q'.c", "-O0", "-emit-llvm", "-S", "-o", output}));
-  EXPECT_EQ(result.caption, "/usr/bin/clang -c /s d/x; rm -rf $HOME 'q'.c  -O0  -emit-llvm\t-S -o " + output);
-  EXPECT_TRUE(result.failures.empty());
+  ASSERT_EQ(ids.size(), 1u);
+  EXPECT_EQ(m_runs.Find(ids[0])->command.commandLine,
+            "/usr/bin/clang -c /s d/x; rm -rf $HOME 'q'.c  -O0  -emit-llvm\t-S -o " + output);
   EXPECT_EQ(m_ws.PendingList(), Args{output + "|2|2"});
 }
 
-TEST_F(ToolCommands, AToolThatCannotStartIsReportedAndStillAwaited) {
+TEST_F(ToolCommands, APathStartingWithADashIsNotAnOption) {
+  const struct {
+    std::string path, argument;
+  } cases[] = {{"-rf.c", "./-rf.c"}, {"-", "./-"}, {"a-b.c", "a-b.c"}, {"/s/-x.c", "/s/-x.c"}, {"", ""}};
+  for (const auto& c : cases) EXPECT_EQ(PathArgument(c.path), c.argument) << c.path;
+
+  m_ws.SetProjectDir("");  // the output then is a bare name as well
+  m_ws.Tree().Select(AddSource(nkCSources, "-O3.c"));
+  (void)CLangcompileselectedClick(m_ws, m_runs);
+  m_ws.Tree().Select(AddSource(nkAssmSources, "-v.asm"));
+  (void)AssemblercompileselectedClick(m_ws, m_runs);
+  ASSERT_EQ(m_launcher.calls.size(), 2u);
+  EXPECT_EQ(m_launcher.calls[0].args, (Args{"-c", "./-O3.c", "-O0", "-emit-llvm", "-S", "-o", "./-O3.llvm"}));
+  EXPECT_EQ(m_launcher.calls[1].args, Args{"./-v.asm"});
+}
+
+TEST_F(ToolCommands, AToolThatCannotStartFailsAndLeavesNothingPending) {
   TreeNode* source = AddSource(nkCSources, "/s/a.c");
   m_ws.Tree().Select(source);
   m_launcher.failWith = "No such file or directory";
 
-  const CompileResult result = CLangcompileselectedClick(m_ws, m_launcher);
+  const std::vector<int> ids = CLangcompileselectedClick(m_ws, m_runs);
 
-  const std::string commandLine = "/usr/bin/clang -c /s/a.c -O0 -emit-llvm -S -o " + Dir() + "a.llvm";
-  EXPECT_EQ(result.caption, commandLine);
-  ASSERT_EQ(result.failures.size(), 1u);
-  EXPECT_EQ(StartFailureMessage(result.failures[0]),
-            "Cannot start \"" + commandLine + "\": No such file or directory");
-  EXPECT_EQ(m_ws.PendingList(), Args{Dir() + "a.llvm|2|-1"});
+  ASSERT_EQ(ids.size(), 1u);
+  const ToolRun* run = m_runs.Find(ids[0]);
+  EXPECT_TRUE(run->Failed());
+  EXPECT_EQ(RunOutcomeText(*run), "a.c failed: cannot start \"/usr/bin/clang\": No such file or directory");
+  EXPECT_EQ(m_runs.StateOf("/s/a.c").state, RunState::Failed);
+  EXPECT_TRUE(m_ws.PendingList().empty());
 }
 
-TEST_F(ToolCommands, CompileAllSelectsEachCSourceInTreeOrder) {
+TEST_F(ToolCommands, CompileAllSelectsEachSourceInTreeOrder) {
   AddSource(nkCSources, "/s/one.c")->SetTag(0);
   AddSource(nkCSources, "/s/two.x.c");
   TreeNode* last = AddSource(nkCSources, "/t/three");
   last->SetTag(1);
   TreeNode* assm = AddSource(nkAssmSources, "/s/b.assm");
+  TreeNode* assm2 = AddSource(nkAssmSources, "/s/c.assm");
   m_ws.Tree().Select(assm);
 
-  const CompileResult result = CLangcompileallClick(m_ws, m_launcher);
+  EXPECT_EQ(CLangcompileallClick(m_ws, m_runs).size(), 3u);
 
   ASSERT_EQ(m_launcher.calls.size(), 3u);
   EXPECT_EQ(m_launcher.calls[0].args[1], "/s/one.c");
@@ -118,16 +144,64 @@ TEST_F(ToolCommands, CompileAllSelectsEachCSourceInTreeOrder) {
   EXPECT_EQ(m_ws.PendingList(),
             (Args{Dir() + "one.llvm|2|0", Dir() + "two.x.llvm|2|-1", Dir() + "three.llvm|2|1"}));
   EXPECT_EQ(m_ws.Tree().Selected(), last);
-  EXPECT_EQ(result.caption, "/usr/bin/clang -c /t/three -O0 -emit-llvm -S -o " + Dir() + "three.llvm");
+
+  EXPECT_EQ(AssemblercompileallClick(m_ws, m_runs).size(), 2u);
+  ASSERT_EQ(m_launcher.calls.size(), 5u);
+  EXPECT_EQ(m_launcher.calls[3].args, Args{"/s/b.assm"});
+  EXPECT_EQ(m_launcher.calls[4].args, Args{"/s/c.assm"});
+  EXPECT_EQ(m_ws.Tree().Selected(), assm2);
+  EXPECT_EQ(m_ws.PendingList().size(), 5u);
+}
+
+TEST_F(ToolCommands, F7RunsTheCommandThatFitsTheSelection) {
+  TreeNode* c = AddSource(nkCSources, "/s/a.c");
+  AddSource(nkCSources, "/s/b.c");
+  TreeNode* assm = AddSource(nkAssmSources, "/s/c.assm");
+  const struct {
+    const char* what;
+    TreeNode* selected;
+    Args firstArgs;
+    std::size_t runs;
+  } cases[] = {
+      {"C source", c, {"-c", "/s/a.c"}, 1},
+      {"C category", c->Parent(), {"-c", "/s/a.c"}, 2},
+      {"ASSM source", assm, {"/s/c.assm"}, 1},
+      {"ASSM category", assm->Parent(), {"/s/c.assm"}, 1},
+      {"root", m_ws.Tree().Root(), {}, 0},
+  };
+  for (const auto& cs : cases) {
+    m_launcher.calls.clear();
+    m_ws.Tree().Select(cs.selected);
+    EXPECT_EQ(CompileCurrentClick(m_ws, m_runs).size(), cs.runs) << cs.what;
+    ASSERT_EQ(m_launcher.calls.size(), cs.runs) << cs.what;
+    if (cs.runs == 0) continue;
+    const Args& args = m_launcher.calls[0].args;
+    EXPECT_EQ(Args(args.begin(), args.begin() + static_cast<std::ptrdiff_t>(cs.firstArgs.size())), cs.firstArgs)
+        << cs.what;
+  }
+}
+
+TEST(EditorCommand, FileAndLineTakeTheirPlaces) {
+  const struct {
+    const char* command;
+    Args args;
+  } cases[] = {
+      {"code --goto %f:%l", {"code", "--goto", "/p/a b.c:12"}},
+      {"  emacsclient  +%l %f", {"emacsclient", "+12", "/p/a b.c"}},
+      {"kate", {"kate", "/p/a b.c"}},
+      {"ed %l%%x", {"ed", "12%%x", "/p/a b.c"}},
+      {"", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(EditorCommandArgs(c.command, "/p/a b.c", 12), c.args) << c.command;
 }
 
 TEST_F(ToolCommands, CompileSelectedNeedsItsKindSelected) {
   AddSource(nkCSources, "/s/a.c");
   TreeNode* assm = AddSource(nkAssmSources, "/s/b.assm");
   m_ws.Tree().Select(assm);
-  EXPECT_FALSE(CLangcompileselectedClick(m_ws, m_launcher).caption);
+  EXPECT_TRUE(CLangcompileselectedClick(m_ws, m_runs).empty());
   m_ws.Tree().Select(assm->Parent());
-  (void)AssemblercompileselectedClick(m_ws, m_launcher);
+  EXPECT_TRUE(AssemblercompileselectedClick(m_ws, m_runs).empty());
   EXPECT_TRUE(m_launcher.calls.empty());
   EXPECT_TRUE(m_ws.PendingList().empty());
 }
@@ -137,28 +211,28 @@ TEST_F(ToolCommands, AssemblerDeletesTheOldLogAndAwaitsTheNewOne) {
   const std::string log = m_dir.Write("prog v1.log", "old");
   m_ws.Tree().Select(AddSource(nkAssmSources, source));
 
-  const CompileResult result = AssemblercompileselectedClick(m_ws, m_launcher);
+  EXPECT_EQ(AssemblercompileselectedClick(m_ws, m_runs).size(), 1u);
 
   EXPECT_FALSE(FileExists(log));
   ASSERT_EQ(m_launcher.calls.size(), 1u);
   EXPECT_EQ(m_launcher.calls[0].program, "/opt/vornel/assm");
   EXPECT_EQ(m_launcher.calls[0].args, Args{source});
-  EXPECT_FALSE(result.caption);
-  EXPECT_TRUE(result.failures.empty());
   EXPECT_EQ(m_ws.PendingList(), Args{log + "|4|"});
 }
 
-TEST_F(ToolCommands, AssemblerWithoutAPathStartsNothingAndStaysPending) {
+TEST_F(ToolCommands, AssemblerWithoutAPathFailsAtOnce) {
   m_ws.AssmPath.clear();
   m_ws.Tree().Select(AddSource(nkAssmSources, "/s/b.assm"));
   ProcessLauncher launcher;
+  m_runs.SetLauncher(launcher);
 
-  const CompileResult result = AssemblercompileselectedClick(m_ws, launcher);
+  const std::vector<int> ids = AssemblercompileselectedClick(m_ws, m_runs);
 
-  ASSERT_EQ(result.failures.size(), 1u);
-  EXPECT_EQ(result.failures[0].commandLine, " /s/b.assm");
-  EXPECT_EQ(result.failures[0].reason, "No program path is set");
-  EXPECT_EQ(m_ws.PendingList(), Args{"/s/b.log|4|"});
+  ASSERT_EQ(ids.size(), 1u);
+  const ToolRun* run = m_runs.Find(ids[0]);
+  EXPECT_EQ(run->command.commandLine, " /s/b.assm");
+  EXPECT_EQ(run->startFailure, "No program path is set");
+  EXPECT_TRUE(m_ws.PendingList().empty());
 }
 
 }  // namespace

@@ -12,6 +12,10 @@
 #include <QTest>
 #include <QTreeView>
 
+#include <QPlainTextEdit>
+#include <QTableWidget>
+
+#include "ui/build_output_pane.h"
 #include "ui/iset_dialog.h"
 #include "ui/main_form.h"
 #include "ui/project_tree_model.h"
@@ -85,6 +89,78 @@ class EndToEndTest : public WindowTest {
     for (int i = 0; i < 3; ++i) names << QString::fromStdString(Category(nkLlvmFiles)->Child(i)->Text()).section('/', -1);
     names.sort();
     QCOMPARE(names, QStringList({"a.llvm", "b.llvm", "c.llvm"}));
+  }
+
+  void aBrokenSourceFailsVisiblyAndOnceFixedGivesOneLlvmNode() {
+    CreateProject("demo", true);
+    const QString source = Write("broken.c", "int main(void) {\n  return y;\n}\n");
+    m_dialogs->openNames.push_back(QStringList{source});
+    QVERIFY(TriggerAction(m_form.get(), "AddCsource"));
+    const TreeNode* node = Category(nkCSources)->Child(0);
+    Click(node);
+    QVERIFY(TriggerAction(m_form.get(), "CLangcompileselected"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_form->statusBar()->currentMessage(), QString("broken.c failed: exit code 1, 1 error"),
+                              60000);
+
+    auto* issues = m_form->findChild<QTableWidget*>("IssuesTable");
+    QCOMPARE(issues->rowCount(), 1);
+    QCOMPARE(issues->item(0, 0)->toolTip(), source);
+    QCOMPARE(issues->item(0, 1)->text(), QString("2"));
+    QCOMPARE(issues->item(0, 2)->text(), QString("error"));
+    QVERIFY(issues->item(0, 3)->text().contains("'y'"));
+    auto* model = m_form->Tree()->model();
+    const QModelIndex index = static_cast<ProjectTreeModel*>(model)->IndexOf(node);
+    QVERIFY(model->data(index, Qt::ToolTipRole).toString().startsWith("Failed: use of undeclared identifier 'y'"));
+    QVERIFY(Ws().PendingList().empty());
+    QVERIFY(m_form->findChild<QPlainTextEdit*>("BuildOutputText")->toPlainText().contains("failed with exit code 1"));
+    QTest::qWait(1200);  // two ticks: nothing joins for the failed run
+    QCOMPARE(Ws().Tree().CountKind(nkLlvmFile), 0);
+
+    Write("broken.c", "int main(void) {\n  return 0;\n}\n");
+    for (int run = 0; run < 2; ++run) {
+      QVERIFY(TriggerAction(m_form.get(), "CLangcompileselected"));
+      QTRY_COMPARE_WITH_TIMEOUT(m_form->statusBar()->currentMessage(), QString("broken.c compiled"), 60000);
+      QTRY_VERIFY_WITH_TIMEOUT(Ws().PendingList().empty(), 5000);
+      QTest::qWait(1200);
+      QCOMPARE(Ws().Tree().CountKind(nkLlvmFile), 1);
+    }
+    QCOMPARE(model->data(index, Qt::ToolTipRole).toString(), QString("Compiled"));
+  }
+
+  void buildAllWritesTheProcessFileOnceAllHaveJoined() {
+    CollectCores({Write("core.iset", "ISET CORE1\n"), Write("dsp.iset", "ISET DSP\n")});
+    CreateProject("demo", true);
+    m_dialogs->openNames.push_back(QStringList{Write("a.c", "int a(void) { return 1; }\n"),
+                                               Write("b.c", "int b(void) { return 2; }\n")});
+    QVERIFY(TriggerAction(m_form.get(), "AddCsource"));
+    m_dialogs->openNames.push_back(QStringList{Write("boot.asm", "ISET DSP\nstart: nop\n")});
+    QVERIFY(TriggerAction(m_form.get(), "AddASMsource1"));
+    QVERIFY(TriggerAction(m_form.get(), "Buildall"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_form->statusBar()->currentMessage().startsWith("Build "), 60000);
+    const QString processPath = m_dir->filePath("demo/demo.process");
+    QCOMPARE(m_form->statusBar()->currentMessage().section(" (", 0, 0),
+             "Build finished. Process file written: " + processPath);
+    QCOMPARE(Ws().Tree().CountKind(nkLlvmFile), 2);
+    QCOMPARE(Ws().Tree().CountKind(nkBinary), 1);
+    QVERIFY(Ws().PendingList().empty());
+    const QJsonObject info = Inspect(processPath);
+    QCOMPARE(info["objects"].toArray().size(), 1);
+    QCOMPARE(info["objects"].toArray()[0].toObject()["configurationIndex"].toInt(), 1);
+  }
+
+  void buildAllWithABrokenSourceWritesNothing() {
+    CreateProject("demo", true);
+    m_dialogs->openNames.push_back(QStringList{Write("good.c", "int g;\n"), Write("bad.c", "int b = ;\n")});
+    QVERIFY(TriggerAction(m_form.get(), "AddCsource"));
+    m_dialogs->openNames.push_back(QStringList{Write("boot.asm", "ISET DSP\nstart: nop\n")});
+    QVERIFY(TriggerAction(m_form.get(), "AddASMsource1"));
+    QVERIFY(TriggerAction(m_form.get(), "Buildall"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_form->statusBar()->currentMessage().startsWith("Build "), 60000);
+    QCOMPARE(m_form->statusBar()->currentMessage(), QString("Build failed: 1 of 3 runs failed; no process file written"));
+    QVERIFY(!QFile::exists(m_dir->filePath("demo/demo.process")));
+    const QString text = m_form->findChild<QPlainTextEdit*>("BuildOutputText")->toPlainText();
+    QVERIFY2(text.contains("  bad.c failed: exit code 1, 1 error\n"), qPrintable(text));
+    QCOMPARE(m_form->findChild<QTableWidget*>("IssuesTable")->item(0, 1)->text(), QString("1"));
   }
 
   void theWholeTypicalBuild() {

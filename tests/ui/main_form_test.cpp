@@ -56,7 +56,8 @@ class MainFormTest : public WindowTest {
       return texts;
     };
     QCOMPARE(items("RunItem"), QStringList({"CLang compile selected", "CLang compile all",
-                                            "Assembler compile selected", "Assembler compile all"}));
+                                            "Assembler compile selected", "Assembler compile all", "", "Compile",
+                                            "Build all", "", "Build output"}));
     QCOMPARE(items("Settings1"), QStringList({"Cores collection", "Settings"}));
     QStringList projectItems;
     for (QAction* item : m_form->findChild<QMenu*>("ProjectItem")->actions()) projectItems << item->text().remove('&');

@@ -7,34 +7,20 @@
 #include <QLabel>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QEventLoop>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
+#include "core/fake_launcher.h"
 #include "platform/process_launcher.h"
 #include "ui/main_form.h"
+#include "ui/run_commands.h"
 #include "ui/project_tree_model.h"
 #include "ui_test_support.h"
 
 using namespace vornel;
 
-namespace {
-
-// Records what would have been started.
-class FakeLauncher : public ToolLauncher {
- public:
-  struct Call {
-    std::string program;
-    std::vector<std::string> args;
-  };
-  std::vector<Call> calls;
-  StartResult next{true, {}};
-  StartResult Start(const std::string& program, const std::vector<std::string>& args) override {
-    calls.push_back({program, args});
-    return next;
-  }
-};
-
-}  // namespace
 
 class RunMenuTest : public WindowTest {
   Q_OBJECT
@@ -68,14 +54,14 @@ class RunMenuTest : public WindowTest {
       return names;
     };
     Click(Category(nkCSources)->Child(0));
-    QCOMPARE(enabled(), QStringList({"CLangcompileselected", "CLangcompileall"}));
+    QCOMPARE(enabled(), QStringList({"CLangcompileselected", "CLangcompileall", "Assemblercompileall"}));
     Ws().CLangParams.clear();
-    QCOMPARE(enabled(), QStringList{});
+    QCOMPARE(enabled(), QStringList{"Assemblercompileall"});
     Click(Category(nkAssmSources)->Child(0));
-    QCOMPARE(enabled(), QStringList{"Assemblercompileselected"});  // without an assembler path too
+    // without an assembler path too
+    QCOMPARE(enabled(), QStringList({"Assemblercompileselected", "Assemblercompileall"}));
     Click(Category(nkAssmSources));
     QCOMPARE(enabled(), QStringList{"Assemblercompileall"});
-    QVERIFY(TriggerAction(m_form.get(), "Assemblercompileall"));  // does nothing
     QVERIFY(m_launcher.calls.empty());
   }
 
@@ -98,6 +84,11 @@ class RunMenuTest : public WindowTest {
     m_form->TmrTimer();  // no output yet
     QCOMPARE(Category(nkLlvmFiles)->Child(0)->Kind(), nkEmpty);
     Write("demo/my prog.llvm", "; llvm\n");
+    m_form->TmrTimer();  // still running: not its result yet
+    QCOMPARE(Category(nkLlvmFiles)->Child(0)->Kind(), nkEmpty);
+    m_launcher.End(0, 0);
+    m_form->Runs().PollRuns();
+    QCOMPARE(m_form->statusBar()->currentMessage(), QString("my prog.c compiled"));
     m_form->TmrTimer();
     QCOMPARE(Category(nkLlvmFiles)->ChildCount(), 1);
     QCOMPARE(Category(nkLlvmFiles)->Child(0)->Text(), output);
@@ -109,11 +100,12 @@ class RunMenuTest : public WindowTest {
     m_dialogs->openNames.push_back(QStringList{Write("boot.asm", "")});
     QVERIFY(TriggerAction(m_form.get(), "AddASMsource1"));
     Click(Category(nkAssmSources)->Child(0));
-    m_launcher.next = {false, "No such file or directory"};
+    m_launcher.failWith = "No such file or directory";
     QVERIFY(TriggerAction(m_form.get(), "Assemblercompileselected"));
-    QVERIFY(m_form->statusBar()->currentMessage().contains("No such file or directory"));
+    QCOMPARE(m_form->statusBar()->currentMessage(),
+             QString("boot.asm failed: cannot start \"\": No such file or directory"));
     QCOMPARE(m_dialogs->errors, QStringList{});  // no message box
-    QCOMPARE(PendingText(), QString("Pending tool runs: 1"));  // still waits, as the run was asked for
+    QCOMPARE(PendingText(), QString("Pending tool runs: 0"));  // a run that never started awaits nothing
   }
 
   void ticksRunWhileADialogIsOpen() {
@@ -123,6 +115,7 @@ class RunMenuTest : public WindowTest {
     Click(Category(nkCSources)->Child(0));
     QVERIFY(TriggerAction(m_form.get(), "CLangcompileselected"));
     Write("demo/a.llvm", "");
+    m_launcher.End(0, 0);
     int llvmNodesSeen = -1;
     m_dialogs->modal.push_back([&](QDialog&) {
       QTest::qWait(1200);  // the dialog's own event loop keeps the timer going
@@ -134,12 +127,10 @@ class RunMenuTest : public WindowTest {
   }
 
   void aFailingTickLetsTheNextOnesRun() {
-    m_dialogs->openNames.push_back(QStringList{Write("first.asm", ""), Write("second.asm", "")});
-    QVERIFY(TriggerAction(m_form.get(), "AddASMsource1"));
-    for (int i = 0; i < 2; ++i) {
-      Click(Category(nkAssmSources)->Child(i));
-      QVERIFY(TriggerAction(m_form.get(), "Assemblercompileselected"));
-    }
+    // Two assembler results to join, and no run that would ask for an extra
+    // tick: only the window's own timer takes them in.
+    Ws().PendingList() = {m_dir->filePath("first.log").toStdString() + "|4|",
+                          m_dir->filePath("second.log").toStdString() + "|4|"};
     // The first run's object list is a socket: it exists but cannot be read, even by root.
     const QByteArray socketPath = m_dir->filePath("first.obj").toLocal8Bit();
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -150,16 +141,22 @@ class RunMenuTest : public WindowTest {
     QCOMPARE(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     ::close(fd);
     Write("first.log", "");
-    Write("second.log", "");
-    Write("second.obj", "0 second\n\tObject\n-\nConfig=x\n-\n");
-    Write("second.BIN", QByteArray(8, 'b'));
-    m_dialogs->whileErrorShown = [this] { m_form->TmrTimer(); };
-    m_form->TmrTimer();
-    QCOMPARE(m_dialogs->errors.size(), 1);
+    // While the box is open, as a real one would, a nested event loop runs;
+    // the second result appears then, and the timer must go on to take it in.
+    int binariesSeen = -1;
+    m_dialogs->whileErrorShown = [&] {
+      Write("second.obj", "0 second\n\tObject\n-\nConfig=x\n-\n");
+      Write("second.BIN", QByteArray(8, 'b'));
+      Write("second.log", "");
+      QEventLoop box;
+      QTimer::singleShot(2500, &box, &QEventLoop::quit);
+      box.exec();
+      binariesSeen = Ws().Tree().CountKind(nkBinary);
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(m_dialogs->errors.size(), 1, 10000);
     QVERIFY(m_dialogs->errors[0].startsWith("Cannot open file \"" + m_dir->filePath("first.obj") + "\""));
-    // The tick run while the box was open took in the second run.
-    QCOMPARE(Ws().Tree().CountKind(nkBinary), 1);
-    QCOMPARE(Ws().PendingList().size(), std::size_t{1});
+    QCOMPARE(binariesSeen, 1);
+    QCOMPARE(Ws().PendingList().size(), std::size_t{1});  // the unreadable one still waits
   }
 };
 

@@ -1,0 +1,132 @@
+#include "toolchain/build_all.h"
+
+#include <unordered_set>
+
+#include "project/workspace.h"
+#include "text/error.h"
+#include "toolchain/pending_poll.h"
+
+namespace vornel {
+
+BuildAll::BuildAll(Workspace& workspace, ToolRuns& runs, const PendingPoll& poll, int maxParallel)
+    : m_ws(workspace), m_runs(runs), m_poll(poll), m_maxParallel(maxParallel) {
+  const ProjectTree& tree = workspace.Tree();
+  for (NodeKind kind : {nkCSource, nkAssmSource}) {
+    const int count = tree.Count();
+    for (int i = 0; i < count; ++i) {
+      const TreeNode* node = tree.NodeAt(i);
+      if (node->Kind() != kind) continue;
+      Item item;
+      item.kind = kind == nkCSource ? RunKind::Compile : RunKind::Assemble;
+      item.source = node->Text();
+      item.tag = node->Tag();
+      m_items.push_back(std::move(item));
+    }
+  }
+}
+
+void BuildAll::Step() {
+  if (Done()) return;
+  NoteEnds();
+  NoteJoins();
+  if (m_failures.empty()) StartMore();
+  // A run that cannot start ends at once: look again before deciding.
+  NoteEnds();
+  NoteJoins();
+  Finish();
+}
+
+void BuildAll::NoteEnds() {
+  for (Item& item : m_items) {
+    if (item.runId == 0 || item.ended) continue;
+    const ToolRun* run = m_runs.Find(item.runId);
+    if (run && !run->finished) continue;
+    item.ended = true;
+    ++m_ended;
+    if (!run || run->Failed()) {
+      m_failures.push_back({item.source, run ? RunOutcomeText(*run) : "the run was lost"});
+      item.joined = true;
+    } else {
+      item.entry = run->pendingEntry;
+    }
+  }
+}
+
+void BuildAll::NoteJoins() {
+  const std::vector<std::string>& list = m_ws.PendingList();
+  const std::unordered_set<std::string> pending(list.begin(), list.end());
+  for (Item& item : m_items) {
+    if (!item.ended || item.joined) continue;
+    if (!pending.count(item.entry)) {
+      item.joined = true;
+      continue;
+    }
+    const std::string failure = m_poll.JoinFailure(item.entry);
+    if (!failure.empty()) {
+      m_failures.push_back({item.source, failure});
+      item.joined = true;
+    }
+  }
+}
+
+void BuildAll::StartMore() {
+  while (m_next < m_items.size() && (m_maxParallel <= 0 || m_started - m_ended < m_maxParallel)) {
+    Item& item = m_items[m_next++];
+    item.runId = m_runs.Start(item.kind, item.source, item.tag).id;
+    m_runIds.push_back(item.runId);
+    ++m_started;
+  }
+}
+
+void BuildAll::Finish() {
+  for (const Item& item : m_items) {
+    if (item.runId != 0 && !item.joined) return;
+  }
+  if (!m_failures.empty()) {
+    m_state = State::Failed;
+    return;
+  }
+  if (m_next < m_items.size()) return;
+  m_processFile = CreateProcessFile(m_ws);
+  if (m_processFile.written) {
+    m_state = State::Succeeded;
+  } else {
+    m_failures.push_back({{}, ProcessFileStatusText(m_processFile)});
+    m_state = State::Failed;
+  }
+}
+
+std::string BuildAll::StatusText() const {
+  switch (m_state) {
+    case State::Running:
+      return "Building: " + std::to_string(m_ended) + " of " + std::to_string(Planned()) + " runs ended";
+    case State::Succeeded:
+      return "Build finished. " + ProcessFileStatusText(m_processFile);
+    case State::Failed:
+      break;
+  }
+  int runs = 0;
+  for (const BuildFailure& failure : m_failures) runs += failure.source.empty() ? 0 : 1;
+  if (runs == 0) return "Build failed: " + (m_failures.empty() ? std::string() : m_failures.front().reason);
+  return "Build failed: " + std::to_string(runs) + " of " + std::to_string(Planned()) +
+         (Planned() == 1 ? " run" : " runs") + " failed; no process file written";
+}
+
+void RunBuildToEnd(BuildAll& build, Workspace& workspace, ToolRuns& runs, PendingPoll& poll,
+                   const std::function<void(const std::string&)>& onJoinError) {
+  build.Step();
+  while (!build.Done()) {
+    runs.Wait(200);
+    runs.Poll();
+    for (;;) {
+      try {
+        if (!poll.TmrTimer(workspace).handled) break;
+      } catch (const VornelError& error) {
+        if (onJoinError) onJoinError(error.what());
+      }
+    }
+    build.Step();
+  }
+}
+
+}  // namespace vornel

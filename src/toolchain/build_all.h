@@ -1,0 +1,89 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "formats/process_file.h"
+#include "project/project_tree.h"
+#include "toolchain/tool_runs.h"
+
+namespace vornel {
+
+class PendingPoll;
+class Workspace;
+
+// A source that did not build, and why.
+struct BuildFailure {
+  std::string source;  // empty for the process file itself
+  std::string reason;
+};
+
+// "Build all": compiles every C source and assembles every ASSM source, and
+// once every run has ended and every result has joined the project, writes
+// the process file. When a run fails no further run is started; the build
+// waits for the runs still going and ends with the failures listed, writing
+// nothing. The caller drives it: it polls the runs and the pending list as
+// usual (a window's timer, a command's loop) and calls Step after them.
+class BuildAll {
+ public:
+  enum class State { Running, Succeeded, Failed };
+
+  // Plans every C source, then every ASSM source, in tree order.
+  // maxParallel: at most that many runs at once; 0 or less: no limit.
+  BuildAll(Workspace& workspace, ToolRuns& runs, const PendingPoll& poll, int maxParallel = 0);
+
+  // Starts runs up to the limit, notes the runs that ended and the results
+  // that joined, and writes the process file once all of them have.
+  void Step();
+
+  State GetState() const { return m_state; }
+  bool Done() const { return m_state != State::Running; }
+  int Planned() const { return static_cast<int>(m_items.size()); }
+  int Started() const { return m_started; }
+  int Ended() const { return m_ended; }
+  const std::vector<int>& RunIds() const { return m_runIds; }
+  const std::vector<BuildFailure>& Failures() const { return m_failures; }
+  // Meaningful once the build succeeded or the process file failed.
+  const ProcessFileResult& ProcessFile() const { return m_processFile; }
+  // One line for a status bar.
+  std::string StatusText() const;
+
+ private:
+  struct Item {
+    RunKind kind = RunKind::Compile;
+    std::string source;
+    NodeTag tag = -1;
+    int runId = 0;
+    std::string entry;  // its pending entry once it ended well
+    bool ended = false;
+    bool joined = false;
+  };
+
+  void NoteEnds();
+  void NoteJoins();
+  void StartMore();
+  void Finish();
+
+  Workspace& m_ws;
+  ToolRuns& m_runs;
+  const PendingPoll& m_poll;
+  int m_maxParallel;
+  std::vector<Item> m_items;
+  std::vector<int> m_runIds;
+  std::size_t m_next = 0;
+  int m_started = 0;
+  int m_ended = 0;
+  State m_state = State::Running;
+  std::vector<BuildFailure> m_failures;
+  ProcessFileResult m_processFile;
+};
+
+// Drives a build to its end without a window: waits for the runs' output,
+// polls them, joins every result that is ready and steps the build. An
+// error raised while joining (an object list that cannot be read) goes to
+// onJoinError; the build then ends with that run failed.
+void RunBuildToEnd(BuildAll& build, Workspace& workspace, ToolRuns& runs, PendingPoll& poll,
+                   const std::function<void(const std::string&)>& onJoinError);
+
+}  // namespace vornel

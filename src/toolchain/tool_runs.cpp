@@ -1,0 +1,228 @@
+#include "toolchain/tool_runs.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "project/workspace.h"
+#include "toolchain/pending_entry.h"
+
+namespace vornel {
+
+namespace {
+
+std::string Seconds(std::chrono::milliseconds elapsed) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", static_cast<double>(elapsed.count()) / 1000.0);
+  return text;
+}
+
+std::string Count(int n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// Why a failed run failed, in a few words.
+std::string FailureReason(const ToolRun& run) {
+  if (!run.startFailure.empty()) return "cannot start \"" + run.command.program + "\": " + run.startFailure;
+  if (run.stopped) return "stopped";
+  if (run.exit.signal != 0) return "ended by signal " + std::to_string(run.exit.signal);
+  if (run.exit.code != 0) return "exit code " + std::to_string(run.exit.code);
+  if (run.outputMissing) return "no new " + run.outputPath + " was written";
+  return {};
+}
+
+}  // namespace
+
+bool ToolRun::Failed() const {
+  return finished && (!startFailure.empty() || stopped || !exit.Success() || outputMissing);
+}
+
+int ToolRun::ErrorCount() const {
+  return static_cast<int>(std::count_if(diagnostics.begin(), diagnostics.end(),
+                                        [](const Diagnostic& d) { return d.severity == Severity::Error; }));
+}
+
+const ToolRun& ToolRuns::Start(RunKind kind, const std::string& source, NodeTag tag) {
+  auto run = std::make_unique<ToolRun>();
+  run->id = m_nextId++;
+  run->kind = kind;
+  run->source = source;
+  run->startedAt = std::time(nullptr);
+  std::string entry;
+  if (kind == RunKind::Compile) {
+    run->command = CLangCommand(m_ws, source);
+    run->outputPath = LlvmOutputPath(m_ws, source);
+    entry = CompilerPendingEntry(run->outputPath, tag);
+  } else {
+    run->command = AssemblerCommand(m_ws, source);
+    run->outputPath = ChangeFileExt(source, ".log");
+    entry = AssemblerPendingEntry(run->outputPath);
+  }
+
+  // One run per output: an earlier one still going is replaced, and an
+  // earlier result not joined yet is superseded by this run's.
+  for (auto& active : m_active) {
+    if (active->outputPath != run->outputPath) continue;
+    active->stopped = true;
+    DropEntry(*active);
+    active->process->Stop();
+  }
+  auto& pending = m_ws.PendingList();
+  std::erase_if(pending, [&](const std::string& e) { return ParsePendingEntry(e).path == run->outputPath; });
+
+  // An old log would be taken as this run's; a failed deletion is caught by the stamp.
+  if (kind == RunKind::Assemble && FileExists(run->outputPath)) (void)std::remove(run->outputPath.c_str());
+  run->outputBefore = StampOf(run->outputPath);
+
+  LaunchResult launched = m_launcher->Start(run->command.program, run->command.args);
+  SourceRunState& state = m_states[source];
+  state.runId = run->id;
+  if (!launched.process) {
+    run->startFailure = launched.reason.empty() ? "unknown reason" : launched.reason;
+    run->finished = true;
+    state.state = RunState::Failed;
+    state.firstError = FailureReason(*run);
+    ToolRun& failed = *m_finished.emplace(run->id, std::move(run)).first->second;
+    if (m_observer) {
+      m_observer->RunStarted(failed);
+      m_observer->RunFinished(failed);
+    }
+    return failed;
+  }
+  run->process = std::move(launched.process);
+  run->pendingEntry = entry;
+  pending.push_back(entry);
+  state.state = RunState::Running;
+  state.firstError.clear();
+  m_active.push_back(std::move(run));
+  const ToolRun& started = *m_active.back();
+  if (m_observer) m_observer->RunStarted(started);
+  return started;
+}
+
+void ToolRuns::TakeOutput(ToolRun& run) {
+  for (OutputChunk& chunk : run.process->TakeOutput()) {
+    run.output += chunk.text;
+    for (const std::string& line : run.lines.Feed(chunk.text)) {
+      if (auto d = ParseDiagnosticLine(line)) run.diagnostics.push_back(std::move(*d));
+    }
+    if (m_observer) m_observer->RunOutput(run, chunk.text);
+  }
+}
+
+void ToolRuns::Poll() {
+  // Finish moves runs out of the active list, and an observer may start more.
+  std::vector<ToolRun*> active;
+  for (auto& run : m_active) active.push_back(run.get());
+  for (ToolRun* run : active) {
+    run->process->Poll();
+    TakeOutput(*run);
+    if (run->process->Finished()) Finish(*run);
+  }
+}
+
+void ToolRuns::Finish(ToolRun& run) {
+  if (auto last = run.lines.Finish()) {
+    if (auto d = ParseDiagnosticLine(*last)) run.diagnostics.push_back(std::move(*d));
+  }
+  run.finished = true;
+  run.exit = run.process->Status();
+  run.elapsed = run.process->Elapsed();
+  if (run.exit.Success() && !run.stopped) {
+    const FileStamp after = StampOf(run.outputPath);
+    run.outputMissing = !after.exists || after == run.outputBefore;
+  }
+  run.process.reset();
+  if (run.Failed()) DropEntry(run);
+
+  SourceRunState& state = m_states[run.source];
+  if (state.runId == run.id) {
+    state.state = run.Failed() ? RunState::Failed : RunState::Done;
+    state.firstError.clear();
+    if (run.Failed()) {
+      const auto error = std::find_if(run.diagnostics.begin(), run.diagnostics.end(),
+                                      [](const Diagnostic& d) { return d.severity == Severity::Error; });
+      state.firstError = error != run.diagnostics.end() ? error->text : FailureReason(run);
+    }
+  }
+
+  const auto it = std::find_if(m_active.begin(), m_active.end(), [&](const auto& r) { return r.get() == &run; });
+  ToolRun& finished = *m_finished.emplace(run.id, std::move(*it)).first->second;
+  m_active.erase(it);
+  if (m_observer) m_observer->RunFinished(finished);
+}
+
+void ToolRuns::DropEntry(ToolRun& run) {
+  if (run.pendingEntry.empty()) return;
+  auto& pending = m_ws.PendingList();
+  const auto it = std::find(pending.begin(), pending.end(), run.pendingEntry);
+  if (it != pending.end()) pending.erase(it);
+  run.pendingEntry.clear();
+}
+
+void ToolRuns::Wait(int timeoutMs) const {
+  std::vector<const ToolProcess*> processes;
+  for (const auto& run : m_active) processes.push_back(run->process.get());
+  WaitForActivity(processes, timeoutMs);
+}
+
+const ToolRun* ToolRuns::Find(int id) const {
+  for (const auto& run : m_active) {
+    if (run->id == id) return run.get();
+  }
+  const auto it = m_finished.find(id);
+  return it == m_finished.end() ? nullptr : it->second.get();
+}
+
+bool ToolRuns::IsRunning(std::string_view pendingEntry) const {
+  return std::any_of(m_active.begin(), m_active.end(),
+                     [&](const auto& run) { return run->pendingEntry == pendingEntry; });
+}
+
+void ToolRuns::Forget(const std::string& pendingEntry) {
+  for (auto& run : m_active) {
+    if (run->pendingEntry != pendingEntry) continue;
+    run->stopped = true;
+    DropEntry(*run);
+    run->process->Stop();
+    return;
+  }
+  auto& pending = m_ws.PendingList();
+  const auto it = std::find(pending.begin(), pending.end(), pendingEntry);
+  if (it != pending.end()) pending.erase(it);
+}
+
+SourceRunState ToolRuns::StateOf(const std::string& source) const {
+  const auto it = m_states.find(source);
+  return it == m_states.end() ? SourceRunState{} : it->second;
+}
+
+std::string RunOutcomeText(const ToolRun& run) {
+  const std::string name = ExtractFileName(run.source);
+  if (!run.finished) return name + (run.kind == RunKind::Compile ? " compiling" : " assembling");
+  if (!run.Failed()) return name + (run.kind == RunKind::Compile ? " compiled" : " assembled");
+  std::string text = name + " failed: " + FailureReason(run);
+  if (const int errors = run.ErrorCount(); errors > 0) text += ", " + Count(errors, "error", "errors");
+  return text;
+}
+
+std::string RunHeaderText(const ToolRun& run) {
+  char time[16] = "";
+  std::tm local{};
+  if (::localtime_r(&run.startedAt, &local)) std::strftime(time, sizeof time, "%H:%M:%S", &local);
+  return std::string(time) + "  " + run.command.commandLine;
+}
+
+std::string RunFooterText(const ToolRun& run) {
+  if (!run.finished) return "running";
+  if (!run.startFailure.empty()) return "failed: cannot start \"" + run.command.program + "\": " + run.startFailure;
+  if (run.stopped) return "stopped after " + Seconds(run.elapsed) + " s";
+  if (run.exit.signal != 0)
+    return "failed: ended by signal " + std::to_string(run.exit.signal) + " after " + Seconds(run.elapsed) + " s";
+  if (run.exit.code != 0) return "failed with exit code " + std::to_string(run.exit.code);
+  if (run.outputMissing) return "failed: finished in " + Seconds(run.elapsed) + " s but wrote no new " + run.outputPath;
+  return "finished in " + Seconds(run.elapsed) + " s";
+}
+
+}  // namespace vornel

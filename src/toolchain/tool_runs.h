@@ -1,0 +1,126 @@
+#pragma once
+
+#include <chrono>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_stamp.h"
+#include "platform/process_launcher.h"
+#include "project/project_tree.h"
+#include "toolchain/diagnostics.h"
+#include "toolchain/tool_commands.h"
+
+namespace vornel {
+
+class Workspace;
+
+enum class RunKind { Compile, Assemble };
+enum class RunState { None, Running, Done, Failed };
+
+// One tool run, from its start to its end.
+struct ToolRun {
+  int id = 0;
+  RunKind kind = RunKind::Compile;
+  std::string source;        // the source's path as its node holds it
+  ToolCommand command;
+  std::string outputPath;    // the file whose appearance completes the run
+  std::string pendingEntry;  // its entry in the pending list while it has one
+  std::time_t startedAt = 0;
+  std::string startFailure;  // why it could not be started; empty when it was
+  bool finished = false;
+  bool stopped = false;        // stopped before its end: forgotten or replaced
+  bool outputMissing = false;  // ended well but left no new output file
+  ExitStatus exit;
+  std::chrono::milliseconds elapsed{0};
+  std::string output;  // both streams, in the order read
+  std::vector<Diagnostic> diagnostics;
+
+  bool Failed() const;
+  int ErrorCount() const;
+
+  // The runner's own.
+  std::unique_ptr<ToolProcess> process;
+  FileStamp outputBefore;
+  LineSplitter lines;
+};
+
+// The last run of a source.
+struct SourceRunState {
+  RunState state = RunState::None;
+  std::string firstError;  // a failed run's first error, or why it failed
+  int runId = 0;
+};
+
+// Told of each run as it goes. Calls come from Start and Poll.
+class ToolRunObserver {
+ public:
+  virtual ~ToolRunObserver() = default;
+  virtual void RunStarted(const ToolRun& run) = 0;
+  virtual void RunOutput(const ToolRun& run, std::string_view text) = 0;
+  virtual void RunFinished(const ToolRun& run) = 0;
+};
+
+// Every tool run of a session. A run appends its entry to the workspace's
+// pending list when it starts; a run that fails (cannot start, ends with an
+// error, is stopped, or ends without writing its output) has that entry
+// dropped, so a later run's output can never satisfy it. A run that ends
+// well leaves its entry for the poll to join. Never blocks: a caller's timer
+// or loop calls Poll.
+class ToolRuns {
+ public:
+  ToolRuns(Workspace& workspace, ToolLauncher& launcher) : m_ws(workspace), m_launcher(&launcher) {}
+  ToolRuns(const ToolRuns&) = delete;
+  ToolRuns& operator=(const ToolRuns&) = delete;
+
+  void SetObserver(ToolRunObserver* observer) { m_observer = observer; }
+  void SetLauncher(ToolLauncher& launcher) { m_launcher = &launcher; }
+
+  // Compiles a C source (tag: its code configuration) or assembles an ASSM
+  // source. A run still going for the same output is stopped and replaced,
+  // and an older entry for that output dropped. A compile's output file is
+  // stamped first: what it was then is not taken as this run's result.
+  const ToolRun& Start(RunKind kind, const std::string& source, NodeTag tag);
+
+  // Reads every active run's output and notes the ends.
+  void Poll();
+  // Blocks at most timeoutMs until a run has output or ends.
+  void Wait(int timeoutMs) const;
+
+  int ActiveCount() const { return static_cast<int>(m_active.size()); }
+  // A run by its id, active or finished; null when unknown.
+  const ToolRun* Find(int id) const;
+  // Whether the run that appended this pending entry is still going: its
+  // output is not the result yet, whatever file lies there.
+  bool IsRunning(std::string_view pendingEntry) const;
+  // Drops a pending entry by hand; the run still going for it is stopped.
+  void Forget(const std::string& pendingEntry);
+
+  // The state of a source's last run.
+  SourceRunState StateOf(const std::string& source) const;
+
+ private:
+  void Finish(ToolRun& run);
+  void DropEntry(ToolRun& run);
+  void TakeOutput(ToolRun& run);
+
+  Workspace& m_ws;
+  ToolLauncher* m_launcher;
+  ToolRunObserver* m_observer = nullptr;
+  int m_nextId = 1;
+  std::vector<std::unique_ptr<ToolRun>> m_active;
+  std::map<int, std::unique_ptr<ToolRun>> m_finished;
+  std::map<std::string, SourceRunState> m_states;
+};
+
+// "hello.c compiled", "boot.asm failed: exit code 1, 3 errors".
+std::string RunOutcomeText(const ToolRun& run);
+// The first line of a run in an output pane: its start time and command line.
+std::string RunHeaderText(const ToolRun& run);
+// The last line: "finished in 0.4 s", "failed with exit code 1", ...
+std::string RunFooterText(const ToolRun& run);
+
+}  // namespace vornel

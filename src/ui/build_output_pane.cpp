@@ -1,0 +1,215 @@
+#include "ui/build_output_pane.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+#include "ui/widget_text.h"
+
+namespace vornel {
+
+namespace {
+
+constexpr int kPathRole = Qt::UserRole;
+constexpr int kLineRole = Qt::UserRole + 1;
+
+QPushButton* Button(const char* name, const QString& caption, QWidget* parent) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(QString::fromUtf8(name));
+  button->setAutoDefault(false);
+  return button;
+}
+
+}  // namespace
+
+BuildOutputPane::BuildOutputPane(QWidget* parent) : QWidget(parent) {
+  setObjectName("BuildOutputPane");
+  m_tabs = new QTabWidget(this);
+  m_tabs->setObjectName("BuildOutputTabs");
+
+  m_output = new QPlainTextEdit(m_tabs);
+  m_output->setObjectName("BuildOutputText");
+  m_output->setReadOnly(true);
+  m_output->setLineWrapMode(QPlainTextEdit::NoWrap);
+  m_output->setMaximumBlockCount(200000);  // a runaway tool cannot eat the memory
+  QFont fixed(QStringLiteral("monospace"));
+  fixed.setStyleHint(QFont::TypeWriter);
+  m_output->setFont(fixed);
+  m_tabs->addTab(m_output, tr("Output"));
+
+  m_issues = new QTableWidget(0, 4, m_tabs);
+  m_issues->setObjectName("IssuesTable");
+  m_issues->setHorizontalHeaderLabels({tr("File"), tr("Line"), tr("Severity"), tr("Text")});
+  m_issues->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  m_issues->setSelectionBehavior(QAbstractItemView::SelectRows);
+  m_issues->verticalHeader()->hide();
+  m_issues->horizontalHeader()->setStretchLastSection(true);
+  m_issues->setWordWrap(false);
+  m_tabs->addTab(m_issues, tr("Issues"));
+  connect(m_issues, &QTableWidget::itemActivated, this, [this](QTableWidgetItem* item) {
+    const QTableWidgetItem* first = m_issues->item(item->row(), 0);
+    emit IssueActivated(first->data(kPathRole).toString(), first->data(kLineRole).toInt());
+  });
+
+  auto* pendingPage = new QWidget(m_tabs);
+  m_pending = new QListWidget(pendingPage);
+  m_pending->setObjectName("PendingRunsList");
+  m_forget = Button("ForgetPendingButton", tr("Forget"), pendingPage);
+  m_forget->setToolTip(tr("Stop waiting for the selected run's result; a run still going is stopped"));
+  m_forget->setEnabled(false);
+  auto* pendingLayout = new QHBoxLayout(pendingPage);
+  pendingLayout->setContentsMargins(0, 0, 0, 0);
+  pendingLayout->addWidget(m_pending, 1);
+  auto* forgetColumn = new QVBoxLayout;
+  forgetColumn->addWidget(m_forget);
+  forgetColumn->addStretch(1);
+  pendingLayout->addLayout(forgetColumn);
+  m_tabs->addTab(pendingPage, tr("Pending runs"));
+  connect(m_pending, &QListWidget::currentRowChanged, this, [this](int row) { m_forget->setEnabled(row >= 0); });
+  connect(m_forget, &QPushButton::clicked, this, [this] {
+    const int row = m_pending->currentRow();
+    if (row < 0 || row >= static_cast<int>(m_pendingEntries.size())) return;
+    // A copy: forgetting refills the list this entry lives in.
+    const std::string entry = m_pendingEntries[static_cast<std::size_t>(row)];
+    emit ForgetRequested(entry);
+  });
+
+  auto* clear = Button("ClearOutputButton", tr("Clear"), this);
+  auto* copy = Button("CopyOutputButton", tr("Copy"), this);
+  connect(clear, &QPushButton::clicked, this, &BuildOutputPane::Clear);
+  connect(copy, &QPushButton::clicked, this, &BuildOutputPane::CopyAll);
+  auto* buttons = new QVBoxLayout;
+  buttons->addWidget(clear);
+  buttons->addWidget(copy);
+  buttons->addStretch(1);
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(2, 2, 2, 2);
+  layout->addWidget(m_tabs, 1);
+  layout->addLayout(buttons);
+  UpdateTabTitles();
+}
+
+void BuildOutputPane::Write(const QString& text, Style style) {
+  QTextCharFormat format;
+  if (style == Style::Header) format.setFontWeight(QFont::Bold);
+  if (style == Style::Good) format.setForeground(QColor(0x1a, 0x7f, 0x37));
+  if (style == Style::Bad) format.setForeground(QColor(0xc0, 0x1c, 0x28));
+  QTextCursor cursor(m_output->document());
+  cursor.movePosition(QTextCursor::End);
+  cursor.insertText(text, format);
+  if (!text.isEmpty()) m_atLineStart = text.endsWith(u'\n');
+  m_output->verticalScrollBar()->setValue(m_output->verticalScrollBar()->maximum());
+}
+
+void BuildOutputPane::EnsureLineStart() {
+  if (!m_atLineStart) Write(QStringLiteral("\n"), Style::Plain);
+}
+
+void BuildOutputPane::RunStarted(int runId, const QString& header) {
+  EnsureLineStart();
+  Write(header + u'\n', Style::Header);
+  m_lastWriter = runId;
+  m_decoders.emplace(runId, QStringDecoder(QStringDecoder::System));
+}
+
+void BuildOutputPane::RunOutput(int runId, const QString& name, std::string_view bytes) {
+  auto decoder = m_decoders.find(runId);
+  if (decoder == m_decoders.end()) decoder = m_decoders.emplace(runId, QStringDecoder(QStringDecoder::System)).first;
+  const QString text = decoder->second.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  if (m_lastWriter != runId) {
+    // Runs side by side: say whose output follows.
+    EnsureLineStart();
+    Write(QStringLiteral("[%1]\n").arg(name), Style::Header);
+    m_lastWriter = runId;
+  }
+  Write(text, Style::Plain);
+}
+
+void BuildOutputPane::RunFinished(int runId, const QString& name, const QString& footer, bool failed,
+                                  const std::vector<Diagnostic>& diagnostics) {
+  m_decoders.erase(runId);
+  EnsureLineStart();
+  // Runs side by side: say whose end this is.
+  const bool alone = m_lastWriter == runId && m_decoders.empty();
+  const QString whose = alone ? QString() : QStringLiteral("[%1] ").arg(name);
+  Write(whose + footer + u'\n', failed ? Style::Bad : Style::Good);
+  m_lastWriter = 0;
+  for (const Diagnostic& d : diagnostics) {
+    const int row = m_issues->rowCount();
+    m_issues->insertRow(row);
+    const QString path = Local(d.file);
+    auto* file = new QTableWidgetItem(QFileInfo(path).fileName());
+    file->setToolTip(path);
+    file->setData(kPathRole, path);
+    file->setData(kLineRole, d.line);
+    auto* line = new QTableWidgetItem(QString::number(d.line));
+    line->setData(Qt::TextAlignmentRole, int(Qt::AlignRight | Qt::AlignVCenter));
+    auto* severity = new QTableWidgetItem(QString::fromLatin1(SeverityName(d.severity)));
+    severity->setIcon(style()->standardIcon(d.severity == Severity::Error ? QStyle::SP_MessageBoxCritical
+                                                                         : QStyle::SP_MessageBoxWarning));
+    auto* text = new QTableWidgetItem(Local(d.text));
+    text->setToolTip(Local(d.text));
+    m_issues->setItem(row, 0, file);
+    m_issues->setItem(row, 1, line);
+    m_issues->setItem(row, 2, severity);
+    m_issues->setItem(row, 3, text);
+  }
+  if (!diagnostics.empty()) m_issues->resizeColumnsToContents();
+  UpdateTabTitles();
+}
+
+void BuildOutputPane::AppendNote(const QString& text, bool failed) {
+  EnsureLineStart();
+  Write(text + u'\n', failed ? Style::Bad : Style::Good);
+  m_lastWriter = 0;
+}
+
+void BuildOutputPane::SetPending(const std::vector<PendingRow>& rows) {
+  std::vector<std::string> entries;
+  QStringList texts;
+  for (const PendingRow& row : rows) {
+    entries.push_back(row.entry);
+    texts << row.text;
+  }
+  QStringList shown;
+  for (int i = 0; i < m_pending->count(); ++i) shown << m_pending->item(i)->text();
+  if (entries == m_pendingEntries && texts == shown) return;
+  const int current = m_pending->currentRow();
+  m_pendingEntries = std::move(entries);
+  m_pending->clear();
+  m_pending->addItems(texts);
+  if (current >= 0 && m_pending->count() > 0) m_pending->setCurrentRow(std::min(current, m_pending->count() - 1));
+  m_forget->setEnabled(m_pending->currentRow() >= 0);
+  UpdateTabTitles();
+}
+
+void BuildOutputPane::Clear() {
+  m_output->clear();
+  m_issues->setRowCount(0);
+  m_atLineStart = true;
+  m_lastWriter = 0;
+  UpdateTabTitles();
+}
+
+void BuildOutputPane::CopyAll() { QApplication::clipboard()->setText(Text()); }
+
+QString BuildOutputPane::Text() const { return m_output->toPlainText(); }
+
+int BuildOutputPane::IssueCount() const { return m_issues->rowCount(); }
+
+void BuildOutputPane::UpdateTabTitles() {
+  m_tabs->setTabText(1, m_issues->rowCount() ? tr("Issues (%1)").arg(m_issues->rowCount()) : tr("Issues"));
+  m_tabs->setTabText(2, m_pending->count() ? tr("Pending runs (%1)").arg(m_pending->count()) : tr("Pending runs"));
+}
+
+}  // namespace vornel

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+#include <QUrl>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/process_launcher.h"
+#include "toolchain/build_all.h"
+#include "toolchain/pending_poll.h"
+#include "toolchain/tool_runs.h"
+#include "ui/build_output_pane.h"
+
+class QTimer;
+
+namespace vornel {
+
+class Workspace;
+
+// The "Run" menu's commands and the tool runs they start: the runs are read
+// every 100 ms while any is going, their output and outcomes go to the build
+// output pane, and "Build all" is moved on as runs end and results join.
+class RunCommands : public QObject, private ToolRunObserver {
+  Q_OBJECT
+
+ public:
+  RunCommands(Workspace& workspace, BuildOutputPane& pane, QObject* parent = nullptr);
+  ~RunCommands() override;
+
+  ToolRuns& Runs() { return m_runs; }
+  // Tests start tools through a fake.
+  void SetLauncher(ToolLauncher& launcher) { m_runs.SetLauncher(launcher); }
+  // How an issue's file is opened: a program with its arguments (the editor
+  // command), or the desktop's opener for a URL. Tests put in fakes.
+  void SetEditorStarter(std::function<bool(const QString&, const QStringList&)> starter);
+  void SetUrlOpener(std::function<bool(const QUrl&)> opener);
+
+  void CLangcompileselectedClick();
+  void CLangcompileallClick();
+  void AssemblercompileselectedClick();
+  void AssemblercompileallClick();
+  void CompileCurrentClick();
+  void BuildallClick();
+  bool Building() const { return m_build != nullptr; }
+
+  // Reads the runs' output, notes their ends and moves a build on.
+  void PollRuns();
+  // The window's tick: joins at most one result. Throws as the poll does.
+  PollResult Tick();
+  // Opens a file at a line with the user's editor.
+  void OpenIssue(const QString& file, int line);
+  void Forget(const std::string& entry);
+
+ signals:
+  void RunsStarted();
+  // A status bar text.
+  void Message(const QString& text);
+  // A run ended well: its result may join now.
+  void JoinReady();
+  // A source's run state or the pending list changed.
+  void StatesChanged();
+  // A build ended; the process file may have changed descriptors.
+  void BuildEnded();
+
+ private:
+  void RunStarted(const ToolRun& run) override;
+  void RunOutput(const ToolRun& run, std::string_view text) override;
+  void RunFinished(const ToolRun& run) override;
+  void AfterStart();
+  void StepBuild();
+  void ShowPending();
+  void RefreshSource(const std::string& source);
+
+  Workspace& m_ws;
+  BuildOutputPane& m_pane;
+  ProcessLauncher m_processLauncher;
+  ToolRuns m_runs;
+  PendingPoll m_poll;
+  std::unique_ptr<BuildAll> m_build;
+  QTimer* m_timer;
+  std::function<bool(const QString&, const QStringList&)> m_startEditor;
+  std::function<bool(const QUrl&)> m_openUrl;
+};
+
+}  // namespace vornel

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sys/stat.h>
+
+#include "platform/files.h"
+#include "project/workspace.h"
+#include "temp_dir.h"
+#include "tool_fixtures.h"
+#include "toolchain/build_all.h"
+#include "toolchain/pending_poll.h"
+
+namespace vornel {
+namespace {
+
+// Counts the runs going at once.
+class Concurrency : public ToolRunObserver {
+ public:
+  void RunStarted(const ToolRun& run) override {
+    if (!run.finished) most = std::max(most, ++going);
+  }
+  void RunOutput(const ToolRun&, std::string_view) override {}
+  void RunFinished(const ToolRun& run) override {
+    if (run.startFailure.empty()) --going;
+  }
+  int going = 0;
+  int most = 0;
+};
+
+class BuildAllTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_ws.CreateProject(m_dir.Path("demo"), true);
+    m_ws.CLangPath = ToolFixtures::Compiler(m_dir);
+    m_ws.AssmPath = ToolFixtures::Assembler(m_dir);
+    m_poll.SetRuns(&m_runs);
+    m_runs.SetObserver(&m_concurrency);
+  }
+  void Add(NodeKind category, const std::string& name, const std::string& text) {
+    (void)m_ws.AddSources(category, {m_dir.Write(name, text)});
+  }
+  std::vector<std::string> Build(BuildAll& build) {
+    std::vector<std::string> joinErrors;
+    RunBuildToEnd(build, m_ws, m_runs, m_poll, [&](const std::string& e) { joinErrors.push_back(e); });
+    return joinErrors;
+  }
+  std::string ProcessPath() const { return m_ws.ProjectDir() + "demo.process"; }
+
+  TempDir m_dir;
+  Workspace m_ws;
+  ProcessLauncher m_launcher;
+  ToolRuns m_runs{m_ws, m_launcher};
+  PendingPoll m_poll;
+  Concurrency m_concurrency;
+};
+
+TEST_F(BuildAllTest, CompilesAssemblesJoinsAndWritesTheProcessFile) {
+  Add(nkCSources, "a.c", "int a;\n");
+  Add(nkCSources, "b.c", "int b;\n");
+  Add(nkAssmSources, "boot.asm", "nop\n");
+  BuildAll build(m_ws, m_runs, m_poll, 2);
+  EXPECT_EQ(build.Planned(), 3);
+  EXPECT_TRUE(Build(build).empty());
+
+  EXPECT_EQ(build.GetState(), BuildAll::State::Succeeded) << build.StatusText();
+  EXPECT_EQ(m_concurrency.most, 2);
+  EXPECT_EQ(m_ws.Tree().CountKind(nkLlvmFile), 2);
+  EXPECT_EQ(m_ws.Tree().CountKind(nkBinary), 1);
+  EXPECT_TRUE(m_ws.PendingList().empty());
+  EXPECT_TRUE(build.ProcessFile().written);
+  EXPECT_TRUE(FileExists(ProcessPath()));
+  EXPECT_EQ(build.StatusText().substr(0, 37), "Build finished. Process file written:");
+
+  // Built again: the same nodes, refreshed rather than added.
+  BuildAll again(m_ws, m_runs, m_poll);
+  EXPECT_TRUE(Build(again).empty());
+  EXPECT_EQ(again.GetState(), BuildAll::State::Succeeded);
+  EXPECT_EQ(m_ws.Tree().CountKind(nkLlvmFile), 2);
+  EXPECT_EQ(m_ws.Tree().CountKind(nkBinary), 1);
+}
+
+TEST_F(BuildAllTest, AFailedRunStopsTheBuildWithoutAProcessFile) {
+  Add(nkCSources, "bad.c", "BROKEN\n");
+  Add(nkCSources, "good.c", "int g;\n");
+  Add(nkAssmSources, "boot.asm", "nop\n");
+  BuildAll build(m_ws, m_runs, m_poll, 1);
+  Build(build);
+
+  EXPECT_EQ(build.GetState(), BuildAll::State::Failed);
+  ASSERT_EQ(build.Failures().size(), 1u);
+  EXPECT_EQ(build.Failures()[0].source, m_dir.Path("bad.c"));
+  EXPECT_EQ(build.Failures()[0].reason, "bad.c failed: exit code 1, 1 error");
+  EXPECT_EQ(build.Started(), 1);  // nothing more was started after the failure
+  EXPECT_EQ(build.StatusText(), "Build failed: 1 of 3 runs failed; no process file written");
+  EXPECT_FALSE(FileExists(ProcessPath()));
+  EXPECT_TRUE(m_ws.PendingList().empty());
+}
+
+TEST_F(BuildAllTest, RunsGoingAtTheFailureEndAndJoinFirst) {
+  Add(nkCSources, "good.c", "int g;\n");
+  Add(nkCSources, "bad.c", "BROKEN\n");
+  BuildAll build(m_ws, m_runs, m_poll);
+  Build(build);
+  EXPECT_EQ(build.GetState(), BuildAll::State::Failed);
+  EXPECT_EQ(build.Started(), 2);
+  EXPECT_EQ(m_ws.Tree().CountKind(nkLlvmFile), 1);
+  EXPECT_FALSE(FileExists(ProcessPath()));
+}
+
+TEST_F(BuildAllTest, ToolsThatCannotStartAndResultsThatCannotJoinAreFailures) {
+  Add(nkAssmSources, "boot.asm", "nop\n");
+  // The object list is a FIFO: it exists but is refused.
+  m_ws.AssmPath = ToolFixtures::Script(m_dir, "fifo-as", "mkfifo \"${1%.*}.obj\"; echo x > \"${1%.*}.log\"\n");
+  BuildAll build(m_ws, m_runs, m_poll);
+  const std::vector<std::string> joinErrors = Build(build);
+  EXPECT_EQ(build.GetState(), BuildAll::State::Failed);
+  ASSERT_EQ(joinErrors.size(), 1u);
+  ASSERT_EQ(build.Failures().size(), 1u);
+  EXPECT_EQ(build.Failures()[0].reason, joinErrors[0]);
+  EXPECT_NE(joinErrors[0].find("boot.obj"), std::string::npos);
+
+  m_ws.CLangPath = m_dir.Path("no-such-compiler");
+  Add(nkCSources, "a.c", "int a;\n");
+  BuildAll second(m_ws, m_runs, m_poll);
+  Build(second);
+  EXPECT_EQ(second.GetState(), BuildAll::State::Failed);
+  EXPECT_EQ(second.Failures()[0].reason,
+            "a.c failed: cannot start \"" + m_ws.CLangPath + "\": No such file or directory");
+}
+
+TEST_F(BuildAllTest, AProcessFileThatCannotBeWrittenFailsTheBuild) {
+  m_ws.SetProjectDir(m_dir.Path("gone/"));
+  BuildAll build(m_ws, m_runs, m_poll);
+  Build(build);
+  EXPECT_EQ(build.GetState(), BuildAll::State::Failed);
+  ASSERT_EQ(build.Failures().size(), 1u);
+  EXPECT_EQ(build.Failures()[0].source, "");
+  EXPECT_EQ(build.StatusText(), "Build failed: " + build.Failures()[0].reason);
+}
+
+}  // namespace
+}  // namespace vornel

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <sys/stat.h>
+
+#include "temp_dir.h"
+
+// Small stand-ins for the real tools, written into a test's folder.
+struct ToolFixtures {
+  // Behaves as clang does for "-c SOURCE ... OUTPUT": a source holding
+  // "BROKEN" gets an error on its second line and exit code 1, anything else
+  // its output written beside and renamed into place. "SILENT" exits 0
+  // without writing anything.
+  static std::string Compiler(const TempDir& dir) {
+    return Script(dir, "fake-cc",
+                  "src=$2\n"
+                  "for out; do :; done\n"
+                  "if grep -q BROKEN \"$src\"; then echo \"$src:2:3: error: broken here\" >&2;"
+                  " echo \"$src:4:1: warning: odd\" >&2; echo '1 error generated.' >&2; exit 1; fi\n"
+                  "if grep -q SILENT \"$src\"; then exit 0; fi\n"
+                  "echo compiling \"$src\"\n"
+                  "printf '; from %s\\n' \"$src\" > \"$out.tmp\" && mv \"$out.tmp\" \"$out\"\n");
+  }
+  // For SOURCE.asm: one object SOURCE.BIN, the object list naming it, and the
+  // log last.
+  static std::string Assembler(const TempDir& dir) {
+    return Script(dir, "fake-as",
+                  "base=${1%.*}\nname=$(basename \"$base\")\n"
+                  "cp \"$1\" \"$base.BIN\"\n"
+                  "printf '0 %s\\n\\tObject\\nsize\\nConfig=core\\nend\\n' \"$name\" > \"$base.obj\"\n"
+                  "echo assembled > \"$base.log\"\n");
+  }
+  static std::string Script(const TempDir& dir, const std::string& name, const std::string& body) {
+    const std::string path = dir.Write(name, "#!/bin/sh\n" + body);
+    ::chmod(path.c_str(), 0755);
+    return path;
+  }
+};

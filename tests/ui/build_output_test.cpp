@@ -1,0 +1,186 @@
+#include <QApplication>
+#include <QClipboard>
+#include <QDockWidget>
+#include <QIcon>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTest>
+#include <QTreeView>
+
+#include "core/fake_launcher.h"
+#include "ui/build_output_pane.h"
+#include "ui/main_form.h"
+#include "ui/project_tree_model.h"
+#include "ui/run_commands.h"
+#include "ui_test_support.h"
+
+using namespace vornel;
+
+// The build output pane, the run states in the tree and the status bar, with
+// tools that the tests end.
+class BuildOutputTest : public WindowTest {
+  Q_OBJECT
+
+ private:
+  QString OutputText() { return Find<QPlainTextEdit>("BuildOutputText")->toPlainText(); }
+  QTableWidget* Issues() { return Find<QTableWidget>("IssuesTable"); }
+  QVariant NodeData(const TreeNode* node, int role) {
+    auto* model = static_cast<ProjectTreeModel*>(m_form->Tree()->model());
+    return model->data(model->IndexOf(node), role);
+  }
+  TreeNode* AddC(const QString& name) {
+    m_dialogs->openNames.push_back(QStringList{Write(name, "int x;\n")});
+    if (!TriggerAction(m_form.get(), "AddCsource")) qFatal("cannot add");
+    const TreeNode* category = Category(nkCSources);
+    return category->Child(category->ChildCount() - 1);
+  }
+
+  FakeLauncher m_launcher;
+
+ private slots:
+  void init() {
+    StartWindow();
+    m_launcher = FakeLauncher();
+    m_form->SetLauncher(m_launcher);
+    CreateProject("demo", true);
+    Ws().CLangPath = "/usr/bin/clang";
+  }
+  void cleanup() { FinishWindow(); }
+
+  void aFailedRunIsShownEverywhere() {
+    auto* dock = Find<QDockWidget>("BuildOutputDock");
+    QVERIFY(dock->isHidden());
+    TreeNode* source = AddC("hello.c");
+    Click(source);
+    QVERIFY(TriggerAction(m_form.get(), "CLangcompileselected"));
+    QVERIFY(!dock->isHidden());  // shown when a run starts
+    QCOMPARE(NodeData(source, Qt::ToolTipRole).toString(), QString("Compiling"));
+    QVERIFY(OutputText().contains("/usr/bin/clang -c " + m_dir->filePath("hello.c")));
+
+    const QString path = m_dir->filePath("hello.c");
+    m_launcher.End(0, 1, (path + ":3:7: error: use of undeclared identifier 'y'\n" + path +
+                          ":1:5: warning: unused\n2 errors generated.\n").toStdString());
+    m_form->Runs().PollRuns();
+
+    QCOMPARE(m_form->statusBar()->currentMessage(), QString("hello.c failed: exit code 1, 1 error"));
+    QVERIFY2(OutputText().contains("warning: unused\n2 errors generated.\nfailed with exit code 1"),
+             qPrintable(OutputText()));
+    QCOMPARE(Issues()->rowCount(), 2);
+    QCOMPARE(Issues()->item(0, 0)->text(), QString("hello.c"));
+    QCOMPARE(Issues()->item(0, 1)->text(), QString("3"));
+    QCOMPARE(Issues()->item(0, 2)->text(), QString("error"));
+    QCOMPARE(Issues()->item(0, 3)->text(), QString("use of undeclared identifier 'y'"));
+    QCOMPARE(Issues()->item(1, 2)->text(), QString("warning"));
+    QCOMPARE(NodeData(source, Qt::ToolTipRole).toString(), QString("Failed: use of undeclared identifier 'y'"));
+    QVERIFY(!NodeData(source, Qt::DecorationRole).value<QIcon>().isNull());
+    QVERIFY(Ws().PendingList().empty());
+    QCOMPARE(m_form->findChild<QLabel*>("PendingLabel")->text(), QString("Pending tool runs: 0"));
+
+    // Activating an issue opens the file at its line: the editor command, or the desktop's opener.
+    QStringList started;
+    m_form->Runs().SetEditorStarter([&](const QString& program, const QStringList& args) {
+      started << program << args;
+      return true;
+    });
+    QList<QUrl> opened;
+    m_form->Runs().SetUrlOpener([&](const QUrl& url) {
+      opened << url;
+      return false;
+    });
+    Ws().EditorCommand = "myedit --line %l %f";
+    emit Issues()->itemActivated(Issues()->item(0, 3));
+    QCOMPARE(started, QStringList({"myedit", "--line", "3", path}));
+    Ws().EditorCommand.clear();
+    emit Issues()->itemActivated(Issues()->item(1, 0));
+    QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(path)});
+    QVERIFY(m_form->statusBar()->currentMessage().startsWith("Cannot open " + path + " at line 1"));
+
+    // Copy takes the whole text; Clear empties the pane.
+    QTest::mouseClick(Find<QPushButton>("CopyOutputButton"), Qt::LeftButton);
+    QCOMPARE(QApplication::clipboard()->text(), OutputText());
+    QTest::mouseClick(Find<QPushButton>("ClearOutputButton"), Qt::LeftButton);
+    QCOMPARE(OutputText(), QString());
+    QCOMPARE(Issues()->rowCount(), 0);
+  }
+
+  void aGoodRunIsDoneAndJoinsAtOnce() {
+    TreeNode* source = AddC("ok.c");
+    Click(source);
+    QVERIFY(TriggerAction(m_form.get(), "CLangcompileselected"));
+    Write("demo/ok.llvm", "; llvm\n");
+    m_launcher.runs[0]->output.push_back({OutputStream::Out, "partial "});
+    m_form->Runs().PollRuns();
+    QVERIFY(OutputText().endsWith("partial "));  // output shows as it arrives
+    m_launcher.End(0, 0);
+    m_form->Runs().PollRuns();
+    QCOMPARE(m_form->statusBar()->currentMessage(), QString("ok.c compiled"));
+    QVERIFY(OutputText().contains("partial \nfinished in 1.5 s"));
+    QCOMPARE(NodeData(source, Qt::ToolTipRole).toString(), QString("Compiled"));
+    // Joined by a tick of its own, well before the next 500 ms tick.
+    QTRY_COMPARE_WITH_TIMEOUT(Ws().Tree().CountKind(nkLlvmFile), 1, 300);
+  }
+
+  void pendingRunsAreListedAndCanBeForgotten() {
+    Click(AddC("a.c"));
+    QVERIFY(TriggerAction(m_form.get(), "CLangcompileselected"));
+    Click(AddC("b.c"));
+    QVERIFY(TriggerAction(m_form.get(), "CLangcompileselected"));
+    auto* list = Find<QListWidget>("PendingRunsList");
+    QCOMPARE(list->count(), 2);
+    QCOMPARE(list->item(0)->text(), m_dir->filePath("demo/a.llvm") + " (compile): running");
+    list->setCurrentRow(0);
+    QTest::mouseClick(Find<QPushButton>("ForgetPendingButton"), Qt::LeftButton);
+    QVERIFY(m_launcher.runs[0]->stopped);
+    QCOMPARE(list->count(), 1);
+    QCOMPARE(Ws().PendingList().size(), std::size_t{1});
+    QCOMPARE(m_form->findChild<QLabel*>("PendingLabel")->text(), QString("Pending tool runs: 1"));
+    m_form->Runs().PollRuns();
+    QVERIFY(OutputText().contains("stopped after"));
+  }
+
+  void assemblerCompileAllAndTheShortcuts() {
+    m_dialogs->openNames.push_back(QStringList{Write("one.asm", ""), Write("two.asm", "")});
+    QVERIFY(TriggerAction(m_form.get(), "AddASMsource1"));
+    Click(Category(nkExports));
+    QVERIFY(TriggerAction(m_form.get(), "Assemblercompileall"));
+    QCOMPARE(m_launcher.calls.size(), std::size_t{2});
+    QCOMPARE(m_launcher.calls[1].args, std::vector<std::string>{m_dir->filePath("two.asm").toStdString()});
+
+    auto* f7 = m_form->findChild<QAction*>("CompileCurrent");
+    auto* buildAll = m_form->findChild<QAction*>("Buildall");
+    QCOMPARE(f7->shortcut(), QKeySequence(Qt::Key_F7));
+    QCOMPARE(buildAll->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_B));
+    QCOMPARE(Ws().Tree().Selected(), Category(nkAssmSources)->Child(1));  // as "CLang compile all" does
+    Click(Category(nkExports));
+    QVERIFY(!f7->isEnabled());  // nothing to compile on the exports category
+    Click(Category(nkAssmSources)->Child(0));
+    QVERIFY(f7->isEnabled());  // follows the selection without opening the menu
+    f7->trigger();
+    QCOMPARE(m_launcher.calls.size(), std::size_t{3});
+    QCOMPARE(m_launcher.calls[2].args, std::vector<std::string>{m_dir->filePath("one.asm").toStdString()});
+  }
+
+  void buildAllListsItsFailures() {
+    Click(AddC("good.c"));
+    AddC("bad.c");
+    QVERIFY(TriggerAction(m_form.get(), "Buildall"));
+    QCOMPARE(m_launcher.calls.size(), std::size_t{2});
+    QVERIFY(!ActionEnabled(m_form.get(), "Buildall"));  // one build at a time
+    m_launcher.End(1, 1, m_dir->filePath("bad.c").toStdString() + ":1:1: error: nope\n");
+    Write("demo/good.llvm", "");
+    m_launcher.End(0, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(m_form->statusBar()->currentMessage().startsWith("Build failed"), 5000);
+    QCOMPARE(m_form->statusBar()->currentMessage(),
+             QString("Build failed: 1 of 2 runs failed; no process file written"));
+    QVERIFY(OutputText().contains("  bad.c failed: exit code 1, 1 error\n"));
+    QVERIFY(!QFile::exists(m_dir->filePath("demo/demo.process")));
+    QVERIFY(ActionEnabled(m_form.get(), "Buildall"));
+  }
+};
+
+QTEST_MAIN(BuildOutputTest)
+#include "build_output_test.moc"
