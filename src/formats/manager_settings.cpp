@@ -32,6 +32,8 @@ void WriteAll(ProfileFile& file, Workspace& workspace, const WindowPlacement& pl
   file.WriteString(kPathes, "CLang parameters", workspace.CLangParams);
   file.WriteString(kPathes, "llvm2asm", workspace.Llvm2AsmPath);
   file.WriteString(kPathes, "Assembler", workspace.AssmPath);
+  // Last, so files written before the launcher existed keep their order.
+  file.WriteString(kPathes, "CLang launcher", workspace.CLangLauncher);
 
   file.WriteString(kPosition, "Left", std::to_string(placement.left));
   file.WriteString(kPosition, "Top", std::to_string(placement.top));
@@ -82,6 +84,7 @@ void ReadManagerSettings(const std::string& path, Workspace& workspace, WindowPl
   workspace.CLangParams = file.ReadString(kPathes, "CLang parameters", Workspace::kDefaultCLangParams);
   workspace.Llvm2AsmPath = file.ReadString(kPathes, "llvm2asm", "");
   workspace.AssmPath = file.ReadString(kPathes, "Assembler", "");
+  workspace.CLangLauncher = file.ReadString(kPathes, "CLang launcher", "");
 
   placement.left = file.ReadInteger(kPosition, "Left", placement.left);
   placement.top = file.ReadInteger(kPosition, "Top", placement.top);

@@ -58,6 +58,8 @@ class Workspace {
   std::string CLangParams = kDefaultCLangParams;
   std::string Llvm2AsmPath;
   std::string AssmPath;
+  // A program put before the compiler in each compile (distcc, ccache); empty: none.
+  std::string CLangLauncher;
 
   // "Create new project" after the file name F was chosen and the folder
   // question answered.
