@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgtest-dev clang python3 xvfb xauth)
+PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgtest-dev clang distcc python3 xvfb xauth)
 
 install_missing() {
   local missing=()

@@ -39,6 +39,8 @@ SettingsDialog::SettingsDialog(Dialogs& dialogs, QWidget* parent) : QDialog(pare
   };
   m_clang = addRow("CLangEdit", "CLang path:", true, "CLangBtn");
   m_clangParams = addRow("CLangParamsEdit", "CLang command line options", false, nullptr);
+  // Typed rather than browsed: usually a bare name such as distcc, found in PATH.
+  m_clangLauncher = addRow("CLangLauncherEdit", "Compiler launcher (such as distcc; empty for none):", false, nullptr);
   m_llvm2asm = addRow("llvm2asmEdit", "LLVM to ASSM path:", true, "llvm2asmBtn");
   m_assm = addRow("AssmEdit", "Assembler path:", true, "AssmBtn");
 
@@ -59,6 +61,7 @@ SettingsDialog::SettingsDialog(Dialogs& dialogs, QWidget* parent) : QDialog(pare
 void SettingsDialog::Load(const Workspace& workspace) {
   m_clang->setText(Local(workspace.CLangPath));
   m_clangParams->setText(Local(workspace.CLangParams));
+  m_clangLauncher->setText(Local(workspace.CLangLauncher));
   m_llvm2asm->setText(Local(workspace.Llvm2AsmPath));
   m_assm->setText(Local(workspace.AssmPath));
 }
@@ -66,6 +69,7 @@ void SettingsDialog::Load(const Workspace& workspace) {
 void SettingsDialog::Store(Workspace& workspace) const {
   workspace.CLangPath = Bytes(m_clang->text());
   workspace.CLangParams = Bytes(m_clangParams->text());
+  workspace.CLangLauncher = Bytes(m_clangLauncher->text());
   workspace.Llvm2AsmPath = Bytes(m_llvm2asm->text());
   workspace.AssmPath = Bytes(m_assm->text());
 }
