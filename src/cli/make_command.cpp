@@ -1,7 +1,6 @@
 #include "cli/make_command.h"
 
 #include <charconv>
-#include <cstring>
 #include <optional>
 #include <thread>
 
