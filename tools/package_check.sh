@@ -51,7 +51,7 @@ done
 cp -r /usr/share/vornel-manager/examples/demo sample
 cd sample
 # `vornel make demo.project --settings vornel.ini` takes this line's place once it exists.
-build_sample() { sh demo-assembler.sh boot.asm && vornel build demo.project --settings vornel.ini; }
+build_sample() { vornel make demo.project --settings vornel.ini; }
 build_sample
 vornel inspect demo.process >inspect.txt
 grep -q '^Objects: 2$' inspect.txt || { cat inspect.txt; echo "the sample's process file lacks its objects" >&2; exit 1; }

@@ -42,9 +42,7 @@ int RunBuildCommand(const std::vector<std::string>& args, std::ostream& out, std
   // A script must not take a process file that lacks objects for a whole one.
   const ProcessFileResult result =
       CreateProcessFile(workspace, allowMissing ? MissingObjects::kLeaveOut : MissingObjects::kRefuse);
-  const std::string prefix = result.written ? "warning: " : "";
-  for (const std::string& skipped : result.skipped)
-    ReportError(prefix + "object file left out, cannot be opened: " + skipped, err);
+  ReportLeftOutObjects(result, err);
   if (!result.written) {
     ReportError(ProcessFileStatusText(result), err);
     return kExitFailure;

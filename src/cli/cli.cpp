@@ -7,6 +7,7 @@
 #include "cli/build_command.h"
 #include "cli/command.h"
 #include "cli/inspect_command.h"
+#include "cli/make_command.h"
 #include "cli/tree_command.h"
 
 #ifndef VORNEL_VERSION
@@ -22,6 +23,7 @@ constexpr const Command* kCommands[] = {
     &kInspectCommand,
     &kBuildCommand,
     &kTreeCommand,
+    &kMakeCommand,
 };
 
 const Command* FindCommand(std::string_view name) {

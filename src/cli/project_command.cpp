@@ -6,6 +6,7 @@
 
 #include "formats/instruction_sets.h"
 #include "formats/manager_settings.h"
+#include "formats/process_file.h"
 #include "formats/project_file.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -108,6 +109,14 @@ int OpenProjectForCommand(const Command& command, const ProjectCommandArgs& args
   }
   OpenProject(workspace, project);
   return kExitOk;
+}
+
+void ReportLeftOutObjects(const ProcessFileResult& result, std::ostream& err) {
+  const std::string prefix = result.written ? "warning: " : "";
+  for (const std::string& skipped : result.skipped)
+    ReportError(prefix + "object file left out, cannot be opened: " + skipped, err);
+  if (!result.written && !result.skipped.empty())
+    ReportError("--allow-missing writes the process file without them", err);
 }
 
 }  // namespace vornel

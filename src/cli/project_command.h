@@ -44,4 +44,9 @@ int OpenProjectForCommand(const Command& command, const ProjectCommandArgs& args
 // when it cannot be found.
 std::string ExecutableDir();
 
+struct ProcessFileResult;
+// Names each object file the process file left out (or, when it was refused
+// for them, would have left out) on err, with how to write it all the same.
+void ReportLeftOutObjects(const ProcessFileResult& result, std::ostream& err);
+
 }  // namespace vornel

@@ -34,9 +34,13 @@ void WriteAll(ProfileFile& file, Workspace& workspace, const WindowPlacement& pl
   file.WriteString(kPathes, "CLang parameters", ProtectedValue(workspace.CLangParams));
   file.WriteString(kPathes, "llvm2asm", ProtectedValue(workspace.Llvm2AsmPath));
   file.WriteString(kPathes, "Assembler", ProtectedValue(workspace.AssmPath));
-  // Written once set, so files of users who never set it stay as they were.
-  if (!workspace.EditorCommand.empty() || file.ReadString(kPathes, "Editor", "\n") != "\n")
-    file.WriteString(kPathes, "Editor", ProtectedValue(workspace.EditorCommand));
+  // Keys added later are written once set, so files of users who never set
+  // them stay as they were.
+  const auto writeOnceSet = [&file](const char* key, const std::string& value) {
+    if (!value.empty() || file.ReadString(kPathes, key, "\n") != "\n") file.WriteString(kPathes, key, ProtectedValue(value));
+  };
+  writeOnceSet("Editor", workspace.EditorCommand);
+  writeOnceSet("CLang launcher", workspace.CLangLauncher);
 
   file.WriteString(kPosition, "Left", std::to_string(placement.left));
   file.WriteString(kPosition, "Top", std::to_string(placement.top));
@@ -90,6 +94,7 @@ void ReadManagerSettings(const std::string& path, Workspace& workspace, WindowPl
   workspace.Llvm2AsmPath = file.ReadString(kPathes, "llvm2asm", "");
   workspace.AssmPath = file.ReadString(kPathes, "Assembler", "");
   workspace.EditorCommand = file.ReadString(kPathes, "Editor", "");
+  workspace.CLangLauncher = file.ReadString(kPathes, "CLang launcher", "");
 
   placement.left = file.ReadInteger(kPosition, "Left", placement.left);
   placement.top = file.ReadInteger(kPosition, "Top", placement.top);

@@ -60,6 +60,8 @@ class Workspace {
   std::string CLangParams = kDefaultCLangParams;
   std::string Llvm2AsmPath;
   std::string AssmPath;
+  // A program put before the compiler in each compile (distcc, ccache); empty: none.
+  std::string CLangLauncher;
   // Opens a file at a line: %f is the file, %l the line; empty: the desktop's opener.
   std::string EditorCommand;
 

@@ -1,15 +1,21 @@
 #include "toolchain/build_all.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "project/workspace.h"
 #include "text/error.h"
+#include "toolchain/compile_stamp.h"
+#include "toolchain/pending_entry.h"
 #include "toolchain/pending_poll.h"
 
 namespace vornel {
 
 BuildAll::BuildAll(Workspace& workspace, ToolRuns& runs, const PendingPoll& poll, int maxParallel)
-    : m_ws(workspace), m_runs(runs), m_poll(poll), m_maxParallel(maxParallel) {
+    : BuildAll(workspace, runs, poll, BuildOptions{maxParallel, false, false, {}, {}}) {}
+
+BuildAll::BuildAll(Workspace& workspace, ToolRuns& runs, const PendingPoll& poll, BuildOptions options)
+    : m_ws(workspace), m_runs(runs), m_poll(poll), m_options(std::move(options)) {
   const ProjectTree& tree = workspace.Tree();
   for (NodeKind kind : {nkCSource, nkAssmSource}) {
     const int count = tree.Count();
@@ -29,7 +35,7 @@ void BuildAll::Step() {
   if (Done()) return;
   NoteEnds();
   NoteJoins();
-  if (m_failures.empty()) StartMore();
+  if (m_failures.empty() || m_options.keepGoing) StartMore();
   // A run that cannot start ends at once: look again before deciding.
   NoteEnds();
   NoteJoins();
@@ -48,6 +54,11 @@ void BuildAll::NoteEnds() {
       item.joined = true;
     } else {
       item.entry = run->pendingEntry;
+      if (m_options.incremental && item.kind == RunKind::Compile) {
+        std::string error;
+        if (!WriteCompileStamp(run->outputPath, run->command, &error))
+          m_warnings.push_back("cannot stamp " + run->outputPath + ": " + error + "; it will be compiled again");
+      }
     }
   }
 }
@@ -69,10 +80,32 @@ void BuildAll::NoteJoins() {
   }
 }
 
+// An up-to-date compile's output joins through the pending list as a run's
+// would, without a run.
+bool BuildAll::SkipUpToDate(Item& item) {
+  if (!m_options.incremental || item.kind != RunKind::Compile) return false;
+  const std::string output = LlvmOutputPath(m_ws, item.source);
+  if (!CompileIsUpToDate(item.source, output, CLangCommand(m_ws, item.source, true))) {
+    RemoveCompileStamp(output);
+    return false;
+  }
+  item.upToDate = true;
+  item.ended = true;
+  item.entry = CompilerPendingEntry(output, item.tag);
+  auto& pending = m_ws.PendingList();
+  std::erase_if(pending, [&](const std::string& e) { return ParsePendingEntry(e).path == output; });
+  pending.push_back(item.entry);
+  m_upToDate.push_back(item.source);
+  if (m_options.onUpToDate) m_options.onUpToDate(item.source);
+  return true;
+}
+
 void BuildAll::StartMore() {
-  while (m_next < m_items.size() && (m_maxParallel <= 0 || m_started - m_ended < m_maxParallel)) {
+  const int maxParallel = m_options.maxParallel;
+  while (m_next < m_items.size() && (maxParallel <= 0 || m_started - m_ended < maxParallel)) {
     Item& item = m_items[m_next++];
-    item.runId = m_runs.Start(item.kind, item.source, item.tag).id;
+    if (SkipUpToDate(item)) continue;
+    item.runId = m_runs.Start(item.kind, item.source, item.tag, m_options.incremental).id;
     m_runIds.push_back(item.runId);
     ++m_started;
   }
@@ -80,14 +113,15 @@ void BuildAll::StartMore() {
 
 void BuildAll::Finish() {
   for (const Item& item : m_items) {
-    if (item.runId != 0 && !item.joined) return;
+    if ((item.runId != 0 || item.upToDate) && !item.joined) return;
   }
+  if (m_options.keepGoing && m_next < m_items.size()) return;
   if (!m_failures.empty()) {
     m_state = State::Failed;
     return;
   }
   if (m_next < m_items.size()) return;
-  m_processFile = CreateProcessFile(m_ws);
+  m_processFile = CreateProcessFile(m_ws, m_options.missingObjects);
   if (m_processFile.written) {
     m_state = State::Succeeded;
   } else {

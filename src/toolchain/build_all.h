@@ -19,6 +19,24 @@ struct BuildFailure {
   std::string reason;
 };
 
+// How a build goes; the window's "Build all" takes the defaults.
+struct BuildOptions {
+  // At most that many runs at once; 0 or less: no limit.
+  int maxParallel = 0;
+  // A failed run does not stop the others from starting; the build still
+  // fails and writes no process file.
+  bool keepGoing = false;
+  // A compile whose output is up to date (see CompileIsUpToDate) is not run
+  // again; its output joins as if it had been. Compiles then keep their
+  // dependency files and command stamps beside their outputs.
+  bool incremental = false;
+  // An object file that cannot be read when the process file is written: the
+  // window leaves it out and lists it; a script's build refuses to write.
+  MissingObjects missingObjects = MissingObjects::kLeaveOut;
+  // Told of each source that needed no compile.
+  std::function<void(const std::string& source)> onUpToDate;
+};
+
 // "Build all": compiles every C source and assembles every ASSM source, and
 // once every run has ended and every result has joined the project, writes
 // the process file. When a run fails no further run is started; the build
@@ -32,6 +50,7 @@ class BuildAll {
   // Plans every C source, then every ASSM source, in tree order.
   // maxParallel: at most that many runs at once; 0 or less: no limit.
   BuildAll(Workspace& workspace, ToolRuns& runs, const PendingPoll& poll, int maxParallel = 0);
+  BuildAll(Workspace& workspace, ToolRuns& runs, const PendingPoll& poll, BuildOptions options);
 
   // Starts runs up to the limit, notes the runs that ended and the results
   // that joined, and writes the process file once all of them have.
@@ -44,6 +63,10 @@ class BuildAll {
   int Ended() const { return m_ended; }
   const std::vector<int>& RunIds() const { return m_runIds; }
   const std::vector<BuildFailure>& Failures() const { return m_failures; }
+  // The sources that needed no compile, in the order they were found so.
+  const std::vector<std::string>& UpToDate() const { return m_upToDate; }
+  // Problems that did not fail the build (a command stamp not written).
+  const std::vector<std::string>& Warnings() const { return m_warnings; }
   // Meaningful once the build succeeded or the process file failed.
   const ProcessFileResult& ProcessFile() const { return m_processFile; }
   // One line for a status bar.
@@ -56,6 +79,7 @@ class BuildAll {
     NodeTag tag = -1;
     int runId = 0;
     std::string entry;  // its pending entry once it ended well
+    bool upToDate = false;
     bool ended = false;
     bool joined = false;
   };
@@ -64,11 +88,12 @@ class BuildAll {
   void NoteJoins();
   void StartMore();
   void Finish();
+  bool SkipUpToDate(Item& item);
 
   Workspace& m_ws;
   ToolRuns& m_runs;
   const PendingPoll& m_poll;
-  int m_maxParallel;
+  BuildOptions m_options;
   std::vector<Item> m_items;
   std::vector<int> m_runIds;
   std::size_t m_next = 0;
@@ -76,6 +101,8 @@ class BuildAll {
   int m_ended = 0;
   State m_state = State::Running;
   std::vector<BuildFailure> m_failures;
+  std::vector<std::string> m_upToDate;
+  std::vector<std::string> m_warnings;
   ProcessFileResult m_processFile;
 };
 

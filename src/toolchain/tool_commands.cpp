@@ -82,16 +82,35 @@ std::string LlvmOutputPath(const Workspace& workspace, const std::string& source
 
 std::string PathArgument(const std::string& path) { return !path.empty() && path[0] == '-' ? "./" + path : path; }
 
-ToolCommand CLangCommand(const Workspace& workspace, const std::string& sourcePath) {
+std::string DependencyFilePath(const std::string& outputPath) { return outputPath + ".d"; }
+
+ToolCommand CLangCommand(const Workspace& workspace, const std::string& sourcePath, bool dependencyFile) {
   const std::string source = PathArgument(sourcePath);
-  const std::string output = PathArgument(LlvmOutputPath(workspace, sourcePath));
+  const std::string llvm = LlvmOutputPath(workspace, sourcePath);
+  const std::string output = PathArgument(llvm);
   ToolCommand command;
-  command.program = workspace.CLangPath;
+  std::string prefix;
+  if (workspace.CLangLauncher.empty()) {
+    command.program = workspace.CLangPath;
+  } else {
+    // The launcher runs the compiler: the compiler is its first argument.
+    command.program = workspace.CLangLauncher;
+    command.launched = true;
+    command.args.push_back(workspace.CLangPath);
+    prefix = workspace.CLangLauncher + " ";
+  }
   command.args.push_back("-c");
   command.args.push_back(source);
+  std::string depOptions;
+  if (dependencyFile) {
+    const std::string depFile = PathArgument(DependencyFilePath(llvm));
+    command.args.insert(command.args.end(), {"-MMD", "-MF", depFile});
+    depOptions = " -MMD -MF " + depFile;
+  }
   for (std::string& option : SplitOptions(workspace.CLangParams)) command.args.push_back(std::move(option));
   command.args.push_back(output);
-  command.commandLine = workspace.CLangPath + " -c " + source + " " + workspace.CLangParams + " " + output;
+  command.commandLine =
+      prefix + workspace.CLangPath + " -c " + source + depOptions + " " + workspace.CLangParams + " " + output;
   return command;
 }
 

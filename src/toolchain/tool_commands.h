@@ -28,6 +28,8 @@ struct ToolCommand {
   std::string program;
   std::vector<std::string> args;
   std::string commandLine;
+  // The program is a launcher (distcc, ccache); the tool is the first argument.
+  bool launched = false;
 };
 
 // The options text split at blanks; runs of blanks separate once.
@@ -41,9 +43,13 @@ std::string LlvmOutputPath(const Workspace& workspace, const std::string& source
 // given as "./-name", so that the tool cannot take it for an option.
 std::string PathArgument(const std::string& path);
 
-// CLangPath -c source options... output. The source and the output path stay
-// one argument each, whatever they hold.
-ToolCommand CLangCommand(const Workspace& workspace, const std::string& sourcePath);
+// The compiler's list of the headers a compile read, kept beside its output.
+std::string DependencyFilePath(const std::string& outputPath);
+
+// [CLangLauncher] CLangPath -c source [-MMD -MF DEPFILE] options... output.
+// The source and the output path stay one argument each, whatever they hold.
+// With dependencyFile the compiler also writes DependencyFilePath(output).
+ToolCommand CLangCommand(const Workspace& workspace, const std::string& sourcePath, bool dependencyFile = false);
 // AssmPath source.
 ToolCommand AssemblerCommand(const Workspace& workspace, const std::string& sourcePath);
 

@@ -43,7 +43,7 @@ int ToolRun::ErrorCount() const {
                                         [](const Diagnostic& d) { return d.severity == Severity::Error; }));
 }
 
-const ToolRun& ToolRuns::Start(RunKind kind, const std::string& source, NodeTag tag) {
+const ToolRun& ToolRuns::Start(RunKind kind, const std::string& source, NodeTag tag, bool dependencyFile) {
   auto run = std::make_unique<ToolRun>();
   run->id = m_nextId++;
   run->kind = kind;
@@ -51,7 +51,7 @@ const ToolRun& ToolRuns::Start(RunKind kind, const std::string& source, NodeTag 
   run->startedAt = std::time(nullptr);
   std::string entry;
   if (kind == RunKind::Compile) {
-    run->command = CLangCommand(m_ws, source);
+    run->command = CLangCommand(m_ws, source, dependencyFile);
     run->outputPath = LlvmOutputPath(m_ws, source);
     entry = CompilerPendingEntry(run->outputPath, tag);
   } else {

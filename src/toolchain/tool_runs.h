@@ -82,8 +82,9 @@ class ToolRuns {
   // Compiles a C source (tag: its code configuration) or assembles an ASSM
   // source. A run still going for the same output is stopped and replaced,
   // and an older entry for that output dropped. A compile's output file is
-  // stamped first: what it was then is not taken as this run's result.
-  const ToolRun& Start(RunKind kind, const std::string& source, NodeTag tag);
+  // stamped first: what it was then is not taken as this run's result. With
+  // dependencyFile a compile also writes the list of headers it read.
+  const ToolRun& Start(RunKind kind, const std::string& source, NodeTag tag, bool dependencyFile = false);
 
   // Reads every active run's output and notes the ends.
   void Poll();

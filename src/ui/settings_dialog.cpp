@@ -49,6 +49,8 @@ SettingsDialog::SettingsDialog(Dialogs& dialogs, QWidget* parent) : QDialog(pare
   };
   m_clang = addRow("CLangEdit", "CLang path:", true, "CLangBtn");
   m_clangParams = addRow("CLangParamsEdit", "CLang command line options", false, nullptr);
+  // Typed rather than browsed: usually a bare name such as distcc, found in PATH.
+  m_clangLauncher = addRow("CLangLauncherEdit", "Compiler launcher (such as distcc; empty for none):", false, nullptr);
   m_llvm2asm = addRow("llvm2asmEdit", "LLVM to ASSM path:", true, "llvm2asmBtn");
   m_assm = addRow("AssmEdit", "Assembler path:", true, "AssmBtn");
   m_editor = addRow("EditorEdit", "Editor command (%f: the file, %l: the line; empty: the desktop's default)", false,
@@ -71,6 +73,7 @@ SettingsDialog::SettingsDialog(Dialogs& dialogs, QWidget* parent) : QDialog(pare
 void SettingsDialog::Load(const Workspace& workspace) {
   m_clang->setText(Local(workspace.CLangPath));
   m_clangParams->setText(Local(workspace.CLangParams));
+  m_clangLauncher->setText(Local(workspace.CLangLauncher));
   m_llvm2asm->setText(Local(workspace.Llvm2AsmPath));
   m_assm->setText(Local(workspace.AssmPath));
   m_editor->setText(Local(workspace.EditorCommand));
@@ -86,6 +89,7 @@ void SettingsDialog::Store(Workspace& workspace) const {
   store(m_llvm2asm, workspace.Llvm2AsmPath);
   store(m_assm, workspace.AssmPath);
   store(m_editor, workspace.EditorCommand);
+  store(m_clangLauncher, workspace.CLangLauncher);
 }
 
 void SettingsDialog::Browse(QLineEdit* edit) {

@@ -31,6 +31,7 @@ class SettingsDialog : public QDialog {
   Dialogs& m_dialogs;
   QLineEdit* m_clang;
   QLineEdit* m_clangParams;
+  QLineEdit* m_clangLauncher;
   QLineEdit* m_llvm2asm;
   QLineEdit* m_assm;
   QLineEdit* m_editor;

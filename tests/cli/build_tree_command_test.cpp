@@ -255,6 +255,7 @@ TEST_F(ProjectCommandTest, BuildWritesNoProcessFileWithAnObjectLeftOut) {
   EXPECT_EQ(missing.code, 1);
   EXPECT_EQ(missing.out, "");
   EXPECT_EQ(missing.err, "vornel: object file left out, cannot be opened: " + bin1 +
+                             "\nvornel: --allow-missing writes the process file without them"
                              "\nvornel: Process file not written: " + process +
                              ": 1 object file left out\n");
   EXPECT_EQ(Slurp(process), "old");

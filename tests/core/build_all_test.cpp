@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <sys/stat.h>
 
+#include "platform/file_stamp.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "project/workspace.h"
 #include "temp_dir.h"
 #include "tool_fixtures.h"
 #include "toolchain/build_all.h"
+#include "toolchain/compile_stamp.h"
 #include "toolchain/pending_poll.h"
 
 namespace vornel {
@@ -136,6 +141,139 @@ TEST_F(BuildAllTest, AProcessFileThatCannotBeWrittenFailsTheBuild) {
   ASSERT_EQ(build.Failures().size(), 1u);
   EXPECT_EQ(build.Failures()[0].source, "");
   EXPECT_EQ(build.StatusText(), "Build failed: " + build.Failures()[0].reason);
+}
+
+TEST_F(BuildAllTest, KeepGoingTriesEveryRunAndStillWritesNothing) {
+  Add(nkCSources, "bad.c", "BROKEN\n");
+  Add(nkCSources, "good.c", "int g;\n");
+  Add(nkAssmSources, "boot.asm", "nop\n");
+  BuildOptions options;
+  options.maxParallel = 1;
+  options.keepGoing = true;
+  BuildAll build(m_ws, m_runs, m_poll, options);
+  Build(build);
+  EXPECT_EQ(build.GetState(), BuildAll::State::Failed);
+  EXPECT_EQ(build.Started(), 3);
+  ASSERT_EQ(build.Failures().size(), 1u);
+  EXPECT_EQ(build.Failures()[0].source, m_dir.Path("bad.c"));
+  EXPECT_EQ(m_ws.Tree().CountKind(nkLlvmFile), 1);  // the good results joined
+  EXPECT_EQ(m_ws.Tree().CountKind(nkBinary), 1);
+  EXPECT_FALSE(FileExists(ProcessPath()));
+  EXPECT_TRUE(m_ws.PendingList().empty());
+}
+
+TEST_F(BuildAllTest, AnObjectLeftOutFailsTheBuildOnlyWhenRefused) {
+  Add(nkAssmSources, "boot.asm", "nop\n");
+  const std::string gone = m_dir.Write("gone.BIN", "x");
+  ASSERT_TRUE(m_ws.AddBinaries({gone}).empty());
+  ASSERT_EQ(std::remove(gone.c_str()), 0);
+  for (const MissingObjects missing : {MissingObjects::kRefuse, MissingObjects::kLeaveOut}) {
+    BuildOptions options;
+    options.missingObjects = missing;
+    BuildAll build(m_ws, m_runs, m_poll, options);
+    Build(build);
+    EXPECT_EQ(build.ProcessFile().skipped, std::vector<std::string>{gone});
+    if (missing == MissingObjects::kRefuse) {
+      EXPECT_EQ(build.GetState(), BuildAll::State::Failed);
+      EXPECT_FALSE(FileExists(ProcessPath()));
+    } else {
+      EXPECT_EQ(build.GetState(), BuildAll::State::Succeeded);
+      EXPECT_TRUE(FileExists(ProcessPath()));
+    }
+  }
+}
+
+class IncrementalBuildTest : public BuildAllTest {
+ protected:
+  void SetUp() override {
+    BuildAllTest::SetUp();
+    header = m_dir.Write("shared.h", "#define N 1\n");
+    Add(nkCSources, "a.c", "DEP " + header + "\nint a;\n");
+    Add(nkCSources, "b.c", "int b;\n");
+    Add(nkAssmSources, "boot.asm", "nop\n");
+  }
+  // Builds and returns the sources that were compiled, in start order.
+  std::vector<std::string> Compiled(BuildAll::State expected = BuildAll::State::Succeeded) {
+    BuildOptions options;
+    options.incremental = true;
+    BuildAll build(m_ws, m_runs, m_poll, options);
+    Build(build);
+    EXPECT_EQ(build.GetState(), expected) << build.StatusText();
+    std::vector<std::string> compiled;
+    for (int id : build.RunIds()) {
+      const ToolRun* run = m_runs.Find(id);
+      if (run->kind == RunKind::Compile) compiled.push_back(ExtractFileName(run->source));
+    }
+    EXPECT_EQ(build.UpToDate().size() + compiled.size(), 2u);
+    lastUpToDate = build.UpToDate();
+    return compiled;
+  }
+  // Makes a file newer than every output, as an edit would.
+  void Touch(const std::string& path, const std::string& text) {
+    const std::string output = m_ws.ProjectDir() + "a.llvm";
+    do {
+      std::ofstream(path, std::ios::binary) << text;
+    } while (StampOf(path).modifiedNs <= StampOf(output).modifiedNs);
+  }
+  using Names = std::vector<std::string>;
+  std::string header;
+  std::vector<std::string> lastUpToDate;
+};
+
+TEST_F(IncrementalBuildTest, CompilesOnlyWhatChanged) {
+  EXPECT_EQ(Compiled(), (Names{"a.c", "b.c"}));
+  EXPECT_TRUE(FileExists(m_ws.ProjectDir() + "a.llvm.d"));
+  EXPECT_TRUE(FileExists(m_ws.ProjectDir() + "a.llvm.cmd"));
+
+  EXPECT_EQ(Compiled(), Names{});
+  EXPECT_EQ(lastUpToDate, (Names{m_dir.Path("a.c"), m_dir.Path("b.c")}));
+  EXPECT_EQ(m_ws.Tree().CountKind(nkLlvmFile), 2);  // up-to-date outputs joined, not added twice
+  EXPECT_TRUE(m_ws.PendingList().empty());
+
+  Touch(header, "#define N 2\n");
+  EXPECT_EQ(Compiled(), Names{"a.c"});
+  Touch(m_dir.Path("b.c"), "int b2;\n");
+  EXPECT_EQ(Compiled(), Names{"b.c"});
+
+  // An option changed shapes every compile; a launcher does not.
+  m_ws.CLangParams = "-O1 " + m_ws.CLangParams;
+  EXPECT_EQ(Compiled(), (Names{"a.c", "b.c"}));
+  m_ws.CLangLauncher = "env";
+  EXPECT_EQ(Compiled(), Names{});
+}
+
+TEST_F(IncrementalBuildTest, AnyDoubtCompilesAgain) {
+  EXPECT_EQ(Compiled(), (Names{"a.c", "b.c"}));
+  const std::string dir = m_ws.ProjectDir();
+  std::remove((dir + "a.llvm.cmd").c_str());
+  std::ofstream(dir + "b.llvm.d", std::ios::binary) << "garbage without a colon";
+  EXPECT_EQ(Compiled(), (Names{"a.c", "b.c"}));
+
+  // A header that is gone compiles every time; a failed compile leaves no
+  // stamp to vouch for the old output.
+  std::remove(header.c_str());
+  Touch(m_dir.Path("b.c"), "BROKEN\n");
+  EXPECT_EQ(Compiled(BuildAll::State::Failed), (Names{"a.c", "b.c"}));
+  EXPECT_FALSE(FileExists(dir + "b.llvm.cmd"));
+  EXPECT_TRUE(FileExists(dir + "b.llvm"));
+  EXPECT_EQ(Compiled(BuildAll::State::Failed), (Names{"a.c", "b.c"}));
+}
+
+TEST(DependencyFile, NamesTheInputsAfterEachRulesColon) {
+  const struct {
+    const char* name;
+    std::string text;
+    std::vector<std::string> files;
+  } rows[] = {
+      {"one line", "out.llvm: a.c b.h\n", {"a.c", "b.h"}},
+      {"continued lines", "out.llvm: a.c \\\n  /inc/b.h \\\r\n c.h\n", {"a.c", "/inc/b.h", "c.h"}},
+      {"escapes", "out: my\\ file.c cost$$.h \\#x.h\n", {"my file.c", "cost$.h", "#x.h"}},
+      {"a colon inside a target", "C:/out.llvm: a.c\n", {"a.c"}},
+      {"two rules", "a.o: a.c\nb.o: b.c\n", {"a.c", "b.c"}},
+      {"no colon", "garbage", {}},
+      {"empty", "", {}},
+  };
+  for (const auto& row : rows) EXPECT_EQ(ParseDependencyFile(row.text), row.files) << row.name;
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ TEST(ManagerSettings, ReadsUpToTheFirstGapAndRewritesInPlace) {
   TempDir dir;
   const std::string path = dir.Write(kManagerSettingsFileName,
                                      "[Instruction sets]\r\nSET0=/isa/a.iset\r\nSET1=\r\nSET2=/isa/b.iset\r\n"
-                                     "[Pathes]\r\nCLang=/usr/bin/clang\r\nCLang parameters=\r\n"
+                                     "[Pathes]\r\nCLang=/usr/bin/clang\r\nCLang parameters=\r\nCLang launcher=distcc\r\n"
                                      "[Position]\r\nLeft=abc\r\nTop=20\r\nWidth=800\r\nHeight=600\r\nMaximized=1\r\n"
                                      "[Projects]\r\nProject 0=/p/a.project\r\nProject 1=/p/b.project\r\n"
                                      "Project 3=/p/d.project\r\n");
@@ -88,13 +88,14 @@ TEST(ManagerSettings, ReadsUpToTheFirstGapAndRewritesInPlace) {
   EXPECT_EQ(workspace.ISetList(), std::vector<std::string>{"/isa/a.iset"});
   EXPECT_EQ(workspace.CLangPath, "/usr/bin/clang");
   EXPECT_EQ(workspace.CLangParams, "");  // present and empty: not the default
+  EXPECT_EQ(workspace.CLangLauncher, "distcc");
   EXPECT_EQ(placement, (WindowPlacement{325, 20, 800, 600, true}));
   EXPECT_EQ(workspace.RecentList(), (std::vector<std::string>{"/p/a.project", "/p/b.project"}));
 
   WriteManagerSettings(path, workspace, placement);
   EXPECT_EQ(Slurp(path), "[Instruction sets]\r\nSET0=/isa/a.iset\r\nSET1=\r\nSET2=\r\n" + SetKeys(3, 31) +
-                             "[Pathes]\r\nCLang=/usr/bin/clang\r\nCLang parameters=\r\nllvm2asm=\r\nAssembler=\r\n"
-                             "[Position]\r\nLeft=325\r\nTop=20\r\nWidth=800\r\nHeight=600\r\nMaximized=1\r\n"
+                             "[Pathes]\r\nCLang=/usr/bin/clang\r\nCLang parameters=\r\nCLang launcher=distcc\r\nllvm2asm=\r\n"
+                             "Assembler=\r\n[Position]\r\nLeft=325\r\nTop=20\r\nWidth=800\r\nHeight=600\r\nMaximized=1\r\n"
                              "[Projects]\r\nProject 0=/p/a.project\r\nProject 1=/p/b.project\r\n"
                              "Project 3=/p/d.project\r\n");
 }

@@ -95,6 +95,25 @@ TEST_F(ToolCommands, CompileSelectedKeepsEveryPathOneArgument) {
   EXPECT_EQ(m_ws.PendingList(), Args{output + "|2|2"});
 }
 
+TEST_F(ToolCommands, ALauncherRunsTheCompilerAndDependencyFilesSitBesideTheOutput) {
+  m_ws.CLangPath = "/usr/bin/clang";
+  m_ws.CLangLauncher = "distcc";
+  const ToolCommand command = CLangCommand(m_ws, "/s/-a.c", true);
+  const std::string output = Dir() + "-a.llvm";
+  EXPECT_EQ(command.program, "distcc");
+  EXPECT_TRUE(command.launched);
+  EXPECT_EQ(command.args, (Args{"/usr/bin/clang", "-c", "/s/-a.c", "-MMD", "-MF", output + ".d", "-O0", "-emit-llvm",
+                                "-S", "-o", output}));
+  EXPECT_EQ(command.commandLine,
+            "distcc /usr/bin/clang -c /s/-a.c -MMD -MF " + output + ".d -O0 -emit-llvm -S -o " + output);
+
+  m_ws.CLangLauncher.clear();
+  const ToolCommand plain = CLangCommand(m_ws, "/s/-a.c");
+  EXPECT_EQ(plain.program, "/usr/bin/clang");
+  EXPECT_FALSE(plain.launched);
+  EXPECT_EQ(plain.args, (Args{"-c", "/s/-a.c", "-O0", "-emit-llvm", "-S", "-o", output}));
+}
+
 TEST_F(ToolCommands, APathStartingWithADashIsNotAnOption) {
   const struct {
     std::string path, argument;

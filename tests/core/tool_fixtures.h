@@ -10,11 +10,14 @@ struct ToolFixtures {
   // Behaves as clang does for "-c SOURCE ... OUTPUT": a source holding
   // "BROKEN" gets an error on its second line and exit code 1, anything else
   // its output written beside and renamed into place. "SILENT" exits 0
-  // without writing anything.
+  // without writing anything. With "-MF FILE" it lists in FILE the source and
+  // every file a line "DEP PATH" of the source names.
   static std::string Compiler(const TempDir& dir) {
     return Script(dir, "fake-cc",
                   "src=$2\n"
-                  "for out; do :; done\n"
+                  "dep=; prev=; for out; do [ \"$prev\" = -MF ] && dep=$out; prev=$out; done\n"
+                  "if [ -n \"$dep\" ]; then printf '%s: %s' \"$out\" \"$src\" > \"$dep\";"
+                  " sed -n 's/^DEP / \\\\\\n /p' \"$src\" >> \"$dep\"; echo >> \"$dep\"; fi\n"
                   "if grep -q BROKEN \"$src\"; then echo \"$src:2:3: error: broken here\" >&2;"
                   " echo \"$src:4:1: warning: odd\" >&2; echo '1 error generated.' >&2; exit 1; fi\n"
                   "if grep -q SILENT \"$src\"; then exit 0; fi\n"

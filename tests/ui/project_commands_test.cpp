@@ -139,12 +139,14 @@ class ProjectCommandsTest : public WindowTest {
       m_dialogs->openName.push_back(QString("/opt/assembler"));
       dialog.AssmBtnClick();
       dialog.findChild<QLineEdit*>("CLangParamsEdit")->clear();
+      dialog.findChild<QLineEdit*>("CLangLauncherEdit")->setText("distcc");
       return true;
     });
     QVERIFY(TriggerAction(m_form.get(), "SettingsItem"));
     QCOMPARE(shownPath, QString("/usr/bin/clang"));
     QCOMPARE(Ws().AssmPath, std::string("/opt/assembler"));
     QCOMPARE(Ws().CLangParams, std::string());
+    QCOMPARE(Ws().CLangLauncher, std::string("distcc"));
     // Paths can also be typed; the next run shows the settings again.
     m_dialogs->modal.push_back([&](QDialog& dialog) {
       shownPath = dialog.findChild<QLineEdit*>("CLangEdit")->text();
