@@ -21,33 +21,23 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "bench_util.h"
 #include "platform/files.h"
 #include "project/workspace.h"
 #include "toolchain/object_list_harvest.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 
 constexpr int kRounds = 5;
 constexpr int kSizes[] = {1000, 10000, 50000};
 
-[[noreturn]] void Die(const std::string& what) {
-  std::fprintf(stderr, "harvest_bench: %s\n", what.c_str());
-  std::exit(2);
-}
+[[noreturn]] void Die(const std::string& what) { bench::Die("harvest_bench", what); }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using bench::Median;
 
-template <typename F>
-double Time(F f) {
-  const auto start = Clock::now();
-  f();
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
+using bench::Time;
 
 // The object list of one run naming count objects, and their files.
 std::string WriteRun(const std::string& folder, int count) {

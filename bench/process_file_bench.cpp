@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_util.h"
 #include "formats/process_file.h"
 #include "project/workspace.h"
 
@@ -36,7 +37,7 @@ extern char** environ;
 namespace {
 
 using vornel::Workspace;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 
 constexpr std::uint64_t kKiB = 1024;
 constexpr std::uint64_t kMiB = kKiB * kKiB;
@@ -68,10 +69,7 @@ void MakeFile(const std::string& path, std::uint64_t size, std::uint64_t seed) {
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using bench::Median;
 
 struct ChildRun {
   double seconds;

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_util.h"
 #include "formats/project_file.h"
 #include "project/entries.h"
 #include "project/workspace.h"
@@ -27,27 +28,16 @@
 namespace {
 
 using vornel::Workspace;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 
 constexpr int kRounds = 7;
 constexpr int kSizes[] = {1000, 5000, 20000};
 
-[[noreturn]] void Die(const std::string& what) {
-  std::fprintf(stderr, "project_file_bench: %s\n", what.c_str());
-  std::exit(2);
-}
+[[noreturn]] void Die(const std::string& what) { bench::Die("project_file_bench", what); }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using bench::Median;
 
-template <typename F>
-double Time(F f) {
-  const auto start = Clock::now();
-  f();
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
+using bench::Time;
 
 // A project with a quarter of the entries in each file section, every file a
 // few bytes long, two configurations, and a handful of entries.
