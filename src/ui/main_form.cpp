@@ -208,8 +208,8 @@ QAction* MainForm::AddRunCommand(QMenu* menu, const char* name, const char* capt
   QAction* action = menu ? menu->addAction(QString::fromUtf8(caption)) : new QAction(QString::fromUtf8(caption), this);
   action->setObjectName(QString::fromUtf8(name));
   action->setShortcut(shortcut);
-  // The runs object is taken out here: UBSan's vptr check rejects a nested
-  // lambda's captured this combined with a member pointer of another class.
+  // The runs object is read in the slot itself: with this captured again by a
+  // nested lambda, the sanitizer build's vptr check reported a bad object.
   connect(action, &QAction::triggered, this, [this, handler] {
     RunCommands* runs = m_runCommands;
     RunCommand([runs, handler] { (runs->*handler)(); });
