@@ -271,6 +271,12 @@ class ProjectReader {
       TreeNode* node = m_workspace.AddBinaryObject(category, path, m_workspace.ConfigIndexByName(config));
       node->SetMissing(!FileExists(path));
       KeepUnlisted(node, std::move(config));
+      // The name the user gave the object in its panel comes back with it;
+      // the selectors keep the file's name, as after a rename in the panel.
+      if (secondBar != std::string::npos && secondBar > firstBar + 1) {
+        if (ObjectDescriptor* descriptor = m_workspace.Slots().At(node->Tag()))
+          descriptor->SetName(value.substr(firstBar + 1, secondBar - firstBar - 1));
+      }
     }
     AddEmptyIfNone(category);
   }

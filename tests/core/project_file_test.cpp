@@ -248,15 +248,15 @@ TEST_F(ProjectFileTest, EachSectionStopsAtItsFirstGapAndKeepsMissingFiles) {
   EXPECT_EQ(ws.ExportList(), std::vector<std::string>{"main:1A0:0:84"});
   EXPECT_TRUE(ws.ImportList().empty());
 
-  // Objects are named after their files, with their configuration found by name (0 when gone);
-  // a missing file is an object of length 0.
+  // The selectors name objects after their files; a descriptor takes the saved name where the
+  // value has one. The configuration is found by name (0 when gone); a missing file has length 0.
   EXPECT_EQ(ws.ObjectNames(), (std::vector<std::string>{"one", "two.x", "one", "missing", "one"}));
   const struct {
     int slot;
     const char* name;
     std::uint32_t length;
     int config;
-  } objects[] = {{0, "one", 4, 1}, {1, "two.x", 3, 2}, {2, "one", 4, 0}, {3, "missing", 0, 2}, {4, "one", 4, 2}};
+  } objects[] = {{0, "renamed", 4, 1}, {1, "two.x", 3, 2}, {2, "x", 4, 0}, {3, "x", 0, 2}, {4, "x", 4, 2}};
   for (const auto& o : objects) {
     const ObjectDescriptor* d = ws.Slots().At(o.slot);
     ASSERT_NE(d, nullptr) << o.slot;
@@ -466,6 +466,7 @@ TEST_F(ProjectFileTest, SavingAndOpeningKeepsTheWholeProject) {
   ws.AddBinaries({b1, b2});
   ws.Tree().Select(ws.Tree().NodeAt(ws.Tree().FindCategory(nkBinaries) + 2));
   ws.CodeConfigBoxChange(1);
+  ws.ObjNameEditChange("library");  // the descriptors compared below hold the name
   AddExportClick(ws);
   AddExportClick(ws);
   AddImportClick(ws);
