@@ -1,16 +1,35 @@
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QDir>
-#include <QFileInfo>
 #include <cstdio>
+#include <filesystem>
+#include <string_view>
 
 #include "formats/manager_settings.h"
+#include "platform/paths.h"
 #include "ui/dialogs.h"
 #include "ui/main_form.h"
 
 namespace {
 
-QString Arg(const char* text) { return QString::fromLocal8Bit(text); }
+QString Arg(std::string_view text) { return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size())); }
+
+// The bytes the user typed for a value the parser decoded. Paths are bytes
+// here: a name that is not UTF-8 must reach the file system unchanged.
+std::string RawArg(int argc, char* argv[], const QString& decoded, std::string_view optionPrefix) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (Arg(arg) == decoded) return std::string(arg);
+    if (arg.starts_with(optionPrefix) && Arg(arg.substr(optionPrefix.size())) == decoded)
+      return std::string(arg.substr(optionPrefix.size()));
+  }
+  return decoded.toLocal8Bit().toStdString();
+}
+
+std::string AbsolutePath(const std::string& path) {
+  std::error_code ignored;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
+  return absolute.empty() ? path : absolute.string();
+}
 
 }  // namespace
 
@@ -50,19 +69,22 @@ int main(int argc, char* argv[]) {
   }
 
   std::optional<std::string> explicitPath;
-  if (parser.isSet(settingsOption)) explicitPath = parser.value(settingsOption).toLocal8Bit().toStdString();
+  if (parser.isSet(settingsOption)) explicitPath = RawArg(argc, argv, parser.value(settingsOption), "--settings=");
   const std::string settingsPath =
-      vornel::ManagerSettingsPath(QCoreApplication::applicationDirPath().toLocal8Bit().toStdString(), explicitPath,
-                                  vornel::SettingsEnvironment::FromProcess());
+      vornel::ManagerSettingsPath(vornel::ExecutableDir(), explicitPath, vornel::SettingsEnvironment::FromProcess());
 
-  // The user's configuration folder may not exist yet on a new account.
-  if (!explicitPath) QDir().mkpath(QFileInfo(QString::fromLocal8Bit(settingsPath)).absolutePath());
+  // The user's configuration folder may not exist yet on a new account; a
+  // folder that cannot be made shows as the settings file's write error.
+  if (!explicitPath) {
+    std::error_code ignored;
+    std::filesystem::create_directories(vornel::ExtractFilePath(settingsPath), ignored);
+  }
 
   vornel::QtDialogs dialogs;
   vornel::MainForm form(dialogs, settingsPath);
   form.show();
   if (!positional.isEmpty()) {
-    form.OpenFromCommandLine(QFileInfo(positional.first()).absoluteFilePath().toLocal8Bit().toStdString());
+    form.OpenFromCommandLine(AbsolutePath(RawArg(argc, argv, positional.first(), {})));
   }
   return QApplication::exec();
 }

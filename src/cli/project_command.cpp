@@ -63,14 +63,6 @@ void WriteProjectCommandHelp(const Command& command, bool allowJson, std::ostrea
   if (allowJson) out << "  --json            one JSON object instead of text\n";
 }
 
-std::string ExecutableDir() {
-  std::string path(4096, '\0');
-  const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
-  if (n <= 0 || static_cast<std::size_t>(n) >= path.size()) return {};
-  path.resize(static_cast<std::size_t>(n));
-  return ExtractFilePath(path);
-}
-
 int OpenProjectForCommand(const Command& command, const ProjectCommandArgs& args, Workspace& workspace,
                           std::ostream& err) {
   // The project folder must name a folder, as the window's file dialog gives it.

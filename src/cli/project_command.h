@@ -40,9 +40,6 @@ void WriteProjectCommandHelp(const Command& command, bool allowJson, std::ostrea
 int OpenProjectForCommand(const Command& command, const ProjectCommandArgs& args, Workspace& workspace,
                           std::ostream& err);
 
-// The folder of the running executable, with its trailing separator; empty
-// when it cannot be found.
-std::string ExecutableDir();
 
 struct ProcessFileResult;
 // Names each object file the process file left out (or, when it was refused

@@ -1,5 +1,7 @@
 #include "platform/paths.h"
 
+#include <unistd.h>
+
 namespace vornel {
 
 namespace {
@@ -40,6 +42,14 @@ std::string IncludeTrailingDelimiter(std::string_view folder) {
   std::string out(folder);
   if (out.empty() || out.back() != kPathDelim) out.push_back(kPathDelim);
   return out;
+}
+
+std::string ExecutableDir() {
+  std::string path(4096, '\0');
+  const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
+  if (n <= 0 || static_cast<std::size_t>(n) >= path.size()) return {};
+  path.resize(static_cast<std::size_t>(n));
+  return ExtractFilePath(path);
 }
 
 }  // namespace vornel

@@ -27,4 +27,8 @@ std::string FileNameWithoutExt(std::string_view path);
 // Appends the separator unless the text already ends with it.
 std::string IncludeTrailingDelimiter(std::string_view folder);
 
+// The folder of the running executable, ending with the separator; empty when
+// it cannot be found.
+std::string ExecutableDir();
+
 }  // namespace vornel

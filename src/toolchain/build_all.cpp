@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "platform/paths.h"
 #include "project/workspace.h"
 #include "text/error.h"
 #include "toolchain/compile_stamp.h"
@@ -128,6 +129,12 @@ void BuildAll::Finish() {
     m_failures.push_back({{}, ProcessFileStatusText(m_processFile)});
     m_state = State::Failed;
   }
+}
+
+std::string BuildFailureText(const BuildFailure& failure) {
+  if (failure.source.empty()) return failure.reason;
+  const std::string name = ExtractFileName(failure.source);
+  return failure.reason.starts_with(name) ? failure.reason : name + ": " + failure.reason;
 }
 
 std::string BuildAll::StatusText() const {

@@ -19,6 +19,10 @@ struct BuildFailure {
   std::string reason;
 };
 
+// A failure as one line: its reason, led by the source's file name unless the
+// reason (a run's outcome text) names it already.
+std::string BuildFailureText(const BuildFailure& failure);
+
 // How a build goes; the window's "Build all" takes the defaults.
 struct BuildOptions {
   // At most that many runs at once; 0 or less: no limit.

@@ -104,14 +104,8 @@ void RunCommands::StepBuild() {
   if (m_runs.ActiveCount() > 0 && !m_timer->isActive()) m_timer->start();
   if (!m_build->Done()) return;
   const bool failed = m_build->GetState() == BuildAll::State::Failed;
-  for (const BuildFailure& failure : m_build->Failures()) {
-    const QString what = failure.source.empty() ? QString() : Local(ExtractFileName(failure.source)) + ": ";
-    // An outcome text names its source already.
-    const std::string& reason = failure.reason;
-    m_pane.AppendNote(QStringLiteral("  ") +
-                          (reason.rfind(ExtractFileName(failure.source), 0) == 0 ? QString() : what) + Local(reason),
-                      true);
-  }
+  for (const BuildFailure& failure : m_build->Failures())
+    m_pane.AppendNote(QStringLiteral("  ") + Local(BuildFailureText(failure)), true);
   const QString status = Local(m_build->StatusText());
   m_pane.AppendNote(status, failed);
   m_build.reset();

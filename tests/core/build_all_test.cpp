@@ -278,3 +278,10 @@ TEST(DependencyFile, NamesTheInputsAfterEachRulesColon) {
 
 }  // namespace
 }  // namespace vornel
+
+TEST(BuildFailureText, NamesTheSourceOnceAndLeavesTheProcessFileAlone) {
+  EXPECT_EQ(vornel::BuildFailureText({"/p/bad.c", "bad.c failed: exit code 1, 1 error"}), "bad.c failed: exit code 1, 1 error");
+  EXPECT_EQ(vornel::BuildFailureText({"/p/boot.asm", "Cannot open file \"/p/boot.obj\""}),
+            "boot.asm: Cannot open file \"/p/boot.obj\"");
+  EXPECT_EQ(vornel::BuildFailureText({"", "Process file not written: x"}), "Process file not written: x");
+}
