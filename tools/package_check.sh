@@ -13,7 +13,7 @@ export DEBIAN_FRONTEND=noninteractive
 # The checkers; shared-mime-info also registers the file type on install.
 needed=()
 for p in desktop-file-utils shared-mime-info util-linux; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || needed+=("$p")
+  [ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)" = "install ok installed" ] || needed+=("$p")
 done
 if [ ${#needed[@]} -gt 0 ]; then
   apt-get update -qq
@@ -43,8 +43,11 @@ desktop-file-validate /usr/share/applications/vornel-manager.desktop
 grep -q 'application/x-vornel-project:\*\.project' /usr/share/mime/globs2 ||
   { echo "the *.project file type is not registered" >&2; exit 1; }
 # From the package itself: a minimal system may be set to leave man pages out.
+# Listed once into a file: grep -q stops reading at the first match, and under
+# pipefail the listing's broken pipe would fail the check.
+dpkg-deb -c "$deb" >"$work/contents.txt"
 for page in vornel vornel-manager; do
-  dpkg-deb -c "$deb" | grep -q "/usr/share/man/man1/$page.1" || { echo "no man page $page.1" >&2; exit 1; }
+  grep -q "/usr/share/man/man1/$page.1" "$work/contents.txt" || { echo "no man page $page.1" >&2; exit 1; }
 done
 
 # The installed sample, built where the user may write.
