@@ -273,9 +273,13 @@ class ProjectReader {
       KeepUnlisted(node, std::move(config));
       // The name the user gave the object in its panel comes back with it;
       // the selectors keep the file's name, as after a rename in the panel.
-      if (secondBar != std::string::npos && secondBar > firstBar + 1) {
-        if (ObjectDescriptor* descriptor = m_workspace.Slots().At(node->Tag()))
-          descriptor->SetName(value.substr(firstBar + 1, secondBar - firstBar - 1));
+      // The name's field ends at a NUL byte, so the name is read only up to one: a name
+      // that would end before its first byte keeps the file's name, as saving it again does.
+      if (secondBar != std::string::npos) {
+        std::string_view saved(value.data() + firstBar + 1, secondBar - firstBar - 1);
+        saved = saved.substr(0, saved.find('\0'));
+        ObjectDescriptor* descriptor = m_workspace.Slots().At(node->Tag());
+        if (!saved.empty() && descriptor) descriptor->SetName(saved);
       }
     }
     AddEmptyIfNone(category);

@@ -210,7 +210,8 @@ TEST_F(ProjectFileTest, EachSectionStopsAtItsFirstGapAndKeepsMissingFiles) {
             "[ASSM files]\nFile0=" + asmFile + "\nFile1=" + missing + "\nFile2=" + asmFile + "\nFile3=\nFile4=" + asmFile +
             "\n"
             "[Binary]\nObject0=" + bin1 + "|renamed|dsp\nObject1=" + bin2 + "|risc\nObject2=" + bin1 +
-            "|x|gone\nObject3=" + missing + "|x|risc\nObject4=" + bin1 + "|x|risc\nObject6=" + bin1 + "|x|\n"
+            "|x|gone\nObject3=" + missing + "|x|risc\nObject4=" + bin1 + "|" + std::string("\0x", 2) +
+            "|risc\nObject6=" + bin1 + "|x|\n"
             "[Exported procedures]\nExport 0=main:1A0:0:84\nExport 2=late:0:0:0\n"
             "[Imported procedures]\nImport 0=\nImport 1=sys:open\n"
             "[Global Settings]\nEntry selector=2\n");
@@ -249,14 +250,14 @@ TEST_F(ProjectFileTest, EachSectionStopsAtItsFirstGapAndKeepsMissingFiles) {
   EXPECT_TRUE(ws.ImportList().empty());
 
   // The selectors name objects after their files; a descriptor takes the saved name where the
-  // value has one. The configuration is found by name (0 when gone); a missing file has length 0.
+  // value has one (up to a NUL byte, where the name's field ends). The configuration is found by name (0 when gone); a missing file has length 0.
   EXPECT_EQ(ws.ObjectNames(), (std::vector<std::string>{"one", "two.x", "one", "missing", "one"}));
   const struct {
     int slot;
     const char* name;
     std::uint32_t length;
     int config;
-  } objects[] = {{0, "renamed", 4, 1}, {1, "two.x", 3, 2}, {2, "x", 4, 0}, {3, "x", 0, 2}, {4, "x", 4, 2}};
+  } objects[] = {{0, "renamed", 4, 1}, {1, "two.x", 3, 2}, {2, "x", 4, 0}, {3, "x", 0, 2}, {4, "one", 4, 2}};
   for (const auto& o : objects) {
     const ObjectDescriptor* d = ws.Slots().At(o.slot);
     ASSERT_NE(d, nullptr) << o.slot;
