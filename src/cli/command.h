@@ -19,12 +19,13 @@ struct Command {
   std::string_view arguments;  // the synopsis after the name
   std::string_view summary;
   int (*run)(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+  std::string_view details = {};  // more help after the summary: what it does, its options
 };
 
 // "usage: vornel NAME ARGUMENTS"
 std::string UsageLine(const Command& command);
 
-// The usage line and the summary, for --help.
+// The usage line, the summary and the details, for --help and "vornel help NAME".
 void WriteCommandHelp(const Command& command, std::ostream& out);
 
 // Writes the problem and the command's usage to err; returns kExitUsage.

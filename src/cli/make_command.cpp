@@ -17,9 +17,22 @@
 
 namespace vornel {
 
-const Command kMakeCommand = {"make", "FILE.project [OPTIONS]",
-                              "Compile, assemble and write the process file (options: make --help)",
-                              RunMakeCommand};
+const Command kMakeCommand = {
+    "make", "FILE.project [OPTIONS]", "Compile, assemble and write the process file (options: vornel help make)",
+    RunMakeCommand,
+    "Compiles every C source that is not up to date, assembles every ASSM source,\n"
+    "takes in their results and writes the process file. Exit codes: 0 the process\n"
+    "file was written, 1 a run failed or it was not written (an earlier one stays),\n"
+    "2 wrong usage.\n"
+    "\nOptions:\n"
+    "  --settings FILE      the manager settings file to read (tools, instruction sets);\n"
+    "                       by default the one the window uses. It is never written.\n"
+    "  -j N                 at most N runs at once (default: one per processor)\n"
+    "  --keep-going         try every run even after one failed\n"
+    "  --allow-missing      write the process file even when object files cannot be read\n"
+    "  --save               write the project file back with the results\n"
+    "  --json               one JSON summary on standard output; progress goes to standard error\n"
+    "  --launcher PROGRAM   put PROGRAM before the compiler (such as distcc); \"\" for none\n"};
 
 namespace {
 
@@ -31,23 +44,6 @@ struct MakeArgs {
   bool save = false;
   std::optional<std::string> launcher;
 };
-
-void WriteMakeHelp(std::ostream& out) {
-  WriteCommandHelp(kMakeCommand, out);
-  out << "\nCompiles every C source that is not up to date, assembles every ASSM source,\n"
-         "takes in their results and writes the process file. Exit codes: 0 the process\n"
-         "file was written, 1 a run failed or it was not written (an earlier one stays),\n"
-         "2 wrong usage.\n"
-         "\nOptions:\n"
-         "  --settings FILE      the manager settings file to read (tools, instruction sets);\n"
-         "                       by default the one the window uses. It is never written.\n"
-         "  -j N                 at most N runs at once (default: one per processor)\n"
-         "  --keep-going         try every run even after one failed\n"
-         "  --allow-missing      write the process file even when object files cannot be read\n"
-         "  --save               write the project file back with the results\n"
-         "  --json               one JSON summary on standard output; progress goes to standard error\n"
-         "  --launcher PROGRAM   put PROGRAM before the compiler (such as distcc); \"\" for none\n";
-}
 
 std::optional<int> ParseJobs(const std::string& text) {
   int value = 0;
@@ -291,7 +287,7 @@ int RunMakeCommand(const std::vector<std::string>& args, std::ostream& out, std:
   const std::optional<MakeArgs> parsed = ParseMakeArgs(args, err);
   if (!parsed) return kExitUsage;
   if (parsed->project.help) {
-    WriteMakeHelp(out);
+    WriteCommandHelp(kMakeCommand, out);
     return kExitOk;
   }
   Workspace workspace;

@@ -39,8 +39,8 @@ void WriteAll(ProfileFile& file, Workspace& workspace, const WindowPlacement& pl
   const auto writeOnceSet = [&file](const char* key, const std::string& value) {
     if (!value.empty() || file.ReadString(kPathes, key, "\n") != "\n") file.WriteString(kPathes, key, ProtectedValue(value));
   };
-  writeOnceSet("Editor", workspace.EditorCommand);
-  writeOnceSet("CLang launcher", workspace.CLangLauncher);
+  writeOnceSet("Editor command", workspace.EditorCommand);
+  writeOnceSet("Compiler launcher", workspace.CLangLauncher);
 
   file.WriteString(kPosition, "Left", std::to_string(placement.left));
   file.WriteString(kPosition, "Top", std::to_string(placement.top));
@@ -93,8 +93,8 @@ void ReadManagerSettings(const std::string& path, Workspace& workspace, WindowPl
   workspace.CLangParams = file.ReadString(kPathes, "CLang parameters", Workspace::kDefaultCLangParams);
   workspace.Llvm2AsmPath = file.ReadString(kPathes, "llvm2asm", "");
   workspace.AssmPath = file.ReadString(kPathes, "Assembler", "");
-  workspace.EditorCommand = file.ReadString(kPathes, "Editor", "");
-  workspace.CLangLauncher = file.ReadString(kPathes, "CLang launcher", "");
+  workspace.EditorCommand = file.ReadString(kPathes, "Editor command", "");
+  workspace.CLangLauncher = file.ReadString(kPathes, "Compiler launcher", "");
 
   placement.left = file.ReadInteger(kPosition, "Left", placement.left);
   placement.top = file.ReadInteger(kPosition, "Top", placement.top);

@@ -39,7 +39,7 @@ class MakeCommandTest : public ::testing::Test {
   void WriteSettings(const std::string& launcher) {
     settings = dir.Write("VornelManager.ini", "[Instruction sets]\nSET0=" + dir.Path("core.iset") +
                                                   "\n[Pathes]\nCLang=" VORNEL_CLANG "\nAssembler=" FIXTURE_ASSEMBLER
-                                                  "\nCLang launcher=" + launcher + "\n");
+                                                  "\nCompiler launcher=" + launcher + "\n");
   }
 
   CliRun Make(std::vector<std::string> options = {}) {

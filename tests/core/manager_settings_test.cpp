@@ -78,7 +78,7 @@ TEST(ManagerSettings, ReadsUpToTheFirstGapAndRewritesInPlace) {
   TempDir dir;
   const std::string path = dir.Write(kManagerSettingsFileName,
                                      "[Instruction sets]\r\nSET0=/isa/a.iset\r\nSET1=\r\nSET2=/isa/b.iset\r\n"
-                                     "[Pathes]\r\nCLang=/usr/bin/clang\r\nCLang parameters=\r\nCLang launcher=distcc\r\n"
+                                     "[Pathes]\r\nCLang=/usr/bin/clang\r\nCLang parameters=\r\nCompiler launcher=distcc\r\n"
                                      "[Position]\r\nLeft=abc\r\nTop=20\r\nWidth=800\r\nHeight=600\r\nMaximized=1\r\n"
                                      "[Projects]\r\nProject 0=/p/a.project\r\nProject 1=/p/b.project\r\n"
                                      "Project 3=/p/d.project\r\n");
@@ -94,7 +94,7 @@ TEST(ManagerSettings, ReadsUpToTheFirstGapAndRewritesInPlace) {
 
   WriteManagerSettings(path, workspace, placement);
   EXPECT_EQ(Slurp(path), "[Instruction sets]\r\nSET0=/isa/a.iset\r\nSET1=\r\nSET2=\r\n" + SetKeys(3, 31) +
-                             "[Pathes]\r\nCLang=/usr/bin/clang\r\nCLang parameters=\r\nCLang launcher=distcc\r\nllvm2asm=\r\n"
+                             "[Pathes]\r\nCLang=/usr/bin/clang\r\nCLang parameters=\r\nCompiler launcher=distcc\r\nllvm2asm=\r\n"
                              "Assembler=\r\n[Position]\r\nLeft=325\r\nTop=20\r\nWidth=800\r\nHeight=600\r\nMaximized=1\r\n"
                              "[Projects]\r\nProject 0=/p/a.project\r\nProject 1=/p/b.project\r\n"
                              "Project 3=/p/d.project\r\n");
@@ -167,7 +167,7 @@ TEST(ManagerSettings, TheEditorCommandOnceSetIsKeptAndCanBeCleared) {
   Workspace cleared;
   ReadManagerSettings(path, cleared, placement);
   EXPECT_EQ(cleared.EditorCommand, "");
-  EXPECT_NE(Slurp(path).find("Editor=\r\n"), std::string::npos);
+  EXPECT_NE(Slurp(path).find("Editor command=\r\n"), std::string::npos);
 }
 
 TEST(ManagerSettings, WriteFailures) {
