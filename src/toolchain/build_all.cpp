@@ -1,6 +1,7 @@
 #include "toolchain/build_all.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/paths.h"
@@ -18,15 +19,34 @@ BuildAll::BuildAll(Workspace& workspace, ToolRuns& runs, const PendingPoll& poll
 BuildAll::BuildAll(Workspace& workspace, ToolRuns& runs, const PendingPoll& poll, BuildOptions options)
     : m_ws(workspace), m_runs(runs), m_poll(poll), m_options(std::move(options)) {
   const ProjectTree& tree = workspace.Tree();
+  // Every LLVM file goes to the project's folder under its source's file name, so two
+  // sources of one name in different folders would overwrite each other's result.
+  std::unordered_map<std::string, std::string> sourceOfOutput;
+  // A file listed twice with one configuration is built once: a second run of it
+  // would stop the first.
+  std::unordered_set<std::string> planned;
   for (NodeKind kind : {nkCSource, nkAssmSource}) {
     const int count = tree.Count();
     for (int i = 0; i < count; ++i) {
       const TreeNode* node = tree.NodeAt(i);
       if (node->Kind() != kind) continue;
+      if (!planned.insert(node->Text() + '\0' + std::to_string(node->Tag())).second) continue;
       Item item;
       item.kind = kind == nkCSource ? RunKind::Compile : RunKind::Assemble;
       item.source = node->Text();
       item.tag = node->Tag();
+      if (kind == nkCSource) {
+        const std::string output = LlvmOutputPath(workspace, item.source);
+        const auto [first, isNew] = sourceOfOutput.emplace(output, item.source);
+        if (!isNew) {
+          // Refused before any run starts; the build fails as for a failed run.
+          m_failures.push_back({item.source, first->second == item.source
+                                                 ? "is listed with two configurations that both compile to " + output
+                                                 : "compiles to " + output + " as " + first->second +
+                                                       " does; rename one of them"});
+          item.ended = item.joined = true;
+        }
+      }
       m_items.push_back(std::move(item));
     }
   }
@@ -105,7 +125,7 @@ void BuildAll::StartMore() {
   const int maxParallel = m_options.maxParallel;
   while (m_next < m_items.size() && (maxParallel <= 0 || m_started - m_ended < maxParallel)) {
     Item& item = m_items[m_next++];
-    if (SkipUpToDate(item)) continue;
+    if (item.ended || SkipUpToDate(item)) continue;
     item.runId = m_runs.Start(item.kind, item.source, item.tag, m_options.incremental).id;
     m_runIds.push_back(item.runId);
     ++m_started;

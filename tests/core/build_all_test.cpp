@@ -162,6 +162,50 @@ TEST_F(BuildAllTest, KeepGoingTriesEveryRunAndStillWritesNothing) {
   EXPECT_TRUE(m_ws.PendingList().empty());
 }
 
+TEST_F(BuildAllTest, SourcesOfOneNameInTwoFoldersAreRefusedBeforeAnyRun) {
+  ::mkdir(m_dir.Path("lib").c_str(), 0755);
+  Add(nkCSources, "util.c", "int a;\n");
+  Add(nkCSources, "lib/util.c", "int b;\n");
+  Add(nkCSources, "util.c", "int a;\n");  // the same file twice is built once
+  Add(nkCSources, "main.c", "int m;\n");
+  const std::string clash = "util.c: compiles to " + m_ws.ProjectDir() + "util.llvm as " + m_dir.Path("util.c") +
+                            " does; rename one of them";
+  BuildAll build(m_ws, m_runs, m_poll);
+  Build(build);
+  EXPECT_EQ(build.GetState(), BuildAll::State::Failed);
+  EXPECT_EQ(build.Started(), 0);
+  ASSERT_EQ(build.Failures().size(), 1u);
+  EXPECT_EQ(build.Failures()[0].source, m_dir.Path("lib/util.c"));
+  EXPECT_EQ(BuildFailureText(build.Failures()[0]), clash);
+  EXPECT_EQ(build.StatusText(), "Build failed: 1 of 3 runs failed; no process file written");
+
+  // Going on, every other source is compiled; the one that would clash is not.
+  BuildOptions options;
+  options.keepGoing = true;
+  BuildAll keepGoing(m_ws, m_runs, m_poll, options);
+  Build(keepGoing);
+  EXPECT_EQ(keepGoing.GetState(), BuildAll::State::Failed);
+  EXPECT_EQ(keepGoing.Started(), 2);
+  ASSERT_EQ(keepGoing.Failures().size(), 1u);
+  EXPECT_EQ(BuildFailureText(keepGoing.Failures()[0]), clash);
+  EXPECT_EQ(m_ws.Tree().CountKind(nkLlvmFile), 2);
+  EXPECT_FALSE(FileExists(ProcessPath()));
+
+  // The same file under two configurations would give one LLVM file for both.
+  TreeNode* mainNode = nullptr;
+  for (int i = 0; i < m_ws.Tree().Count(); ++i) {
+    if (m_ws.Tree().NodeAt(i)->Text() == m_dir.Path("main.c")) mainNode = m_ws.Tree().NodeAt(i);
+  }
+  ASSERT_NE(mainNode, nullptr);
+  Add(nkCSources, "main.c", "int m;\n");
+  mainNode->SetTag(1);
+  BuildAll configs(m_ws, m_runs, m_poll);
+  Build(configs);
+  ASSERT_EQ(configs.Failures().size(), 2u);
+  EXPECT_EQ(BuildFailureText(configs.Failures()[1]),
+            "main.c: is listed with two configurations that both compile to " + m_ws.ProjectDir() + "main.llvm");
+}
+
 TEST_F(BuildAllTest, AnObjectLeftOutFailsTheBuildOnlyWhenRefused) {
   Add(nkAssmSources, "boot.asm", "nop\n");
   const std::string gone = m_dir.Write("gone.BIN", "x");
