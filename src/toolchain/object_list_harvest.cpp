@@ -93,6 +93,7 @@ HarvestResult HarvestObjectList(Workspace& workspace, const std::string& logPath
       if (ObjectDescriptor* descriptor = workspace.Slots().At(it->second->Tag())) {
         descriptor->SetLength(ObjectLengthUnits(*size));
         descriptor->SetConfigIndex(workspace.ConfigIndexByName(item.config));
+        it->second->SetMissing(false);  // a file missing at opening may be built now
         tree.Refresh(it->second);
         ++result.refreshed;
       }

@@ -65,6 +65,7 @@ PollResult PendingPoll::Handle(Workspace& workspace, std::size_t index) {
       if (TreeNode* known = LlvmNode(*parent, entry.path)) {
         if (known->Tag() != entry.tag) workspace.MarkModified();
         known->SetTag(entry.tag);
+        known->SetMissing(false);  // a file missing at opening may be built now
         tree.Refresh(known);
       } else {
         TreeNode* node = tree.AddChild(parent, entry.path);

@@ -118,6 +118,8 @@ TEST_F(Harvest, AnObjectBuiltAgainIsRefreshedNotAddedAgain) {
   EXPECT_EQ(HarvestObjectList(m_ws, log).added, 1);
   m_dir.Write("src/alpha.BIN", std::string(200, 'x'));
   WriteList(Block("alpha", "core2") + Block("alpha", "core1"));
+  // As when the project was opened before the object was built.
+  m_ws.Tree().NodeAt(m_ws.Tree().FindCategory(nkBinaries))->Child(0)->SetMissing(true);
 
   const HarvestResult again = HarvestObjectList(m_ws, log);
 
@@ -127,6 +129,7 @@ TEST_F(Harvest, AnObjectBuiltAgainIsRefreshedNotAddedAgain) {
   EXPECT_EQ(ConfigOf(m_dir.Path("src/alpha.BIN")), 2);  // the first block naming it
   const TreeNode* binaries = m_ws.Tree().NodeAt(m_ws.Tree().FindCategory(nkBinaries));
   EXPECT_EQ(m_ws.Slots().At(binaries->Child(0)->Tag())->Length(), 9u);  // (200 + 72) / 32, rounded up
+  EXPECT_FALSE(binaries->Child(0)->Missing());
   EXPECT_EQ(m_ws.ObjectNames(), std::vector<std::string>{"alpha"});
 }
 

@@ -164,6 +164,14 @@ TEST_F(Poll, AFailedRunIsNeverSatisfiedAndARepeatedResultIsRefreshed) {
     End(run, 0);
     EXPECT_TRUE(m_poll.TmrTimer(m_ws).handled);
     EXPECT_FALSE(m_poll.TmrTimer(m_ws).handled);
+    // Marked as when the project was opened before the file was built: the result clears it.
+    for (int i = 0; i < m_ws.Tree().Count(); ++i) {
+      TreeNode* node = m_ws.Tree().NodeAt(i);
+      if (node->Kind() == nkLlvmFile) {
+        EXPECT_FALSE(node->Missing()) << run;
+        node->SetMissing(true);
+      }
+    }
   }
   EXPECT_EQ(LlvmNodes(), Texts{Out("a.llvm") + " 2"});
 }
