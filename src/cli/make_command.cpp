@@ -277,7 +277,7 @@ void WriteSummary(std::ostream& out, std::ostream& err, const BuildAll& build, c
   // A refused process file explains itself in the status; run failures are listed.
   ReportLines(build.StatusText(), err);
   for (const BuildFailure& failure : build.Failures()) {
-    if (!failure.source.empty()) ReportLines("  " + failure.reason, err);
+    if (!failure.source.empty()) ReportLines("  " + BuildFailureText(failure), err);
   }
 }
 

@@ -136,6 +136,20 @@ TEST_F(MakeCommandTest, TheFirstFailureStopsNewRunsUnlessKeepGoing) {
   EXPECT_FALSE(std::filesystem::exists(Demo("demo.process")));
 }
 
+TEST_F(MakeCommandTest, TwoSourcesForOneLlvmFileAreRefusedByName) {
+  std::filesystem::create_directory(dir.Path("src/lib"));
+  const std::string other = dir.Write("src/lib/util.c", "int thrice(int x) { return 3 * x; }\n");
+  dir.Write("demo/demo.project", "[C-sources]\nFile0=" + utilC + "|CORE1\nFile1=" + other + "|CORE1\n");
+  const CliRun run = Make();
+  EXPECT_EQ(run.code, 1);
+  EXPECT_TRUE(Contains(run.err, "vornel:   util.c: compiles to " + Demo("util.llvm") + " as " + utilC +
+                                    " does; rename one of them\n"))
+      << run.err;
+  EXPECT_TRUE(Contains(run.out, "Summary: 0 compiled, 0 up to date, 0 assembled, 1 failed\n")) << run.out;
+  EXPECT_TRUE(Contains(run.err, "vornel: Build failed: 1 of 2 runs failed; no process file written\n"));
+  EXPECT_TRUE(Outputs().empty());
+}
+
 TEST_F(MakeCommandTest, OneRunAtATimeOrEightGiveTheSameFiles) {
   ASSERT_EQ(Make({"-j", "1"}).code, 0);
   const auto serial = Outputs();
