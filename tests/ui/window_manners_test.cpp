@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTextBrowser>
 #include <QComboBox>
@@ -78,6 +79,32 @@ class WindowMannersTest : public WindowTest {
       }
     }
     QCOMPARE(menuKeys, QStringList({"Alt+F", "Alt+P", "Alt+R", "Alt+S", "Alt+H"}));
+  }
+
+  // Through real key presses: Alt and the menu's letter open it, the item's letter then
+  // triggers the item. The item's handlers are disconnected first, so nothing runs.
+  void everyItemIsReachedByPressingItsLetters() {
+    ShowActive();
+    int reachedItems = 0;
+    for (QAction* menuAction : m_form->menuBar()->actions()) {
+      QMenu* menu = menuAction->menu();
+      for (QAction* item : menu->actions()) {
+        if (item->isSeparator() || item->menu()) continue;
+        const QKeySequence menuKey = QKeySequence::mnemonic(menuAction->text());
+        const QKeySequence itemKey = QKeySequence::mnemonic(item->text());
+        QTest::keyClick(m_form.get(), static_cast<Qt::Key>(menuKey[0].key()), Qt::AltModifier);
+        QTRY_COMPARE(QApplication::activePopupWidget(), static_cast<QWidget*>(menu));
+        // The menu's own update may have disabled it for the present state.
+        item->setEnabled(true);
+        QObject::disconnect(item, &QAction::triggered, nullptr, nullptr);
+        QSignalSpy reached(item, &QAction::triggered);
+        QTest::keyClick(menu, static_cast<Qt::Key>(itemKey[0].key()));
+        QVERIFY2(reached.count() == 1, qPrintable(menuAction->text() + " > " + item->text()));
+        QTRY_VERIFY(!menu->isVisible());
+        ++reachedItems;
+      }
+    }
+    QVERIFY(reachedItems > 20);
   }
 
   void standardShortcutsAreShownAndWork() {
