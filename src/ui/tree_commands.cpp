@@ -6,11 +6,14 @@
 #include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QMenu>
 #include <QMimeData>
 #include <QStatusBar>
 #include <QTreeView>
 #include <QUrl>
+
+#include <filesystem>
 
 #include "platform/paths.h"
 #include "project/dropped_files.h"
@@ -67,9 +70,12 @@ void MainForm::CopyPathClick() {
 void MainForm::OpenFolderClick() {
   const TreeNode* node = m_ws.Tree().Selected();
   if (!IsFileNode(node)) return;
-  const QString folder = Local(ExtractFilePath(node->Text()));
-  if (folder.isEmpty() || !QDesktopServices::openUrl(QUrl::fromLocalFile(folder))) {
-    statusBar()->showMessage(tr("Cannot open the folder \"%1\"").arg(folder));
+  // A relative path is relative to the working folder, as for the tools and the file checks.
+  std::error_code error;
+  const std::string folder = std::filesystem::absolute(node->Text(), error).parent_path().string();
+  const QString shown = Local(error ? node->Text() : folder);
+  if (error || !QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(folder))))) {
+    statusBar()->showMessage(tr("Cannot open the folder \"%1\"").arg(shown));
   }
 }
 

@@ -9,7 +9,9 @@
 #include <QStatusBar>
 #include <QTextBrowser>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +31,17 @@
 #include "ui_test_support.h"
 
 using namespace vornel;
+
+// Stands in for the desktop's opener of local files.
+class FolderOpener : public QObject {
+  Q_OBJECT
+
+ public slots:
+  void Open(const QUrl& url) { opened << url.toLocalFile(); }
+
+ public:
+  QStringList opened;
+};
 
 class WindowMannersTest : public WindowTest {
   Q_OBJECT
@@ -375,6 +388,15 @@ class WindowMannersTest : public WindowTest {
     Click(Category(nkCSources)->Child(0));
     QVERIFY(TriggerAction(m_form.get(), "CopyPath"));
     QCOMPARE(QApplication::clipboard()->text(), QString("/p/a.c"));
+
+    // The folder goes to the desktop's opener; a relative path is taken from the working folder.
+    FolderOpener opener;
+    QDesktopServices::setUrlHandler("file", &opener, "Open");
+    QVERIFY(TriggerAction(m_form.get(), "OpenFolder"));
+    Ws().Tree().SetText(Category(nkCSources)->Child(0), "src/b.c");
+    QVERIFY(TriggerAction(m_form.get(), "OpenFolder"));
+    QDesktopServices::unsetUrlHandler("file");
+    QCOMPARE(opener.opened, QStringList({"/p", QDir::currentPath() + "/src"}));
   }
 
   void formsValidateAndNameTheField() {
