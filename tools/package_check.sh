@@ -85,6 +85,18 @@ viewer_pid=""
 [ ! -e /usr/bin/VornelManager.ini ] || { echo "a settings file appeared in /usr/bin" >&2; exit 1; }
 echo "settings: read from and made in \$XDG_CONFIG_HOME for an ordinary user"
 
+# Root may write /usr/bin, and still the installed window keeps its settings with the user.
+XDG_CONFIG_HOME="$work/root-config" QT_QPA_PLATFORM=offscreen vornel-manager >/dev/null 2>&1 &
+viewer_pid=$!
+for _ in $(seq 50); do [ -d "$work/root-config" ] && break; sleep 0.1; done
+sleep 0.5  # past start-up, where the settings are read and the folder made
+kill "$viewer_pid"
+wait "$viewer_pid" 2>/dev/null || true
+viewer_pid=""
+[ -d "$work/root-config" ] || { echo "the window run by root did not use \$XDG_CONFIG_HOME" >&2; exit 1; }
+[ ! -e /usr/bin/VornelManager.ini ] || { echo "the window run by root wrote /usr/bin/VornelManager.ini" >&2; exit 1; }
+echo "settings: root's window keeps them in \$XDG_CONFIG_HOME too"
+
 apt-get remove -y -qq vornel-manager >/dev/null
 [ ! -e /usr/bin/vornel ] || { echo "removing the package left /usr/bin/vornel" >&2; exit 1; }
 echo "package check passed"

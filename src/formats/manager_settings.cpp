@@ -1,6 +1,7 @@
 #include "formats/manager_settings.h"
 
 #include <cstdlib>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/paths.h"
@@ -65,8 +66,15 @@ SettingsEnvironment SettingsEnvironment::FromProcess() {
 std::string ManagerSettingsPath(const std::string& exeDir, const std::optional<std::string>& explicitPath,
                                 const SettingsEnvironment& environment) {
   if (explicitPath && !explicitPath->empty()) return *explicitPath;
-  const std::string besideExe = IncludeTrailingDelimiter(exeDir) + kManagerSettingsFileName;
-  if (::access(exeDir.c_str(), W_OK) == 0) return besideExe;
+  const std::string folder = IncludeTrailingDelimiter(exeDir);
+  const std::string besideExe = folder + kManagerSettingsFileName;
+  // An installed program (PREFIX/bin beside PREFIX/share/vornel-manager) keeps its
+  // settings with the user, even when run as root: nothing is written into a
+  // folder of the system's programs, which its package does not know of.
+  struct stat data {};
+  const bool installed = folder.ends_with("/bin/") &&
+                         ::stat((folder + "../share/vornel-manager").c_str(), &data) == 0 && S_ISDIR(data.st_mode);
+  if (!installed && ::access(exeDir.c_str(), W_OK) == 0) return besideExe;
   // Relative values are to be ignored, as the XDG base directory rules say.
   if (!environment.xdgConfigHome.empty() && environment.xdgConfigHome.front() == kPathDelim)
     return IncludeTrailingDelimiter(environment.xdgConfigHome) + kManagerSettingsFileName;

@@ -31,7 +31,8 @@ struct SettingsEnvironment {
 };
 
 // The settings file: explicitPath when given (not empty); else the file beside
-// the executable when its folder is writable; else the file in
+// the executable when its folder is writable and not an installed program's
+// (PREFIX/bin beside PREFIX/share/vornel-manager); else the file in
 // $XDG_CONFIG_HOME, or in ~/.config when that is unset, empty or relative.
 std::string ManagerSettingsPath(const std::string& exeDir, const std::optional<std::string>& explicitPath,
                                 const SettingsEnvironment& environment);

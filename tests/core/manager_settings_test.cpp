@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -197,6 +198,11 @@ TEST(ManagerSettings, ChoosesTheFileLocation) {
   TempDir dir;
   const std::string exeDir = dir.Dir();
   const std::string noDir = dir.Path("not-there");
+  // Installed: PREFIX/bin beside PREFIX/share/vornel-manager, both writable here.
+  std::filesystem::create_directories(dir.Path("usr/bin"));
+  std::filesystem::create_directories(dir.Path("usr/share/vornel-manager"));
+  std::filesystem::create_directories(dir.Path("opt/bin"));
+  const std::string installedDir = dir.Path("usr/bin");
   const struct {
     const char* name;
     std::string exeDir;
@@ -213,6 +219,10 @@ TEST(ManagerSettings, ChoosesTheFileLocation) {
       {"xdg unset", noDir, std::nullopt, {"", "/home/u"}, "/home/u/.config/VornelManager.ini"},
       {"relative xdg ignored", noDir, std::nullopt, {"cfg", "/home/u"}, "/home/u/.config/VornelManager.ini"},
       {"no home either", noDir, std::nullopt, {"", ""}, noDir + "/VornelManager.ini"},
+      {"installed, writable", installedDir, std::nullopt, {"/xdg", "/home/u"}, "/xdg/VornelManager.ini"},
+      {"installed, explicit path", installedDir, "/etc/v.ini", {"/xdg", "/home/u"}, "/etc/v.ini"},
+      {"a bin folder without the data", dir.Path("opt/bin"), std::nullopt, {"/xdg", "/home/u"},
+       dir.Path("opt/bin/VornelManager.ini")},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ManagerSettingsPath(c.exeDir, c.explicitPath, c.environment), c.expected) << c.name;
