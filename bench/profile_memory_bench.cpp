@@ -1,5 +1,6 @@
-// Peak memory of reading project files of 10 MB and 30 MB, one of blank lines
-// and one of file entries, as a ratio to the file's size (goal: under 4x).
+// Peak memory of reading project files of 10 MB and 30 MB, one of blank lines,
+// one of file entries, and the worst cases of the shortest key lines and
+// section headers, as a ratio to the file's size (goal: under 4x).
 // Each reading runs in a child process of its own; its peak resident size is
 // measured from a reset high-water mark. The baseline, in the same run, is
 // reading the same bytes into one string.
@@ -92,6 +93,17 @@ void WriteEntries(const std::string& path, std::size_t size) {
   out << text;
 }
 
+// The worst case per byte: the shortest lines that each cost a line, a key or
+// a section ("k1=\r\n", "[s1]\r\n").
+void WriteShortLines(const std::string& path, std::size_t size, bool headers) {
+  std::ofstream out(path, std::ios::binary);
+  std::string text = "[Global Settings]\r\nName=bench\r\n[C-sources]\r\n";
+  for (std::size_t n = 0; text.size() < size; ++n) {
+    text += headers ? "[s" + std::to_string(n) + "]\r\n" : "k" + std::to_string(n) + "=\r\n";
+  }
+  out << text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -101,14 +113,16 @@ int main(int argc, char** argv) {
 
   std::printf("%-14s %8s %14s %14s %14s %12s\n", "file", "MB", "bytes read", "profile read", "project open",
               "read/size");
-  for (const char* kind : {"blank lines", "entries"}) {
+  for (const char* kind : {"blank lines", "entries", "short keys", "headers"}) {
     for (const std::size_t megabytes : {10u, 30u}) {
       const std::string path = base + "/bench.project";
       const std::size_t size = megabytes << 20;
       // Written by a child, so that no freed memory of the writing lingers in
       // this process to be reused, unmeasured, by the readings.
       (void)PeakBytes([&] {
-        if (std::string(kind) == "entries") WriteEntries(path, size);
+        const std::string k = kind;
+        if (k == "entries") WriteEntries(path, size);
+        else if (k == "short keys" || k == "headers") WriteShortLines(path, size, k == "headers");
         else WriteBlankLines(path, size);
       });
       const auto fileSize = static_cast<double>(std::filesystem::file_size(path));
