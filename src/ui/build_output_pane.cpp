@@ -1,5 +1,7 @@
 #include "ui/build_output_pane.h"
 
+#include <span>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QFileInfo>
@@ -122,7 +124,8 @@ void BuildOutputPane::RunStarted(int runId, const QString& header) {
   m_decoders.emplace(runId, QStringDecoder(QStringDecoder::System));
 }
 
-void BuildOutputPane::RunOutput(int runId, const QString& name, std::string_view bytes) {
+void BuildOutputPane::RunOutput(int runId, const QString& name, std::string_view bytes,
+                                const std::vector<Diagnostic>& diagnostics) {
   auto decoder = m_decoders.find(runId);
   if (decoder == m_decoders.end()) decoder = m_decoders.emplace(runId, QStringDecoder(QStringDecoder::System)).first;
   const QString text = decoder->second.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
@@ -133,6 +136,7 @@ void BuildOutputPane::RunOutput(int runId, const QString& name, std::string_view
     m_lastWriter = runId;
   }
   Write(text, Style::Plain);
+  AddIssues(runId, diagnostics);
 }
 
 void BuildOutputPane::RunFinished(int runId, const QString& name, const QString& footer, bool failed,
@@ -144,7 +148,15 @@ void BuildOutputPane::RunFinished(int runId, const QString& name, const QString&
   const QString whose = alone ? QString() : QStringLiteral("[%1] ").arg(name);
   Write(whose + footer + u'\n', failed ? Style::Bad : Style::Good);
   m_lastWriter = 0;
-  for (const Diagnostic& d : diagnostics) {
+  AddIssues(runId, diagnostics);
+  m_issuesShown.erase(runId);
+  UpdateTabTitles();
+}
+
+void BuildOutputPane::AddIssues(int runId, const std::vector<Diagnostic>& diagnostics) {
+  std::size_t& shown = m_issuesShown[runId];
+  if (shown >= diagnostics.size()) return;
+  for (const Diagnostic& d : std::span(diagnostics).subspan(shown)) {
     const int row = m_issues->rowCount();
     m_issues->insertRow(row);
     const QString path = Local(d.file);
@@ -164,7 +176,8 @@ void BuildOutputPane::RunFinished(int runId, const QString& name, const QString&
     m_issues->setItem(row, 2, severity);
     m_issues->setItem(row, 3, text);
   }
-  if (!diagnostics.empty()) m_issues->resizeColumnsToContents();
+  shown = diagnostics.size();
+  m_issues->resizeColumnsToContents();
   UpdateTabTitles();
 }
 

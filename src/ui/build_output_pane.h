@@ -35,9 +35,12 @@ class BuildOutputPane : public QWidget {
   // A run's header: the start time and its command line.
   void RunStarted(int runId, const QString& header);
   // Output as it arrives; name tells whose it is when runs go side by side.
-  void RunOutput(int runId, const QString& name, std::string_view bytes);
-  // The run's last line (named when other output came between), and its
-  // diagnostics into the Issues table.
+  // diagnostics: the run's diagnostics so far; those not yet in the Issues
+  // table join it, so an error shows there as soon as its line is complete.
+  void RunOutput(int runId, const QString& name, std::string_view bytes,
+                 const std::vector<Diagnostic>& diagnostics);
+  // The run's last line (named when other output came between), and the rest
+  // of its diagnostics into the Issues table.
   void RunFinished(int runId, const QString& name, const QString& footer, bool failed,
                    const std::vector<Diagnostic>& diagnostics);
   // A line of the pane's own (a build's outcome).
@@ -58,6 +61,7 @@ class BuildOutputPane : public QWidget {
   void Write(const QString& text, Style style);
   void EnsureLineStart();
   void UpdateTabTitles();
+  void AddIssues(int runId, const std::vector<Diagnostic>& diagnostics);
 
   QTabWidget* m_tabs;
   QPlainTextEdit* m_output;
@@ -66,6 +70,8 @@ class BuildOutputPane : public QWidget {
   QPushButton* m_forget;
   std::vector<std::string> m_pendingEntries;
   std::map<int, QStringDecoder> m_decoders;
+  // How many of each going run's diagnostics the Issues table holds.
+  std::map<int, std::size_t> m_issuesShown;
   int m_lastWriter = 0;
   bool m_atLineStart = true;
 };

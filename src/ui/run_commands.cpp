@@ -154,7 +154,7 @@ void RunCommands::RunStarted(const ToolRun& run) {
 }
 
 void RunCommands::RunOutput(const ToolRun& run, std::string_view text) {
-  m_pane.RunOutput(run.id, Local(ExtractFileName(run.source)), text);
+  m_pane.RunOutput(run.id, Local(ExtractFileName(run.source)), text, run.diagnostics);
 }
 
 void RunCommands::RunFinished(const ToolRun& run) {

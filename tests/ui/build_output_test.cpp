@@ -61,9 +61,17 @@ class BuildOutputTest : public WindowTest {
     QCOMPARE(NodeData(source, Qt::ToolTipRole).toString(), QString("Compiling"));
     QVERIFY(OutputText().contains("/usr/bin/clang -c " + m_dir->filePath("hello.c")));
 
+    // An error joins the Issues table once its line is whole, while the run still goes.
     const QString path = m_dir->filePath("hello.c");
-    m_launcher.End(0, 1, (path + ":3:7: error: use of undeclared identifier 'y'\n" + path +
-                          ":1:5: warning: unused\n2 errors generated.\n").toStdString());
+    const std::string error = (path + ":3:7: error: use of undeclared identifier 'y'\n").toStdString();
+    m_launcher.runs[0]->output.push_back({OutputStream::Err, error.substr(0, 20)});
+    m_form->Runs().PollRuns();
+    QCOMPARE(Issues()->rowCount(), 0);
+    m_launcher.runs[0]->output.push_back({OutputStream::Err, error.substr(20)});
+    m_form->Runs().PollRuns();
+    QCOMPARE(Issues()->rowCount(), 1);
+    QCOMPARE(Issues()->item(0, 1)->text(), QString("3"));
+    m_launcher.End(0, 1, (path + ":1:5: warning: unused\n2 errors generated.\n").toStdString());
     m_form->Runs().PollRuns();
 
     QCOMPARE(m_form->statusBar()->currentMessage(), QString("hello.c failed: exit code 1, 1 error"));
