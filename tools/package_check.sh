@@ -75,25 +75,28 @@ as_user() { setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME="$use
 (cd "$user_home" && as_user XDG_CONFIG_HOME="$user_home/config" vornel tree demo.project) >tree.txt
 grep -q '"hello.c"  kind 10  tag 1' tree.txt ||
   { cat tree.txt; echo "vornel did not read the settings in \$XDG_CONFIG_HOME" >&2; exit 1; }
-as_user XDG_CONFIG_HOME="$user_home/fresh" QT_QPA_PLATFORM=offscreen vornel-manager >/dev/null 2>&1 &
-viewer_pid=$!
-for _ in $(seq 50); do [ -d "$user_home/fresh" ] && break; sleep 0.1; done
-kill "$viewer_pid"
-wait "$viewer_pid" 2>/dev/null || true
-viewer_pid=""
-[ -d "$user_home/fresh" ] || { echo "the window did not take its settings folder from \$XDG_CONFIG_HOME" >&2; exit 1; }
+# start_window DIR [RUNNER...]: starts the installed window with XDG_CONFIG_HOME=DIR
+# (through RUNNER, if given), waits past its start-up, where the settings are read
+# and their folder made, and ends it. True when it made DIR.
+start_window() {
+  local dir=$1
+  shift
+  "$@" env XDG_CONFIG_HOME="$dir" QT_QPA_PLATFORM=offscreen vornel-manager >/dev/null 2>&1 &
+  viewer_pid=$!
+  for _ in $(seq 50); do [ -d "$dir" ] && break; sleep 0.1; done
+  sleep 0.5
+  kill "$viewer_pid"
+  wait "$viewer_pid" 2>/dev/null || true
+  viewer_pid=""
+  [ -d "$dir" ]
+}
+start_window "$user_home/fresh" as_user ||
+  { echo "the window did not take its settings folder from \$XDG_CONFIG_HOME" >&2; exit 1; }
 [ ! -e /usr/bin/VornelManager.ini ] || { echo "a settings file appeared in /usr/bin" >&2; exit 1; }
 echo "settings: read from and made in \$XDG_CONFIG_HOME for an ordinary user"
 
 # Root may write /usr/bin, and still the installed window keeps its settings with the user.
-XDG_CONFIG_HOME="$work/root-config" QT_QPA_PLATFORM=offscreen vornel-manager >/dev/null 2>&1 &
-viewer_pid=$!
-for _ in $(seq 50); do [ -d "$work/root-config" ] && break; sleep 0.1; done
-sleep 0.5  # past start-up, where the settings are read and the folder made
-kill "$viewer_pid"
-wait "$viewer_pid" 2>/dev/null || true
-viewer_pid=""
-[ -d "$work/root-config" ] || { echo "the window run by root did not use \$XDG_CONFIG_HOME" >&2; exit 1; }
+start_window "$work/root-config" || { echo "the window run by root did not use \$XDG_CONFIG_HOME" >&2; exit 1; }
 [ ! -e /usr/bin/VornelManager.ini ] || { echo "the window run by root wrote /usr/bin/VornelManager.ini" >&2; exit 1; }
 echo "settings: root's window keeps them in \$XDG_CONFIG_HOME too"
 
