@@ -30,7 +30,8 @@ BuildAll::BuildAll(Workspace& workspace, ToolRuns& runs, const PendingPoll& poll
     for (int i = 0; i < count; ++i) {
       const TreeNode* node = tree.NodeAt(i);
       if (node->Kind() != kind) continue;
-      if (!planned.insert(node->Text() + '\0' + std::to_string(node->Tag())).second) continue;
+      const std::string plan = std::to_string(kind) + '\0' + node->Text() + '\0' + std::to_string(node->Tag());
+      if (!planned.insert(plan).second) continue;
       Item item;
       item.kind = kind == nkCSource ? RunKind::Compile : RunKind::Assemble;
       item.source = node->Text();
