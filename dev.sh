@@ -15,7 +15,8 @@ FUZZ_PACKAGES=(cmake ninja-build clang libclang-rt-14-dev)
 install_missing() {
   local missing=()
   for p in "$@"; do
-    [ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)" = "install ok installed" ] || missing+=("$p")
+    # Installed for two architectures, the status comes twice.
+    [[ "$(dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null)" == *"install ok installed"* ]] || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   if [ "$(id -u)" -ne 0 ]; then

@@ -13,7 +13,7 @@ export DEBIAN_FRONTEND=noninteractive
 # The checkers; shared-mime-info also registers the file type on install.
 needed=()
 for p in desktop-file-utils shared-mime-info util-linux; do
-  [ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)" = "install ok installed" ] || needed+=("$p")
+  [[ "$(dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null)" == *"install ok installed"* ]] || needed+=("$p")
 done
 if [ ${#needed[@]} -gt 0 ]; then
   apt-get update -qq
@@ -71,8 +71,10 @@ printf '[Instruction sets]\r\nSET0=%s\r\nSET1=%s\r\n' "$user_home/core-b.iset" "
   >"$user_home/config/VornelManager.ini"
 cp sample/demo.project sample/hello.c sample/util.c "$user_home/"
 chown -R nobody "$user_home"
-as_user() { setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME="$user_home" "$@"; }
-(cd "$user_home" && as_user XDG_CONFIG_HOME="$user_home/config" vornel tree demo.project) >tree.txt
+# A command, not a function: started in the background, the window is then the
+# process that $! names, and the kill below reaches it.
+as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME="$user_home")
+(cd "$user_home" && "${as_user[@]}" XDG_CONFIG_HOME="$user_home/config" vornel tree demo.project) >tree.txt
 grep -q '"hello.c"  kind 10  tag 1' tree.txt ||
   { cat tree.txt; echo "vornel did not read the settings in \$XDG_CONFIG_HOME" >&2; exit 1; }
 # start_window DIR [RUNNER...]: starts the installed window with XDG_CONFIG_HOME=DIR
@@ -90,15 +92,18 @@ start_window() {
   viewer_pid=""
   [ -d "$dir" ]
 }
-start_window "$user_home/fresh" as_user ||
+start_window "$user_home/fresh" "${as_user[@]}" ||
   { echo "the window did not take its settings folder from \$XDG_CONFIG_HOME" >&2; exit 1; }
-[ ! -e /usr/bin/VornelManager.ini ] || { echo "a settings file appeared in /usr/bin" >&2; exit 1; }
 echo "settings: read from and made in \$XDG_CONFIG_HOME for an ordinary user"
 
-# Root may write /usr/bin, and still the installed window keeps its settings with the user.
+# Root may write /usr/bin, and still the installed programs keep their settings with
+# the user: the command line reads them from $XDG_CONFIG_HOME, and the window makes
+# its folder there (it writes the file only when closed, which a kill skips).
+(cd "$user_home" && XDG_CONFIG_HOME="$user_home/config" vornel tree demo.project) >root-tree.txt
+grep -q '"hello.c"  kind 10  tag 1' root-tree.txt ||
+  { cat root-tree.txt; echo "vornel run by root did not read the settings in \$XDG_CONFIG_HOME" >&2; exit 1; }
 start_window "$work/root-config" || { echo "the window run by root did not use \$XDG_CONFIG_HOME" >&2; exit 1; }
-[ ! -e /usr/bin/VornelManager.ini ] || { echo "the window run by root wrote /usr/bin/VornelManager.ini" >&2; exit 1; }
-echo "settings: root's window keeps them in \$XDG_CONFIG_HOME too"
+echo "settings: root's command and window keep them in \$XDG_CONFIG_HOME too"
 
 apt-get remove -y -qq vornel-manager >/dev/null
 [ ! -e /usr/bin/vornel ] || { echo "removing the package left /usr/bin/vornel" >&2; exit 1; }

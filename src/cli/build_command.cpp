@@ -13,12 +13,18 @@ namespace {
 
 constexpr std::string_view kAllowMissing = "--allow-missing";
 
+void WriteBuildOptionsHelp(std::ostream& out) {
+  WriteProjectOptionsHelp(false, out);
+  out << "  --allow-missing   write the process file even when object files cannot be read,\n"
+         "                    without them; otherwise nothing is written and the exit code is 1\n";
+}
+
 }  // namespace
 
 // The synopsis stays short enough for the help's command column.
 const Command kBuildCommand = {"build", "FILE.project [OPTIONS]",
                                "Write the process file of a project (options: --settings FILE, --allow-missing)",
-                               RunBuildCommand};
+                               RunBuildCommand, WriteBuildOptionsHelp};
 
 int RunBuildCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   // The one option of its own; after "--" the text is a file name like any other.
@@ -31,9 +37,7 @@ int RunBuildCommand(const std::vector<std::string>& args, std::ostream& out, std
   const auto parsed = ParseProjectCommandArgs(kBuildCommand, projectArgs, false, err);
   if (!parsed) return kExitUsage;
   if (parsed->help) {
-    WriteProjectCommandHelp(kBuildCommand, false, out);
-    out << "  --allow-missing   write the process file even when object files cannot be read,\n"
-           "                    without them; otherwise nothing is written and the exit code is 1\n";
+    WriteCommandHelp(kBuildCommand, out);
     return kExitOk;
   }
   Workspace workspace;

@@ -16,7 +16,7 @@ std::string UsageLine(const Command& command) {
 
 void WriteCommandHelp(const Command& command, std::ostream& out) {
   out << UsageLine(command) << "\n\n" << command.summary << ".\n";
-  if (!command.details.empty()) out << '\n' << command.details;
+  if (command.moreHelp) command.moreHelp(out);
 }
 
 int UsageError(const Command& command, std::string_view problem, std::ostream& err) {

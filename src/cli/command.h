@@ -19,13 +19,14 @@ struct Command {
   std::string_view arguments;  // the synopsis after the name
   std::string_view summary;
   int (*run)(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
-  std::string_view details = {};  // more help after the summary: what it does, its options
+  // Writes the help after the summary (what it does, its options); may be null.
+  void (*moreHelp)(std::ostream& out) = nullptr;
 };
 
 // "usage: vornel NAME ARGUMENTS"
 std::string UsageLine(const Command& command);
 
-// The usage line, the summary and the details, for --help and "vornel help NAME".
+// The usage line, the summary and the rest of the help, for --help and "vornel help NAME".
 void WriteCommandHelp(const Command& command, std::ostream& out);
 
 // Writes the problem and the command's usage to err; returns kExitUsage.

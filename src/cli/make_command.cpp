@@ -17,22 +17,29 @@
 
 namespace vornel {
 
-const Command kMakeCommand = {
-    "make", "FILE.project [OPTIONS]", "Compile, assemble and write the process file (options: vornel help make)",
-    RunMakeCommand,
-    "Compiles every C source that is not up to date, assembles every ASSM source,\n"
-    "takes in their results and writes the process file. Exit codes: 0 the process\n"
-    "file was written, 1 a run failed or it was not written (an earlier one stays),\n"
-    "2 wrong usage.\n"
-    "\nOptions:\n"
-    "  --settings FILE      the manager settings file to read (tools, instruction sets);\n"
-    "                       by default the one the window uses. It is never written.\n"
-    "  -j N                 at most N runs at once (default: one per processor)\n"
-    "  --keep-going         try every run even after one failed\n"
-    "  --allow-missing      write the process file even when object files cannot be read\n"
-    "  --save               write the project file back with the results\n"
-    "  --json               one JSON summary on standard output; progress goes to standard error\n"
-    "  --launcher PROGRAM   put PROGRAM before the compiler (such as distcc); \"\" for none\n"};
+namespace {
+
+void WriteMakeHelp(std::ostream& out) {
+  out << "\nCompiles every C source that is not up to date, assembles every ASSM source,\n"
+         "takes in their results and writes the process file. Exit codes: 0 the process\n"
+         "file was written, 1 a run failed or it was not written (an earlier one stays),\n"
+         "2 wrong usage.\n"
+         "\nOptions:\n"
+         "  --settings FILE      the manager settings file to read (tools, instruction sets);\n"
+         "                       by default the one the window uses. It is never written.\n"
+         "  -j N                 at most N runs at once (default: one per processor)\n"
+         "  --keep-going         try every run even after one failed\n"
+         "  --allow-missing      write the process file even when object files cannot be read\n"
+         "  --save               write the project file back with the results\n"
+         "  --json               one JSON summary on standard output; progress goes to standard error\n"
+         "  --launcher PROGRAM   put PROGRAM before the compiler (such as distcc); \"\" for none\n";
+}
+
+}  // namespace
+
+const Command kMakeCommand = {"make", "FILE.project [OPTIONS]",
+                              "Compile, assemble and write the process file (options: vornel help make)",
+                              RunMakeCommand, WriteMakeHelp};
 
 namespace {
 

@@ -55,8 +55,7 @@ std::optional<ProjectCommandArgs> ParseProjectCommandArgs(const Command& command
   return parsed;
 }
 
-void WriteProjectCommandHelp(const Command& command, bool allowJson, std::ostream& out) {
-  WriteCommandHelp(command, out);
+void WriteProjectOptionsHelp(bool allowJson, std::ostream& out) {
   out << "\nOptions:\n"
          "  --settings FILE   the manager settings file to read (instruction sets); by default\n"
          "                    the one the window uses. It is never written.\n";

@@ -26,8 +26,8 @@ std::optional<ProjectCommandArgs> ParseProjectCommandArgs(const Command& command
                                                           const std::vector<std::string>& args, bool allowJson,
                                                           std::ostream& err);
 
-// --help of such a command: its usage, summary and options.
-void WriteProjectCommandHelp(const Command& command, bool allowJson, std::ostream& out);
+// The options such a command shares, for its help.
+void WriteProjectOptionsHelp(bool allowJson, std::ostream& out);
 
 // Sets up the workspace as the window has it after start-up and opening the
 // project: the manager settings file is read (never written), the code

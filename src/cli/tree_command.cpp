@@ -13,7 +13,7 @@ namespace vornel {
 const Command kTreeCommand = {"tree", "FILE.project [OPTIONS]",
                               "Show the tree, settings, entries and objects of a project (options: --settings FILE, "
                               "--json)",
-                              RunTreeCommand};
+                              RunTreeCommand, [](std::ostream& out) { WriteProjectOptionsHelp(true, out); }};
 
 namespace {
 
@@ -183,7 +183,7 @@ int RunTreeCommand(const std::vector<std::string>& args, std::ostream& out, std:
   const auto parsed = ParseProjectCommandArgs(kTreeCommand, args, true, err);
   if (!parsed) return kExitUsage;
   if (parsed->help) {
-    WriteProjectCommandHelp(kTreeCommand, true, out);
+    WriteCommandHelp(kTreeCommand, out);
     return kExitOk;
   }
   return RunTree(*parsed, out, err);

@@ -1,6 +1,7 @@
 #include "toolchain/build_all.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -19,9 +20,16 @@ BuildAll::BuildAll(Workspace& workspace, ToolRuns& runs, const PendingPoll& poll
 BuildAll::BuildAll(Workspace& workspace, ToolRuns& runs, const PendingPoll& poll, BuildOptions options)
     : m_ws(workspace), m_runs(runs), m_poll(poll), m_options(std::move(options)) {
   const ProjectTree& tree = workspace.Tree();
+  // One file may be listed by two spellings ("hello.c", "./hello.c", its full path).
+  const auto fileOf = [](const std::string& path) {
+    std::error_code ignored;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
+    return (absolute.empty() ? std::filesystem::path(path) : absolute).lexically_normal().string();
+  };
   // Every LLVM file goes to the project's folder under its source's file name, so two
   // sources of one name in different folders would overwrite each other's result.
-  std::unordered_map<std::string, std::string> sourceOfOutput;
+  // By output: the file that compiles to it, and the source's text as listed.
+  std::unordered_map<std::string, std::pair<std::string, std::string>> sourceOfOutput;
   // A file listed twice with one configuration is built once: a second run of it
   // would stop the first.
   std::unordered_set<std::string> planned;
@@ -30,20 +38,20 @@ BuildAll::BuildAll(Workspace& workspace, ToolRuns& runs, const PendingPoll& poll
     for (int i = 0; i < count; ++i) {
       const TreeNode* node = tree.NodeAt(i);
       if (node->Kind() != kind) continue;
-      const std::string plan = std::to_string(kind) + '\0' + node->Text() + '\0' + std::to_string(node->Tag());
-      if (!planned.insert(plan).second) continue;
+      const std::string file = fileOf(node->Text());
+      if (!planned.insert(std::to_string(kind) + '\0' + file + '\0' + std::to_string(node->Tag())).second) continue;
       Item item;
       item.kind = kind == nkCSource ? RunKind::Compile : RunKind::Assemble;
       item.source = node->Text();
       item.tag = node->Tag();
       if (kind == nkCSource) {
         const std::string output = LlvmOutputPath(workspace, item.source);
-        const auto [first, isNew] = sourceOfOutput.emplace(output, item.source);
+        const auto [first, isNew] = sourceOfOutput.emplace(output, std::pair(file, item.source));
         if (!isNew) {
           // Refused before any run starts; the build fails as for a failed run.
-          m_failures.push_back({item.source, first->second == item.source
+          m_failures.push_back({item.source, first->second.first == file
                                                  ? "is listed with two configurations that both compile to " + output
-                                                 : "compiles to " + output + " as " + first->second +
+                                                 : "compiles to " + output + " as " + first->second.second +
                                                        " does; rename one of them"});
           item.ended = item.joined = true;
         }

@@ -63,6 +63,13 @@ TEST(Cli, DispatchHelpVersionAndUsageErrors) {
     }
   }
   EXPECT_EQ(RunVornel({"--version"}).out, version);
+
+  // "vornel help NAME" is the command's whole --help, options included.
+  for (const char* command : {"inspect", "build", "tree", "make"}) {
+    const CliRun help = RunVornel({"help", command});
+    EXPECT_EQ(help.out, RunVornel({command, "--help"}).out) << command;
+    EXPECT_NE(help.out.find("--"), std::string::npos) << help.out;
+  }
 }
 
 TEST(Cli, InspectFailsWithExitCodeOneAndNoPartialReport) {

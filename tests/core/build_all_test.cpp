@@ -167,6 +167,7 @@ TEST_F(BuildAllTest, SourcesOfOneNameInTwoFoldersAreRefusedBeforeAnyRun) {
   Add(nkCSources, "util.c", "int a;\n");
   Add(nkCSources, "lib/util.c", "int b;\n");
   Add(nkCSources, "util.c", "int a;\n");  // the same file twice is built once
+  (void)m_ws.AddSources(nkCSources, {m_dir.Path("lib/../util.c")});  // and by another spelling
   Add(nkCSources, "main.c", "int m;\n");
   const std::string clash = "util.c: compiles to " + m_ws.ProjectDir() + "util.llvm as " + m_dir.Path("util.c") +
                             " does; rename one of them";
@@ -204,6 +205,14 @@ TEST_F(BuildAllTest, SourcesOfOneNameInTwoFoldersAreRefusedBeforeAnyRun) {
   ASSERT_EQ(configs.Failures().size(), 2u);
   EXPECT_EQ(BuildFailureText(configs.Failures()[1]),
             "main.c: is listed with two configurations that both compile to " + m_ws.ProjectDir() + "main.llvm");
+}
+
+TEST_F(BuildAllTest, OnePathAsACAndAnAssmSourceIsBuiltAsBoth) {
+  const std::string path = m_dir.Write("both.src", "int b;\n");
+  (void)m_ws.AddSources(nkCSources, {path});
+  (void)m_ws.AddSources(nkAssmSources, {path});
+  BuildAll build(m_ws, m_runs, m_poll);
+  EXPECT_EQ(build.Planned(), 2);
 }
 
 TEST_F(BuildAllTest, AnObjectLeftOutFailsTheBuildOnlyWhenRefused) {
