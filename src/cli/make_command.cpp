@@ -119,11 +119,9 @@ std::optional<MakeArgs> ParseMakeArgs(const std::vector<std::string>& args, std:
       return std::nullopt;
     }
   }
-  if (files.size() != 1) {
-    UsageError(kMakeCommand, files.empty() ? "no project file given" : "only one project file can be given", err);
-    return std::nullopt;
-  }
-  parsed.project.projectPath = files[0];
+  std::optional<std::string> project = TheProjectFile(kMakeCommand, files, err);
+  if (!project) return std::nullopt;
+  parsed.project.projectPath = std::move(*project);
   return parsed;
 }
 

@@ -47,12 +47,19 @@ std::optional<ProjectCommandArgs> ParseProjectCommandArgs(const Command& command
       return std::nullopt;
     }
   }
+  std::optional<std::string> project = TheProjectFile(command, files, err);
+  if (!project) return std::nullopt;
+  parsed.projectPath = std::move(*project);
+  return parsed;
+}
+
+std::optional<std::string> TheProjectFile(const Command& command, const std::vector<std::string>& files,
+                                          std::ostream& err) {
   if (files.size() != 1) {
     UsageError(command, files.empty() ? "no project file given" : "only one project file can be given", err);
     return std::nullopt;
   }
-  parsed.projectPath = files[0];
-  return parsed;
+  return files[0];
 }
 
 void WriteProjectOptionsHelp(bool allowJson, std::ostream& out) {

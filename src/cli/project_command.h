@@ -22,6 +22,11 @@ struct ProjectCommandArgs {
 
 // Reads the arguments. On a usage problem writes it with the command's usage
 // to err and returns nullopt; the command then exits with kExitUsage.
+// The one project file among the arguments that are no options; reports a
+// usage problem and returns nullopt when there is none or more than one.
+std::optional<std::string> TheProjectFile(const Command& command, const std::vector<std::string>& files,
+                                          std::ostream& err);
+
 std::optional<ProjectCommandArgs> ParseProjectCommandArgs(const Command& command,
                                                           const std::vector<std::string>& args, bool allowJson,
                                                           std::ostream& err);

@@ -38,30 +38,16 @@ void RunCommands::SetEditorStarter(std::function<bool(const QString&, const QStr
 
 void RunCommands::SetUrlOpener(std::function<bool(const QUrl&)> opener) { m_openUrl = std::move(opener); }
 
-void RunCommands::CLangcompileselectedClick() {
-  vornel::CLangcompileselectedClick(m_ws, m_runs);
+void RunCommands::Run(std::vector<int> (*command)(Workspace&, ToolRuns&)) {
+  command(m_ws, m_runs);
   AfterStart();
 }
 
-void RunCommands::CLangcompileallClick() {
-  vornel::CLangcompileallClick(m_ws, m_runs);
-  AfterStart();
-}
-
-void RunCommands::AssemblercompileselectedClick() {
-  vornel::AssemblercompileselectedClick(m_ws, m_runs);
-  AfterStart();
-}
-
-void RunCommands::AssemblercompileallClick() {
-  vornel::AssemblercompileallClick(m_ws, m_runs);
-  AfterStart();
-}
-
-void RunCommands::CompileCurrentClick() {
-  vornel::CompileCurrentClick(m_ws, m_runs);
-  AfterStart();
-}
+void RunCommands::CLangcompileselectedClick() { Run(vornel::CLangcompileselectedClick); }
+void RunCommands::CLangcompileallClick() { Run(vornel::CLangcompileallClick); }
+void RunCommands::AssemblercompileselectedClick() { Run(vornel::AssemblercompileselectedClick); }
+void RunCommands::AssemblercompileallClick() { Run(vornel::AssemblercompileallClick); }
+void RunCommands::CompileCurrentClick() { Run(vornel::CompileCurrentClick); }
 
 void RunCommands::BuildallClick() {
   if (m_build) return;

@@ -69,6 +69,8 @@ class RunCommands : public QObject, private ToolRunObserver {
   void RunStarted(const ToolRun& run) override;
   void RunOutput(const ToolRun& run, std::string_view text) override;
   void RunFinished(const ToolRun& run) override;
+  // Runs one of the core's run commands, then shows what it started.
+  void Run(std::vector<int> (*command)(Workspace&, ToolRuns&));
   void AfterStart();
   void StepBuild();
   void ShowPending();

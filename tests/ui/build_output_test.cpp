@@ -43,11 +43,8 @@ class BuildOutputTest : public WindowTest {
 
  private slots:
   void init() {
-    StartWindow();
     m_launcher = FakeLauncher();
-    m_form->SetLauncher(m_launcher);
-    CreateProject("demo", true);
-    Ws().CLangPath = "/usr/bin/clang";
+    StartWindowWithTools(m_launcher);
   }
   void cleanup() { FinishWindow(); }
 

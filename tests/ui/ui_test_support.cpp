@@ -109,6 +109,13 @@ void WindowTest::StartWindow() {
   m_form = std::make_unique<vornel::MainForm>(*m_dialogs);
 }
 
+void WindowTest::StartWindowWithTools(vornel::ToolLauncher& launcher) {
+  StartWindow();
+  m_form->SetLauncher(launcher);
+  CreateProject("demo", true);
+  Ws().CLangPath = "/usr/bin/clang";
+}
+
 void WindowTest::FinishWindow() {
   const QStringList unexpected = m_dialogs->unexpected;
   m_form.reset();

@@ -63,6 +63,9 @@ class WindowTest : public QObject {
   // question was asked that the test did not answer.
   void StartWindow();
   void FinishWindow();
+  // StartWindow, with the tools started through launcher and a new project
+  // "demo" in its own folder whose compiler is /usr/bin/clang.
+  void StartWindowWithTools(vornel::ToolLauncher& launcher);
 
   // Writes a file under the temporary folder, making its folders.
   QString Write(const QString& name, const QByteArray& bytes);
