@@ -27,14 +27,14 @@ const Command kBuildCommand = {"build", "FILE.project [OPTIONS]",
                                RunBuildCommand, WriteBuildOptionsHelp};
 
 int RunBuildCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  // The one option of its own; after "--" the text is a file name like any other.
-  std::vector<std::string> projectArgs = args;
-  const auto optionsEnd = std::find(projectArgs.begin(), projectArgs.end(), "--");
-  const auto allowMissingAt = std::remove(projectArgs.begin(), optionsEnd, kAllowMissing);
-  const bool allowMissing = allowMissingAt != optionsEnd;
-  projectArgs.erase(allowMissingAt, optionsEnd);
-
-  const auto parsed = ParseProjectCommandArgs(kBuildCommand, projectArgs, false, err);
+  // The one option of its own.
+  bool allowMissing = false;
+  const auto parsed =
+      ParseProjectCommandArgs(kBuildCommand, args, false, err, [&](const std::vector<std::string>& all, std::size_t& i) {
+        if (all[i] != kAllowMissing) return OptionTaken::kNotMine;
+        allowMissing = true;
+        return OptionTaken::kTaken;
+      });
   if (!parsed) return kExitUsage;
   if (parsed->help) {
     WriteCommandHelp(kBuildCommand, out);

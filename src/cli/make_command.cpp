@@ -63,8 +63,8 @@ std::optional<int> ParseJobs(const std::string& text) {
 // Reads the arguments; on a usage problem reports it and returns nullopt.
 std::optional<MakeArgs> ParseMakeArgs(const std::vector<std::string>& args, std::ostream& err) {
   MakeArgs parsed;
-  std::vector<std::string> files;
-  bool optionsDone = false;
+  // Read here, as make also refuses an empty "--settings=".
+  std::optional<std::string> settings;
   // The value of an option given as "--name VALUE" or "--name=VALUE".
   auto value = [&](std::size_t& i, const std::string& name) -> std::optional<std::string> {
     const std::string& arg = args[i];
@@ -76,18 +76,9 @@ std::optional<MakeArgs> ParseMakeArgs(const std::vector<std::string>& args, std:
   auto isOption = [](const std::string& arg, const std::string& name) {
     return arg == name || arg.starts_with(name + "=");
   };
-  for (std::size_t i = 0; i < args.size(); ++i) {
+  const auto makeOption = [&](const std::vector<std::string>&, std::size_t& i) {
     const std::string& arg = args[i];
-    if (optionsDone || arg.empty() || arg[0] != '-' || arg == "-") {
-      files.push_back(arg);
-    } else if (arg == "--") {
-      optionsDone = true;
-    } else if (arg == "--help" || arg == "-h") {
-      parsed.project.help = true;
-      return parsed;
-    } else if (arg == "--json") {
-      parsed.project.json = true;
-    } else if (arg == "--keep-going" || arg == "-k") {
+    if (arg == "--keep-going" || arg == "-k") {
       parsed.keepGoing = true;
     } else if (arg == "--allow-missing") {
       parsed.allowMissing = true;
@@ -103,25 +94,26 @@ std::optional<MakeArgs> ParseMakeArgs(const std::vector<std::string>& args, std:
       const std::optional<int> jobs = text ? ParseJobs(*text) : std::nullopt;
       if (!jobs) {
         UsageError(kMakeCommand, "-j needs a number of runs, 1 or more", err);
-        return std::nullopt;
+        return OptionTaken::kRefused;
       }
       parsed.jobs = *jobs;
     } else if (isOption(arg, "--settings") || isOption(arg, "--launcher")) {
-      const bool settings = arg.starts_with("--settings");
-      std::optional<std::string> text = value(i, settings ? "--settings" : "--launcher");
-      if (!text || (settings && text->empty())) {
-        UsageError(kMakeCommand, settings ? "--settings needs a file" : "--launcher needs a program", err);
-        return std::nullopt;
+      const bool isSettings = arg.starts_with("--settings");
+      std::optional<std::string> text = value(i, isSettings ? "--settings" : "--launcher");
+      if (!text || (isSettings && text->empty())) {
+        UsageError(kMakeCommand, isSettings ? "--settings needs a file" : "--launcher needs a program", err);
+        return OptionTaken::kRefused;
       }
-      (settings ? parsed.project.settingsPath : parsed.launcher) = *text;
+      (isSettings ? settings : parsed.launcher) = *text;
     } else {
-      UsageError(kMakeCommand, "unknown option '" + arg + "'", err);
-      return std::nullopt;
+      return OptionTaken::kNotMine;
     }
-  }
-  std::optional<std::string> project = TheProjectFile(kMakeCommand, files, err);
+    return OptionTaken::kTaken;
+  };
+  std::optional<ProjectCommandArgs> project = ParseProjectCommandArgs(kMakeCommand, args, true, err, makeOption);
   if (!project) return std::nullopt;
-  parsed.project.projectPath = std::move(*project);
+  parsed.project = std::move(*project);
+  if (settings) parsed.project.settingsPath = std::move(settings);
   return parsed;
 }
 

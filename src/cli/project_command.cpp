@@ -17,7 +17,7 @@ namespace vornel {
 
 std::optional<ProjectCommandArgs> ParseProjectCommandArgs(const Command& command,
                                                           const std::vector<std::string>& args, bool allowJson,
-                                                          std::ostream& err) {
+                                                          std::ostream& err, const MoreOptions& more) {
   ProjectCommandArgs parsed;
   std::vector<std::string> files;
   bool optionsDone = false;
@@ -27,6 +27,9 @@ std::optional<ProjectCommandArgs> ParseProjectCommandArgs(const Command& command
       files.push_back(arg);
     } else if (arg == "--") {
       optionsDone = true;
+    } else if (const OptionTaken taken = more ? more(args, i) : OptionTaken::kNotMine;
+               taken != OptionTaken::kNotMine) {
+      if (taken == OptionTaken::kRefused) return std::nullopt;
     } else if (arg == "--help" || arg == "-h") {
       parsed.help = true;
       return parsed;
@@ -47,19 +50,12 @@ std::optional<ProjectCommandArgs> ParseProjectCommandArgs(const Command& command
       return std::nullopt;
     }
   }
-  std::optional<std::string> project = TheProjectFile(command, files, err);
-  if (!project) return std::nullopt;
-  parsed.projectPath = std::move(*project);
-  return parsed;
-}
-
-std::optional<std::string> TheProjectFile(const Command& command, const std::vector<std::string>& files,
-                                          std::ostream& err) {
   if (files.size() != 1) {
     UsageError(command, files.empty() ? "no project file given" : "only one project file can be given", err);
     return std::nullopt;
   }
-  return files[0];
+  parsed.projectPath = files[0];
+  return parsed;
 }
 
 void WriteProjectOptionsHelp(bool allowJson, std::ostream& out) {

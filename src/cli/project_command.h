@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -20,16 +21,19 @@ struct ProjectCommandArgs {
   bool help = false;  // --help was given; nothing else is then looked at
 };
 
-// Reads the arguments. On a usage problem writes it with the command's usage
-// to err and returns nullopt; the command then exits with kExitUsage.
-// The one project file among the arguments that are no options; reports a
-// usage problem and returns nullopt when there is none or more than one.
-std::optional<std::string> TheProjectFile(const Command& command, const std::vector<std::string>& files,
-                                          std::ostream& err);
+// What a command's own options make of one argument.
+enum class OptionTaken { kNotMine, kTaken, kRefused };
+// Looks at args[i], an option, before the shared ones are; may step i past the
+// option's value. kRefused: the problem has been reported.
+using MoreOptions = std::function<OptionTaken(const std::vector<std::string>& args, std::size_t& i)>;
 
+// Reads the arguments: the one project file, --help, --settings, --json where
+// allowed, and the command's own options through more. On a usage problem
+// writes it with the command's usage to err and returns nullopt; the command
+// then exits with kExitUsage.
 std::optional<ProjectCommandArgs> ParseProjectCommandArgs(const Command& command,
                                                           const std::vector<std::string>& args, bool allowJson,
-                                                          std::ostream& err);
+                                                          std::ostream& err, const MoreOptions& more = {});
 
 // The options such a command shares, for its help.
 void WriteProjectOptionsHelp(bool allowJson, std::ostream& out);
