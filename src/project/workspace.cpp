@@ -176,13 +176,19 @@ bool Workspace::IsListedConfig(int index) const {
   return index >= 0 && static_cast<std::size_t>(index) < m_codeConfigList.size();
 }
 
+void Workspace::SetNodeConfig(TreeNode& node, int index) {
+  ObjectDescriptor* descriptor = node.Kind() == nkBinary ? m_slots.At(node.Tag()) : nullptr;
+  const int before = descriptor ? descriptor->ConfigIndex() : node.Tag();
+  const bool changed = before != index || !node.UnlistedConfig().empty();
+  if (descriptor) descriptor->SetConfigIndex(index);
+  else node.SetTag(index);
+  node.SetUnlistedConfig({});
+  if (changed) MarkModified();
+}
+
 void Workspace::SourceConfigBoxChange(int pickedIndex) {
   TreeNode* node = SelectedOfKind(nkCSource, nkLlvmFile);
-  if (!node || !IsListedConfig(pickedIndex)) return;
-  const bool changed = node->Tag() != pickedIndex || !node->UnlistedConfig().empty();
-  node->SetTag(pickedIndex);
-  node->SetUnlistedConfig({});
-  if (changed) MarkModified();
+  if (node && IsListedConfig(pickedIndex)) SetNodeConfig(*node, pickedIndex);
 }
 
 std::optional<BinaryDetails> Workspace::ShowBinaryDetails() const {
@@ -204,13 +210,8 @@ void Workspace::ObjNameEditChange(const std::string& text) {
 }
 
 void Workspace::CodeConfigBoxChange(int pickedIndex) {
-  ObjectDescriptor* descriptor = SelectedDescriptor();
-  if (!descriptor || !IsListedConfig(pickedIndex)) return;
   TreeNode* node = SelectedOfKind(nkBinary, nkBinary);
-  const bool changed = descriptor->ConfigIndex() != pickedIndex || !node->UnlistedConfig().empty();
-  descriptor->SetConfigIndex(pickedIndex);
-  node->SetUnlistedConfig({});
-  if (changed) MarkModified();
+  if (SelectedDescriptor() && IsListedConfig(pickedIndex)) SetNodeConfig(*node, pickedIndex);
 }
 
 }  // namespace vornel

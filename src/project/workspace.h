@@ -110,6 +110,10 @@ class Workspace {
   std::string SelectedSourceUnlistedConfig() const;
   // A pick that names no configuration of the list changes nothing.
   void SourceConfigBoxChange(int pickedIndex);
+  // Gives node the configuration index: a binary object's descriptor, another
+  // node's tag. A configuration name kept from opening that is not in the list
+  // gives way to it; a real change marks the project modified.
+  void SetNodeConfig(TreeNode& node, int index);
 
   // The binary panel for the selected binary object, and its edits.
   std::optional<BinaryDetails> ShowBinaryDetails() const;

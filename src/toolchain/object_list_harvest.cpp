@@ -92,7 +92,7 @@ HarvestResult HarvestObjectList(Workspace& workspace, const std::string& logPath
       // Built again: the node stays, its descriptor follows the new file.
       if (ObjectDescriptor* descriptor = workspace.Slots().At(it->second->Tag())) {
         descriptor->SetLength(ObjectLengthUnits(*size));
-        descriptor->SetConfigIndex(workspace.ConfigIndexByName(item.config));
+        workspace.SetNodeConfig(*it->second, workspace.ConfigIndexByName(item.config));
         it->second->SetMissing(false);  // a file missing at opening may be built now
         tree.Refresh(it->second);
         ++result.refreshed;

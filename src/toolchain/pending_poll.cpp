@@ -63,8 +63,7 @@ PollResult PendingPoll::Handle(Workspace& workspace, std::size_t index) {
     if (category > 0) {
       TreeNode* parent = tree.NodeAt(category);
       if (TreeNode* known = LlvmNode(*parent, entry.path)) {
-        if (known->Tag() != entry.tag) workspace.MarkModified();
-        known->SetTag(entry.tag);
+        workspace.SetNodeConfig(*known, entry.tag);
         known->SetMissing(false);  // a file missing at opening may be built now
         tree.Refresh(known);
       } else {

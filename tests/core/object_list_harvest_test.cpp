@@ -118,8 +118,12 @@ TEST_F(Harvest, AnObjectBuiltAgainIsRefreshedNotAddedAgain) {
   EXPECT_EQ(HarvestObjectList(m_ws, log).added, 1);
   m_dir.Write("src/alpha.BIN", std::string(200, 'x'));
   WriteList(Block("alpha", "core2") + Block("alpha", "core1"));
-  // As when the project was opened before the object was built.
-  m_ws.Tree().NodeAt(m_ws.Tree().FindCategory(nkBinaries))->Child(0)->SetMissing(true);
+  // As when the project was opened before the object was built, with a configuration
+  // name that the instruction sets lacked.
+  TreeNode* node = m_ws.Tree().NodeAt(m_ws.Tree().FindCategory(nkBinaries))->Child(0);
+  node->SetMissing(true);
+  node->SetUnlistedConfig("gone");
+  m_ws.ClearModified();
 
   const HarvestResult again = HarvestObjectList(m_ws, log);
 
@@ -130,6 +134,8 @@ TEST_F(Harvest, AnObjectBuiltAgainIsRefreshedNotAddedAgain) {
   const TreeNode* binaries = m_ws.Tree().NodeAt(m_ws.Tree().FindCategory(nkBinaries));
   EXPECT_EQ(m_ws.Slots().At(binaries->Child(0)->Tag())->Length(), 9u);  // (200 + 72) / 32, rounded up
   EXPECT_FALSE(binaries->Child(0)->Missing());
+  EXPECT_EQ(binaries->Child(0)->UnlistedConfig(), "");  // the new configuration is the one saved
+  EXPECT_TRUE(m_ws.Modified());
   EXPECT_EQ(m_ws.ObjectNames(), std::vector<std::string>{"alpha"});
 }
 
