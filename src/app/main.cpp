@@ -25,12 +25,6 @@ std::string RawArg(int argc, char* argv[], const QString& decoded, std::string_v
   return decoded.toLocal8Bit().toStdString();
 }
 
-std::string AbsolutePath(const std::string& path) {
-  std::error_code ignored;
-  const std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
-  return absolute.empty() ? path : absolute.string();
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -84,7 +78,7 @@ int main(int argc, char* argv[]) {
   vornel::MainForm form(dialogs, settingsPath);
   form.show();
   if (!positional.isEmpty()) {
-    form.OpenFromCommandLine(AbsolutePath(RawArg(argc, argv, positional.first(), {})));
+    form.OpenFromCommandLine(vornel::AbsolutePath(RawArg(argc, argv, positional.first(), {})));
   }
   return QApplication::exec();
 }

@@ -1,7 +1,6 @@
 #include "cli/project_command.h"
 
 #include <cstring>
-#include <filesystem>
 #include <unistd.h>
 
 #include "formats/instruction_sets.h"
@@ -68,9 +67,7 @@ void WriteProjectOptionsHelp(bool allowJson, std::ostream& out) {
 int OpenProjectForCommand(const Command& command, const ProjectCommandArgs& args, Workspace& workspace,
                           std::ostream& err) {
   // The project folder must name a folder, as the window's file dialog gives it.
-  std::error_code ignored;
-  const std::filesystem::path absolute = std::filesystem::absolute(args.projectPath, ignored);
-  const std::string project = absolute.empty() ? args.projectPath : absolute.string();
+  const std::string project = AbsolutePath(args.projectPath);
   // The window would open a missing file as a new, empty project; a script
   // naming one has almost surely mistyped it.
   if (!FileExists(project))

@@ -1,5 +1,7 @@
 #include "platform/paths.h"
 
+#include <filesystem>
+#include <system_error>
 #include <unistd.h>
 
 namespace vornel {
@@ -42,6 +44,12 @@ std::string IncludeTrailingDelimiter(std::string_view folder) {
   std::string out(folder);
   if (out.empty() || out.back() != kPathDelim) out.push_back(kPathDelim);
   return out;
+}
+
+std::string AbsolutePath(const std::string& path) {
+  std::error_code ignored;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
+  return absolute.empty() ? path : absolute.string();
 }
 
 std::string ExecutableDir() {

@@ -27,6 +27,10 @@ std::string FileNameWithoutExt(std::string_view path);
 // Appends the separator unless the text already ends with it.
 std::string IncludeTrailingDelimiter(std::string_view folder);
 
+// The path made absolute against the working folder, as the file functions
+// resolve a relative one; unchanged when the working folder is unknown.
+std::string AbsolutePath(const std::string& path);
+
 // The folder of the running executable, ending with the separator; empty when
 // it cannot be found.
 std::string ExecutableDir();

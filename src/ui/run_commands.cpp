@@ -1,7 +1,6 @@
 #include "ui/run_commands.h"
 
 #include <QDesktopServices>
-#include <QFileInfo>
 #include <QProcess>
 #include <QTimer>
 
@@ -152,17 +151,17 @@ void RunCommands::RunFinished(const ToolRun& run) {
 }
 
 void RunCommands::OpenIssue(const QString& file, int line) {
-  const QString path = QFileInfo(file).absoluteFilePath();
-  const std::vector<std::string> words = EditorCommandArgs(m_ws.EditorCommand, Bytes(path), line);
+  const std::string path = AbsolutePath(Bytes(file));
+  const std::vector<std::string> words = EditorCommandArgs(m_ws.EditorCommand, path, line);
   bool opened = false;
   if (words.empty()) {
-    opened = m_openUrl(QUrl::fromLocalFile(path));
+    opened = m_openUrl(FileUrl(path));
   } else {
     QStringList args;
     for (std::size_t i = 1; i < words.size(); ++i) args << Local(words[i]);
     opened = m_startEditor(Local(words[0]), args);
   }
-  if (!opened) emit Message(tr("Cannot open %1 at line %2 with the editor").arg(path).arg(line));
+  if (!opened) emit Message(tr("Cannot open %1 at line %2 with the editor").arg(Local(path)).arg(line));
 }
 
 }  // namespace vornel

@@ -6,7 +6,6 @@
 #include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QMenu>
 #include <QMimeData>
 #include <QStatusBar>
@@ -71,11 +70,9 @@ void MainForm::OpenFolderClick() {
   const TreeNode* node = m_ws.Tree().Selected();
   if (!IsFileNode(node)) return;
   // A relative path is relative to the working folder, as for the tools and the file checks.
-  std::error_code error;
-  const std::string folder = std::filesystem::absolute(node->Text(), error).parent_path().string();
-  const QString shown = Local(error ? node->Text() : folder);
-  if (error || !QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(folder))))) {
-    statusBar()->showMessage(tr("Cannot open the folder \"%1\"").arg(shown));
+  const std::string folder = std::filesystem::path(AbsolutePath(node->Text())).parent_path().string();
+  if (folder.empty() || !QDesktopServices::openUrl(FileUrl(folder))) {
+    statusBar()->showMessage(tr("Cannot open the folder \"%1\"").arg(Local(folder.empty() ? node->Text() : folder)));
   }
 }
 
@@ -156,7 +153,7 @@ void MainForm::dragEnterEvent(QDragEnterEvent* event) {
 void MainForm::dropEvent(QDropEvent* event) {
   std::vector<std::string> paths;
   for (const QUrl& url : event->mimeData()->urls()) {
-    if (url.isLocalFile()) paths.push_back(Bytes(url.toLocalFile()));
+    if (url.isLocalFile()) paths.push_back(FileUrlPath(url));
   }
   if (paths.empty()) return;
   event->acceptProposedAction();

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QString>
+#include <QUrl>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@ namespace vornel {
 // as UTF-8.
 QString Local(const std::string& text);
 std::string Bytes(const QString& text);
+// A file: URL for a path of any bytes, and the path of such a URL, byte for byte:
+// QUrl's own local-file functions go through UTF-8 and replace what does not decode.
+QUrl FileUrl(const std::string& path);
+std::string FileUrlPath(const QUrl& url);
 
 // Makes the box's items equal to names; true when they had to be replaced
 // (which also drops the box's selection).

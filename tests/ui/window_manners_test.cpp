@@ -23,11 +23,14 @@
 #include <QTreeView>
 #include <QUrl>
 
+#include <fstream>
+
 #include "project/entries.h"
 #include "ui/integer_validator.h"
 #include "ui/main_form.h"
 #include "ui/project_tree_model.h"
 #include "ui/screen_bounds.h"
+#include "ui/widget_text.h"
 #include "ui_test_support.h"
 
 using namespace vornel;
@@ -310,6 +313,22 @@ class WindowMannersTest : public WindowTest {
     QCOMPARE(Ws().Tree().Count(), 0);
     QCOMPARE(m_dialogs->errors.size(), 1);
     QVERIFY(m_dialogs->errors[0].startsWith("No project is open"));
+  }
+
+  // A desktop sends a name that is not UTF-8 percent-encoded byte for byte.
+  void aDroppedNameKeepsItsBytes() {
+    CreateProject("demo", false);
+    const std::string path = m_dir->path().toStdString() + "/caf\xE9.c";
+    std::ofstream(path) << "int x;\n";
+    QMimeData mime;
+    mime.setUrls({QUrl::fromEncoded("file://" + QUrl::toPercentEncoding(m_dir->path(), "/") + "/caf%E9.c")});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_form.get(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_form.get(), &drop);
+    QCOMPARE(Texts(nkCSources), std::vector<std::string>{path});
+    QCOMPARE(FileUrlPath(FileUrl(path)), path);
   }
 
   void boundsAreClampedToTheScreen() {
