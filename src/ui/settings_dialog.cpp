@@ -23,15 +23,14 @@ SettingsDialog::SettingsDialog(Dialogs& dialogs, QWidget* parent) : QDialog(pare
   auto* grid = new QGridLayout(this);
   int row = 0;
   // Paths can be typed or pasted, completed from the file system.
-  auto* files = new QFileSystemModel(this);
-  files->setRootPath(QString());
+  m_files = new QFileSystemModel(this);
   auto addRow = [&](const char* name, const char* caption, bool isPath, const char* buttonName) {
     auto* edit = new QLineEdit(this);
     edit->setObjectName(QString::fromUtf8(name));
     edit->setMinimumWidth(420);
     edit->setClearButtonEnabled(isPath);
     if (isPath) {
-      auto* completer = new QCompleter(files, edit);
+      auto* completer = new QCompleter(m_files, edit);
       completer->setCompletionMode(QCompleter::PopupCompletion);
       edit->setCompleter(completer);
     }
@@ -71,6 +70,8 @@ SettingsDialog::SettingsDialog(Dialogs& dialogs, QWidget* parent) : QDialog(pare
 }
 
 void SettingsDialog::Load(const Workspace& workspace) {
+  if (!m_watching) m_files->setRootPath(QString());
+  m_watching = true;
   m_clang->setText(Local(workspace.CLangPath));
   m_clangParams->setText(Local(workspace.CLangParams));
   m_clangLauncher->setText(Local(workspace.CLangLauncher));

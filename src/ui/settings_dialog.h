@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QFileSystemModel;
 class QLineEdit;
 
 namespace vornel {
@@ -29,6 +30,9 @@ class SettingsDialog : public QDialog {
   void Browse(QLineEdit* edit);
 
   Dialogs& m_dialogs;
+  // Watches the file system only once the dialog is first used, not from start-up.
+  QFileSystemModel* m_files;
+  bool m_watching = false;
   QLineEdit* m_clang;
   QLineEdit* m_clangParams;
   QLineEdit* m_clangLauncher;
