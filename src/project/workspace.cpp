@@ -1,5 +1,10 @@
 #include "project/workspace.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "text/error.h"
@@ -57,12 +62,18 @@ void Workspace::EraseObjectName(std::size_t position) {
   MarkModified();
 }
 
-void Workspace::CreateProject(const std::string& chosenPath, bool createFolder) {
+std::string Workspace::CreateProject(const std::string& chosenPath, bool createFolder) {
   const std::string name = ExtractFileName(chosenPath);
   m_projectDir = ExtractFilePath(chosenPath);
+  std::string folderProblem;
   if (createFolder) {
     // An existing folder is the usual case of reopening a name: not an error.
-    (void)CreateDir(chosenPath);
+    if (!CreateDir(chosenPath)) {
+      const int error = errno;
+      struct stat data {};
+      if (::stat(chosenPath.c_str(), &data) != 0 || !S_ISDIR(data.st_mode))
+        folderProblem = FormatMessage("Cannot create the folder \"%s\": %s", {chosenPath, std::strerror(error)});
+    }
     m_projectDir = IncludeTrailingDelimiter(chosenPath);
   }
 
@@ -77,6 +88,7 @@ void Workspace::CreateProject(const std::string& chosenPath, bool createFolder) 
   ResetProcessSettings(m_settings, name);
   // Nothing of the new project is on disk yet.
   MarkModified();
+  return folderProblem;
 }
 
 void Workspace::ClearProject() {

@@ -81,8 +81,9 @@ class Workspace {
   void SetNodeText(TreeNode* node, std::string text);
 
   // "Create new project" after the file name F was chosen and the folder
-  // question answered.
-  void CreateProject(const std::string& chosenPath, bool createFolder);
+  // question answered. Returns why the folder asked for could not be made
+  // (the project is created all the same, to be saved elsewhere), or "".
+  std::string CreateProject(const std::string& chosenPath, bool createFolder);
 
   // Empties the tree, the entry lists and the object name lists, as a project
   // is replaced; descriptor slots and pending runs stay.

@@ -328,8 +328,9 @@ void MainForm::CreateprojectClick() {
   const auto chosen = m_dialogs.SaveFileName(this);
   if (!chosen) return;
   const bool createFolder = m_dialogs.AskYesNo(this, tr("Create project"), tr("Create project folder ?"));
-  m_ws.CreateProject(Bytes(*chosen), createFolder);
+  const std::string folderProblem = m_ws.CreateProject(Bytes(*chosen), createFolder);
   ExpandProject();
+  if (!folderProblem.empty()) m_dialogs.ShowError(this, Local(folderProblem));
   statusBar()->showMessage(tr("Created project %1 in %2").arg(Local(m_ws.Tree().Root()->Text()), Local(m_ws.ProjectDir())));
 }
 

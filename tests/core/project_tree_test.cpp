@@ -61,10 +61,12 @@ TEST(CreateProject, ProjectDirWithAndWithoutTheNewFolder) {
   EXPECT_EQ(ws.Tree().Root()->Text(), "demo.x");
   EXPECT_EQ(ws.Settings().processName, "demo.x");
 
-  // A folder that exists already, or cannot be made, is named all the same.
-  ws.CreateProject(dir.Path("demo.x"), true);
+  // A folder that exists already, or cannot be made, is named all the same; only the
+  // second is a problem, told with the system's reason.
+  EXPECT_EQ(ws.CreateProject(dir.Path("demo.x"), true), "");
   EXPECT_EQ(ws.ProjectDir(), dir.Path("demo.x/"));
-  ws.CreateProject(dir.Path("no/such"), true);
+  EXPECT_EQ(ws.CreateProject(dir.Path("no/such"), true),
+            "Cannot create the folder \"" + dir.Path("no/such") + "\": No such file or directory");
   EXPECT_EQ(ws.ProjectDir(), dir.Path("no/such/"));
 }
 
