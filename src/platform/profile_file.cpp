@@ -378,9 +378,13 @@ std::string ProfileFile::Render(std::optional<std::size_t> only, const std::func
     }
   };
   std::size_t size = m_bom ? kBom.size() : 0;
+  bool anySkipped = false;
   forEachLine([&](std::size_t s, const Line& l, bool header) {
-    if (!skipped(s, l, header)) size += l.text.size() + endOf(l).size();
+    if (skipped(s, l, header)) anySkipped = true;
+    else size += l.text.size() + endOf(l).size();
   });
+  // Asked to drop keys and none is there: the caller keeps the file as it is.
+  if (only && !anySkipped) return {};
   std::string text;
   text.reserve(size);
   if (m_bom) text += kBom;

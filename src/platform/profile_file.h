@@ -106,7 +106,8 @@ class ProfileFile {
     std::string_view key;
     std::size_t line;
   };
-  // The text, less the key lines of one section that doomed accepts.
+  // The text, less the key lines of one section that doomed accepts; empty,
+  // with dropped false, when that section has none of them.
   std::string Render(std::optional<std::size_t> section,
                      const std::function<bool(std::string_view key)>& doomed, bool& dropped) const;
 
