@@ -1,9 +1,9 @@
 #include "toolchain/compile_stamp.h"
 
 #include <cstdio>
-#include <sys/stat.h>
 
 #include "platform/atomic_file.h"
+#include "platform/file_stamp.h"
 #include "platform/files.h"
 #include "text/error.h"
 
@@ -15,9 +15,8 @@ constexpr std::string_view kStampHeader = "vornel compile stamp 1\n";
 
 // Modification time in nanoseconds; -1 when the file cannot be looked at.
 std::int64_t ModifiedNs(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
-  return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  const FileStamp stamp = StampOf(path);
+  return stamp.exists ? stamp.modifiedNs : -1;
 }
 
 bool ReadWhole(const std::string& path, std::string& text) {

@@ -1,10 +1,10 @@
 #include "toolchain/object_list_harvest.h"
 
 #include <optional>
-#include <sys/stat.h>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/file_stamp.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "project/object_slots.h"
@@ -34,9 +34,9 @@ std::string TextAfter(const std::string& line, char mark) {
 // the window: only regular files count as tool outputs. Their size comes with
 // the same look, one system call per object.
 std::optional<std::uint64_t> RegularFileSize(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  return static_cast<std::uint64_t>(st.st_size);
+  const FileStamp stamp = StampOf(path);
+  if (!stamp.exists) return std::nullopt;
+  return static_cast<std::uint64_t>(stamp.size);
 }
 
 // Every binary object's node by its path: found once, so a harvest of n
