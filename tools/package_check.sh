@@ -50,25 +50,23 @@ for page in vornel vornel-manager; do
   grep -q "/usr/share/man/man1/$page.1" "$work/contents.txt" || { echo "no man page $page.1" >&2; exit 1; }
 done
 
-# The installed sample, built where the user may write.
+# The installed sample, built where the user may write, from another folder:
+# its paths are taken from the project's and the settings file's folders.
 cp -r /usr/share/vornel-manager/examples/demo sample
-cd sample
-# `vornel make demo.project --settings vornel.ini` takes this line's place once it exists.
-build_sample() { vornel make demo.project --settings vornel.ini; }
-build_sample
-vornel inspect demo.process >inspect.txt
+mkdir elsewhere
+(cd elsewhere && vornel make "$work/sample/demo.project" --settings "$work/sample/vornel.ini")
+vornel inspect sample/demo.process >inspect.txt
 grep -q '^Objects: 2$' inspect.txt || { cat inspect.txt; echo "the sample's process file lacks its objects" >&2; exit 1; }
-echo "sample built: $(wc -c <demo.process) bytes, 2 objects"
-cd "$work"
+echo "sample built: $(wc -c <sample/demo.process) bytes, 2 objects"
 
 # An ordinary user cannot write /usr/bin, so settings live under $XDG_CONFIG_HOME:
 # the command line reads the instruction sets from there, and the window makes
 # the folder at start-up.
 user_home="$work/home"
-mkdir -p "$user_home/config"
+mkdir -p "$user_home/config/vornel"
 cp /usr/share/vornel-manager/examples/demo/*.iset "$user_home/"
 printf '[Instruction sets]\r\nSET0=%s\r\nSET1=%s\r\n' "$user_home/core-b.iset" "$user_home/core-a.iset" \
-  >"$user_home/config/VornelManager.ini"
+  >"$user_home/config/vornel/VornelManager.ini"
 cp sample/demo.project sample/hello.c sample/util.c "$user_home/"
 chown -R nobody "$user_home"
 # A command, not a function: started in the background, the window is then the
@@ -92,6 +90,15 @@ start_window() {
   viewer_pid=""
   [ -d "$dir" ]
 }
+# The installed sample itself cannot be written by a user: make says so and
+# builds nothing.
+if (cd "$user_home" && "${as_user[@]}" vornel make /usr/share/vornel-manager/examples/demo/demo.project \
+  --settings /usr/share/vornel-manager/examples/demo/vornel.ini) 2>make-err.txt >/dev/null; then
+  echo "vornel make claimed to build the installed sample" >&2
+  exit 1
+fi
+grep -q 'cannot write into the project folder' make-err.txt ||
+  { cat make-err.txt; echo "vornel make did not say the sample's folder cannot be written" >&2; exit 1; }
 start_window "$user_home/fresh" "${as_user[@]}" ||
   { echo "the window did not take its settings folder from \$XDG_CONFIG_HOME" >&2; exit 1; }
 echo "settings: read from and made in \$XDG_CONFIG_HOME for an ordinary user"

@@ -8,6 +8,7 @@
 #include "cli/command.h"
 #include "cli/inspect_command.h"
 #include "cli/make_command.h"
+#include "cli/project_command.h"
 #include "cli/tree_command.h"
 
 #ifndef VORNEL_VERSION
@@ -49,6 +50,12 @@ void WriteHelp(std::ostream& out) {
   for (const auto& [synopsis, summary] : rows)
     out << "  " << synopsis << std::string(width - synopsis.size() + 3, ' ') << summary << '\n';
   out << "\n"
+         "Settings file: "
+      << DefaultSettingsPath()
+      << "\n"
+         "  the window's too; --settings FILE names another. Relative paths in it are taken\n"
+         "  from its folder, those in a project file from the project's folder.\n"
+         "\n"
          "Exit codes: 0 done, 1 the input is invalid or cannot be read, 2 wrong usage.\n";
 }
 

@@ -1,6 +1,9 @@
 #include "cli/make_command.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
+#include <unistd.h>
 #include <optional>
 #include <thread>
 
@@ -294,6 +297,16 @@ int RunMakeCommand(const std::vector<std::string>& args, std::ostream& out, std:
   if (workspace.Tree().CountKind(nkCSource) > 0 && workspace.CLangParams.empty()) {
     // The window offers no compile then; a compile without "-o" would write elsewhere.
     ReportError("the C compiler's options are empty (\"CLang parameters\" in the settings file)", err);
+    return kExitFailure;
+  }
+
+  // Every output lands in the project folder: an installed sample, say, is
+  // refused before any run rather than failing source by source.
+  if (::access(workspace.ProjectDir().c_str(), W_OK) != 0) {
+    ReportError(FormatMessage("cannot write into the project folder \"%s\": %s; copy the project to a folder you may "
+                              "write first (cp -r)",
+                              {workspace.ProjectDir(), std::strerror(errno)}),
+                err);
     return kExitFailure;
   }
 

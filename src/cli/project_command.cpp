@@ -57,10 +57,17 @@ std::optional<ProjectCommandArgs> ParseProjectCommandArgs(const Command& command
   return parsed;
 }
 
+std::string DefaultSettingsPath() {
+  return ManagerSettingsPath(ExecutableDir(), std::nullopt, SettingsEnvironment::FromProcess());
+}
+
 void WriteProjectOptionsHelp(bool allowJson, std::ostream& out) {
   out << "\nOptions:\n"
-         "  --settings FILE   the manager settings file to read (instruction sets); by default\n"
-         "                    the one the window uses. It is never written.\n";
+         "  --settings FILE   the manager settings file to read (tools, instruction sets); by\n"
+         "                    default the one the window uses, now "
+      << DefaultSettingsPath()
+      << ".\n"
+         "                    It is never written.\n";
   if (allowJson) out << "  --json            one JSON object instead of text\n";
 }
 

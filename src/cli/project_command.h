@@ -35,6 +35,9 @@ std::optional<ProjectCommandArgs> ParseProjectCommandArgs(const Command& command
                                                           const std::vector<std::string>& args, bool allowJson,
                                                           std::ostream& err, const MoreOptions& more = {});
 
+// The settings file read when no --settings is given: the window's.
+std::string DefaultSettingsPath();
+
 // The options such a command shares, for its help.
 void WriteProjectOptionsHelp(bool allowJson, std::ostream& out);
 

@@ -105,6 +105,13 @@ void WriteTreeText(const Workspace& workspace, std::ostream& out) {
              {"Stack sizes CPL0-3", stacks}},
             out);
 
+  const ProjectOptions& options = workspace.Options();
+  out << "\nBuild options\n";
+  std::vector<std::pair<std::string, std::string>> rows{{"Compiler options", DisplayQuote(options.compilerOptions)}};
+  for (const auto& [config, value] : options.configOptions)
+    rows.emplace_back("Compiler options " + config, DisplayQuote(value));
+  WriteRows(rows, out);
+
   WriteEntries("Exports", workspace.ExportList(), out);
   WriteEntries("Imports", workspace.ImportList(), out);
 
@@ -129,6 +136,8 @@ void WriteTreeJson(const Workspace& workspace, std::ostream& out) {
     const TreeNode* node = tree.NodeAt(i);
     json.BeginObject();
     json.Key("text").String(node->Text());
+    // The file a relative path names, taken from the project folder.
+    if (IsFileKind(node->Kind())) json.Key("path").String(workspace.ResolvedPath(node->Text()));
     json.Key("kind").NumberText(Number(node->Kind()));
     json.Key("tag").NumberText(Number(node->Tag()));
     json.Key("missing").Bool(node->Missing());
@@ -163,6 +172,14 @@ void WriteTreeJson(const Workspace& workspace, std::ostream& out) {
     for (const std::string& entry : *list) json.String(entry);
     json.EndArray();
   }
+
+  const ProjectOptions& options = workspace.Options();
+  json.Key("buildOptions").BeginObject();
+  json.Key("compilerOptions").String(options.compilerOptions);
+  json.Key("configurations").BeginObject();
+  for (const auto& [config, value] : options.configOptions) json.Key(config).String(value);
+  json.EndObject();
+  json.EndObject();
 
   json.Key("objects").BeginArray();
   for (const TreeNode* node : BinaryNodes(workspace)) {

@@ -15,7 +15,7 @@ LabelItems RefreshExpEntryBox(const Workspace& ws, std::string_view objectName) 
     const TreeNode* node = tree.NodeAt(i);
     if (node->Kind() != nkBinary || ObjectNameOf(node->Text()) != objectName) continue;
     try {
-      for (auto& item : ReadLabelList(LabelListPath(node->Text()))) result.items.push_back(std::move(item));
+      for (auto& item : ReadLabelList(LabelListPath(ws.ResolvedPath(node->Text())))) result.items.push_back(std::move(item));
     } catch (const VornelError& error) {
       result.error = error.what();
       break;

@@ -64,7 +64,7 @@ void ScanInstructionSets(Workspace& workspace) {
   std::vector<std::string>& names = workspace.CodeConfigList();
   names.clear();
   for (const std::string& path : workspace.ISetList()) {
-    if (auto name = ReadInstructionSetName(path)) names.push_back(std::move(*name));
+    if (auto name = ReadInstructionSetName(workspace.SettingsFilePath(path))) names.push_back(std::move(*name));
   }
 }
 

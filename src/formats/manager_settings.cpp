@@ -1,8 +1,5 @@
 #include "formats/manager_settings.h"
 
-#include <cstdlib>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/paths.h"
 #include "platform/profile_file.h"
@@ -56,35 +53,9 @@ void WriteAll(ProfileFile& file, Workspace& workspace, const WindowPlacement& pl
 
 }  // namespace
 
-SettingsEnvironment SettingsEnvironment::FromProcess() {
-  SettingsEnvironment environment;
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME")) environment.xdgConfigHome = xdg;
-  if (const char* home = std::getenv("HOME")) environment.home = home;
-  return environment;
-}
-
-std::string ManagerSettingsPath(const std::string& exeDir, const std::optional<std::string>& explicitPath,
-                                const SettingsEnvironment& environment) {
-  if (explicitPath && !explicitPath->empty()) return *explicitPath;
-  const std::string folder = IncludeTrailingDelimiter(exeDir);
-  const std::string besideExe = folder + kManagerSettingsFileName;
-  // An installed program (PREFIX/bin beside PREFIX/share/vornel-manager) keeps its
-  // settings with the user, even when run as root: nothing is written into a
-  // folder of the system's programs, which its package does not know of.
-  struct stat data {};
-  const bool installed = folder.ends_with("/bin/") &&
-                         ::stat((folder + "../share/vornel-manager").c_str(), &data) == 0 && S_ISDIR(data.st_mode);
-  if (!installed && ::access(exeDir.c_str(), W_OK) == 0) return besideExe;
-  // Relative values are to be ignored, as the XDG base directory rules say.
-  if (!environment.xdgConfigHome.empty() && environment.xdgConfigHome.front() == kPathDelim)
-    return IncludeTrailingDelimiter(environment.xdgConfigHome) + kManagerSettingsFileName;
-  if (!environment.home.empty())
-    return IncludeTrailingDelimiter(environment.home) + ".config" + kPathDelim + kManagerSettingsFileName;
-  // Nowhere better: the write will fail with the path in its message.
-  return besideExe;
-}
-
 void ReadManagerSettings(const std::string& path, Workspace& workspace, WindowPlacement& placement) {
+  // Known also when it cannot be read: messages name it.
+  workspace.SettingsFile = ResolvePath({}, path);
   ProfileFile file;
   file.Load(path);
   file.RequireReadable();

@@ -3,11 +3,11 @@
 #include <optional>
 #include <string>
 
+#include "platform/paths.h"
+
 namespace vornel {
 
 class Workspace;
-
-inline constexpr const char* kManagerSettingsFileName = "VornelManager.ini";
 
 // The main window's bounds in pixels and whether it is maximized.
 struct WindowPlacement {
@@ -19,23 +19,6 @@ struct WindowPlacement {
 
   friend bool operator==(const WindowPlacement&, const WindowPlacement&) = default;
 };
-
-// What the choice of the settings file's folder depends on besides the
-// executable's folder; passed in so that tests need not touch the process.
-struct SettingsEnvironment {
-  std::string xdgConfigHome;  // empty when unset
-  std::string home;           // empty when unset
-
-  // The values of this process's XDG_CONFIG_HOME and HOME.
-  static SettingsEnvironment FromProcess();
-};
-
-// The settings file: explicitPath when given (not empty); else the file beside
-// the executable when its folder is writable and not an installed program's
-// (PREFIX/bin beside PREFIX/share/vornel-manager); else the file in
-// $XDG_CONFIG_HOME, or in ~/.config when that is unset, empty or relative.
-std::string ManagerSettingsPath(const std::string& exeDir, const std::optional<std::string>& explicitPath,
-                                const SettingsEnvironment& environment);
 
 // Reads the instruction-set files and tool settings into workspace (replacing
 // ISetList and RecentList), and the window placement into placement, whose

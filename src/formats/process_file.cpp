@@ -279,7 +279,7 @@ class ProcessWriter {
 
   // False stops the whole file; an object that cannot be opened is only left out.
   bool WriteObject(const TreeNode& node) {
-    const std::string& path = node.Text();
+    const std::string path = m_workspace.ResolvedPath(node.Text());
     m_objectPath = path;
     ObjectDescriptor* slot = m_workspace.Slots().At(node.Tag());
     InputFile input(path);

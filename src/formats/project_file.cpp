@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cstdio>
+#include <optional>
 
 #include "platform/atomic_file.h"
 #include "platform/files.h"
@@ -24,6 +25,25 @@ constexpr const char* kAssmFiles = "ASSM files";
 constexpr const char* kBinary = "Binary";
 constexpr const char* kExports = "Exported procedures";
 constexpr const char* kImports = "Imported procedures";
+constexpr const char* kBuildOptions = "Build options";
+constexpr std::string_view kCompilerOptions = "Compiler options";
+
+bool EqualFolded(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// "Compiler options" for every C source, "Compiler options NAME" for those of
+// configuration NAME; nullopt for a key of neither form.
+std::optional<std::string> OptionsKeyConfig(std::string_view key) {
+  if (key.size() < kCompilerOptions.size() || !EqualFolded(key.substr(0, kCompilerOptions.size()), kCompilerOptions))
+    return std::nullopt;
+  const std::string_view rest = key.substr(kCompilerOptions.size());
+  if (rest.empty()) return std::string();
+  if (rest.front() != ' ' || rest.size() == 1) return std::nullopt;
+  return std::string(rest.substr(1));
+}
 
 // In the order of the flags of the settings panel.
 constexpr std::array<const char*, kFlagCount> kFlagKeys = {"Message processing", "Process switch",
@@ -49,6 +69,7 @@ class ProjectWriter {
 
   void Write() {
     WriteSettings();
+    WriteOptions();
     WriteFiles();
     WriteEntries(kExports, "Export", m_workspace.ExportList());
     WriteEntries(kImports, "Import", m_workspace.ImportList());
@@ -94,6 +115,23 @@ class ProjectWriter {
     PutInteger("Regular queue", s.RegularQueueValue());
     for (int level = 0; level < 4; ++level)
       PutInteger(NumberedKey("Stack", static_cast<std::size_t>(level)).c_str(), s.StackValue(level));
+  }
+
+  // Empty options are no keys: a project without any has no such section.
+  void WriteOptions() {
+    const ProjectOptions& options = m_workspace.Options();
+    std::vector<std::string> written;
+    const auto put = [&](const std::string& key, const std::string& value) {
+      if (value.empty()) return;
+      Put(kBuildOptions, key, value);
+      written.push_back(key);
+    };
+    put(std::string(kCompilerOptions), options.compilerOptions);
+    for (const auto& [config, value] : options.configOptions) put(std::string(kCompilerOptions) + " " + config, value);
+    m_file.DeleteKeys(kBuildOptions, [&](std::string_view key) {
+      return OptionsKeyConfig(key) &&
+             std::none_of(written.begin(), written.end(), [&](const std::string& w) { return EqualFolded(w, key); });
+    });
   }
 
   std::string ConfigName(const TreeNode& node, int index) const {
@@ -207,6 +245,22 @@ class ProjectReader {
     ReadEntries(Category(root, nkImports), kImports, "Import", nkImport, m_workspace.ImportList());
   }
 
+  void ReadOptions() {
+    ProjectOptions options;
+    for (const std::string& key : m_file.KeyNames(kBuildOptions)) {
+      const auto config = OptionsKeyConfig(key);
+      if (!config) continue;
+      std::string value = m_file.ReadString(kBuildOptions, key, "");
+      if (config->empty())
+        options.compilerOptions = std::move(value);
+      else
+        options.SetForConfig(*config, std::move(value));
+    }
+    // Keys come in no order; one fixed order keeps the panel and the file steady.
+    std::sort(options.configOptions.begin(), options.configOptions.end());
+    m_workspace.SetOptions(std::move(options));
+  }
+
   void ReadEntrySelector() {
     const std::int32_t position = Integer("Entry selector", -1);
     const bool exists = position >= 0 && static_cast<std::size_t>(position) < m_workspace.ObjectNames().size();
@@ -249,7 +303,7 @@ class ProjectReader {
       // A file gone since the save stays in the project, marked; reading goes on.
       TreeNode* node = tree.AddChild(category, path);
       node->SetKind(itemKind);
-      node->SetMissing(!FileExists(path));
+      node->SetMissing(!FileExists(m_workspace.ResolvedPath(path)));
       if (!configured) continue;
       std::string config = value.substr(path.size() + 1);
       node->SetTag(ConfigIndexOrNone(m_workspace, config));
@@ -269,7 +323,7 @@ class ProjectReader {
       std::string config = value.substr((secondBar == std::string::npos ? firstBar : secondBar) + 1);
       // A missing file becomes an object of length 0, as one that cannot be opened.
       TreeNode* node = m_workspace.AddBinaryObject(category, path, m_workspace.ConfigIndexByName(config));
-      node->SetMissing(!FileExists(path));
+      node->SetMissing(!FileExists(m_workspace.ResolvedPath(path)));
       KeepUnlisted(node, std::move(config));
       // The name the user gave the object in its panel comes back with it;
       // the selectors keep the file's name, as after a rename in the panel.
@@ -336,12 +390,15 @@ void OpenProject(Workspace& workspace, const std::string& path) {
   // A file that is there but cannot be read (a FIFO, a device) changes nothing but the recent list.
   file.RequireReadable();
 
-  workspace.SetProjectDir(ExtractFilePath(path));
+  // Relative paths in the file are taken from its folder, so that folder is
+  // kept as a whole path whatever the working folder is.
+  workspace.SetProjectDir(ExtractFilePath(ResolvePath({}, path)));
   const std::string base = FileNameWithoutExt(path);
   ProjectReader reader(file, workspace);
   reader.ReadSettings(base);
   workspace.ClearProject();
   reader.ReadTree(base);
+  reader.ReadOptions();
   // Only now do the object names exist that the position refers to.
   reader.ReadEntrySelector();
   workspace.ClearModified();

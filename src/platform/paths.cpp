@@ -1,6 +1,8 @@
 #include "platform/paths.h"
 
+#include <cstdlib>
 #include <filesystem>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -18,6 +20,34 @@ std::size_t ExtStart(std::string_view path) {
   const auto dot = path.rfind('.');
   if (dot == std::string_view::npos || dot < NameStart(path)) return std::string_view::npos;
   return dot;
+}
+
+// Drops "." parts and doubled separators; ".." parts stay, as the file system
+// follows them through symbolic links, which a text rule cannot.
+std::string CleanDots(std::string_view path) {
+  std::string out;
+  if (!path.empty() && path.front() == kPathDelim) out.push_back(kPathDelim);
+  std::size_t i = 0;
+  while (i < path.size()) {
+    std::size_t end = path.find(kPathDelim, i);
+    if (end == std::string_view::npos) end = path.size();
+    const std::string_view part = path.substr(i, end - i);
+    if (!part.empty() && part != ".") {
+      if (!out.empty() && out.back() != kPathDelim) out.push_back(kPathDelim);
+      out.append(part);
+    }
+    i = end + 1;
+  }
+  // A folder keeps its trailing separator.
+  if (!path.empty() && path.back() == kPathDelim && !out.empty() && out.back() != kPathDelim) out.push_back(kPathDelim);
+  return out;
+}
+
+// The folder with every link followed; empty when it cannot be found.
+std::string RealFolder(const std::string& folder) {
+  std::error_code error;
+  const std::filesystem::path real = std::filesystem::weakly_canonical(folder, error);
+  return error ? std::string() : IncludeTrailingDelimiter(real.string());
 }
 
 }  // namespace
@@ -50,6 +80,61 @@ std::string AbsolutePath(const std::string& path) {
   std::error_code ignored;
   const std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
   return absolute.empty() ? path : absolute.string();
+}
+
+std::string ResolvePath(std::string_view baseDir, std::string_view path) {
+  if (path.empty()) return {};
+  if (path.front() == kPathDelim) return CleanDots(path);
+  const std::string base = baseDir.empty() ? AbsolutePath(".") : std::string(baseDir);
+  return CleanDots(IncludeTrailingDelimiter(base) + std::string(path));
+}
+
+std::string PathInside(std::string_view baseDir, const std::string& path) {
+  if (baseDir.empty() || path.empty() || path.front() != kPathDelim) return path;
+  const std::string base = IncludeTrailingDelimiter(CleanDots(baseDir));
+  const std::string clean = CleanDots(path);
+  const auto inside = [](const std::string& folder, const std::string& file) {
+    return file.size() > folder.size() && file.starts_with(folder) && file.find("/../", folder.size() - 1) ==
+                                                                          std::string::npos;
+  };
+  if (inside(base, clean)) return clean.substr(base.size());
+  // The same folder by another name: compare where the links lead, the
+  // file's own name kept (a link to a file elsewhere is still listed here).
+  const std::string realBase = RealFolder(base);
+  const std::string realFolder = RealFolder(ExtractFilePath(clean));
+  if (realBase.empty() || realFolder.empty()) return path;
+  const std::string real = realFolder + ExtractFileName(clean);
+  if (inside(realBase, real)) return real.substr(realBase.size());
+  return path;
+}
+
+std::string ResolveProgram(std::string_view baseDir, const std::string& program) {
+  if (program.find(kPathDelim) == std::string::npos) return program;
+  return ResolvePath(baseDir, program);
+}
+
+SettingsEnvironment SettingsEnvironment::FromProcess() {
+  SettingsEnvironment environment;
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME")) environment.xdgConfigHome = xdg;
+  if (const char* home = std::getenv("HOME")) environment.home = home;
+  return environment;
+}
+
+std::string ManagerSettingsPath(const std::string& exeDir, const std::optional<std::string>& explicitPath,
+                                const SettingsEnvironment& environment) {
+  if (explicitPath && !explicitPath->empty()) return ResolvePath({}, *explicitPath);
+  const std::string besideExe = IncludeTrailingDelimiter(exeDir) + kManagerSettingsFileName;
+  // A file put beside the program makes it portable; a build tree is no
+  // exception, so settings outlive the removal of the build folder.
+  struct stat data {};
+  if (!exeDir.empty() && ::stat(besideExe.c_str(), &data) == 0) return besideExe;
+  const std::string inFolder = std::string("vornel") + kPathDelim + kManagerSettingsFileName;
+  // Relative values are to be ignored, as the XDG base directory rules say.
+  if (!environment.xdgConfigHome.empty() && environment.xdgConfigHome.front() == kPathDelim)
+    return IncludeTrailingDelimiter(environment.xdgConfigHome) + inFolder;
+  if (!environment.home.empty()) return IncludeTrailingDelimiter(environment.home) + ".config" + kPathDelim + inFolder;
+  // Nowhere better: the write will fail with the path in its message.
+  return besideExe;
 }
 
 std::string ExecutableDir() {

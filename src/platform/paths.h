@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,5 +35,42 @@ std::string AbsolutePath(const std::string& path);
 // The folder of the running executable, ending with the separator; empty when
 // it cannot be found.
 std::string ExecutableDir();
+
+// A path as the file it names: an absolute path as it is, a relative one
+// taken from baseDir (from the working folder when baseDir is empty). "." parts
+// and doubled separators go; ".." stays for the file system to follow, so a
+// folder reached through a symbolic link leads where the link's target lies.
+// Empty for an empty path.
+std::string ResolvePath(std::string_view baseDir, std::string_view path);
+
+// How a file is stored in a file kept in baseDir: relative to baseDir, with
+// "/" between its parts, when it lies inside baseDir (also when one of the two
+// is reached through a symbolic link and the other not); otherwise, and for
+// a relative path, as it is given.
+std::string PathInside(std::string_view baseDir, const std::string& path);
+
+// A tool's program as a setting names it: a bare name is left for the search
+// along PATH; any other relative path is taken from baseDir.
+std::string ResolveProgram(std::string_view baseDir, const std::string& program);
+
+inline constexpr const char* kManagerSettingsFileName = "VornelManager.ini";
+
+// What the choice of the settings file depends on besides the executable's
+// folder; passed in so that tests need not touch the process.
+struct SettingsEnvironment {
+  std::string xdgConfigHome;  // empty when unset
+  std::string home;           // empty when unset
+
+  // The values of this process's XDG_CONFIG_HOME and HOME.
+  static SettingsEnvironment FromProcess();
+};
+
+// The one rule by which the window and the vornel command find the manager
+// settings file: explicitPath when given (not empty), made absolute; else
+// VornelManager.ini beside the executable when that file exists (a portable
+// set-up); else vornel/VornelManager.ini in $XDG_CONFIG_HOME, or in ~/.config
+// when that is unset, empty or relative.
+std::string ManagerSettingsPath(const std::string& exeDir, const std::optional<std::string>& explicitPath,
+                                const SettingsEnvironment& environment);
 
 }  // namespace vornel

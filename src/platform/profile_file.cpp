@@ -333,6 +333,16 @@ void ProfileFile::WriteString(std::string_view section, std::string_view key, st
   m_modified = true;
 }
 
+std::vector<std::string> ProfileFile::KeyNames(std::string_view section) const {
+  std::vector<std::string> names;
+  const auto s = FindSection(section);
+  if (!s) return names;
+  const auto first = std::lower_bound(m_keys.begin(), m_keys.end(), *s,
+                                      [](const KeyEntry& e, std::size_t n) { return e.section < n; });
+  for (auto it = first; it != m_keys.end() && it->section == *s; ++it) names.emplace_back(it->key);
+  return names;
+}
+
 void ProfileFile::DeleteKeys(std::string_view section, const std::function<bool(std::string_view key)>& doomed) {
   const auto s = FindSection(section);
   if (!s) return;

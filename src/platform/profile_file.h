@@ -60,6 +60,10 @@ class ProfileFile {
 
   // Removes from the first section of that name every line whose key (the
   // text before "=", trimmed) doomed accepts. The other lines stay as they were.
+  // The names of the keys of a section as the file read holds them, each once
+  // (its first spelling), in no particular order.
+  std::vector<std::string> KeyNames(std::string_view section) const;
+
   void DeleteKeys(std::string_view section, const std::function<bool(std::string_view key)>& doomed);
 
   // True when a write has changed the text since the load or the last commit.

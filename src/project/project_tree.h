@@ -27,6 +27,11 @@ inline constexpr NodeKind nkImport = 60;
 
 class ProjectTree;
 
+// The kinds whose node text is a file's path.
+constexpr bool IsFileKind(NodeKind kind) {
+  return kind == nkCSource || kind == nkLlvmFile || kind == nkAssmSource || kind == nkBinary;
+}
+
 // A node of the project tree. A parent owns its children; a child is always
 // appended last.
 class TreeNode {

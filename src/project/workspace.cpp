@@ -50,10 +50,45 @@ void Workspace::EditSettings(const std::function<void(ProcessSettings&)>& change
   if (!(m_settings == before)) MarkModified();
 }
 
+void Workspace::SetOptions(ProjectOptions options) {
+  if (options == m_options) return;
+  m_options = std::move(options);
+  MarkModified();
+}
+
 void Workspace::SetNodeText(TreeNode* node, std::string text) {
   if (!node || node->Text() == text) return;
+  // A missing file's path put right is no longer missing.
+  if (node->Missing()) node->SetMissing(!FileExists(ResolvedPath(text)));
   m_tree.SetText(node, std::move(text));
   MarkModified();
+}
+
+std::string Workspace::ResolvedPath(std::string_view stored) const { return ResolvePath(m_projectDir, stored); }
+
+std::string Workspace::StoredPath(const std::string& path) const { return PathInside(m_projectDir, path); }
+
+std::string Workspace::SettingsFilePath(std::string_view stored) const {
+  return ResolvePath(ExtractFilePath(SettingsFile), stored);
+}
+
+std::string Workspace::ToolProgram(const std::string& setting) const {
+  return ResolveProgram(ExtractFilePath(SettingsFile), setting);
+}
+
+int Workspace::MakePathsRelative() {
+  int changed = 0;
+  const int count = m_tree.Count();
+  for (int i = 0; i < count; ++i) {
+    TreeNode* node = m_tree.NodeAt(i);
+    if (!IsFileKind(node->Kind()) || node->Text().empty() || node->Text().front() != kPathDelim) continue;
+    std::string stored = StoredPath(node->Text());
+    if (stored == node->Text()) continue;
+    m_tree.SetText(node, std::move(stored));
+    ++changed;
+  }
+  if (changed > 0) MarkModified();
+  return changed;
 }
 
 void Workspace::EraseObjectName(std::size_t position) {
@@ -97,6 +132,7 @@ void Workspace::ClearProject() {
   m_importList.clear();
   m_objectNames.clear();
   m_settings.entrySelector = -1;
+  m_options = {};
 }
 
 std::vector<std::string> Workspace::AddSources(NodeKind categoryKind, const std::vector<std::string>& paths) {
@@ -109,7 +145,7 @@ std::vector<std::string> Workspace::AddSources(NodeKind categoryKind, const std:
       refused.push_back(path);
       continue;
     }
-    m_tree.AddChild(category, path)->SetKind(categoryKind * 10);
+    m_tree.AddChild(category, StoredPath(path))->SetKind(categoryKind * 10);
     MarkModified();
   }
   m_tree.RemoveEmptyEntry(categoryKind);
@@ -126,7 +162,7 @@ std::vector<std::string> Workspace::AddBinaries(const std::vector<std::string>& 
       refused.push_back(path);
       continue;
     }
-    AddBinaryObject(category, path, 0);
+    AddBinaryObject(category, StoredPath(path), 0);
   }
   m_tree.RemoveEmptyEntry(nkBinaries);
   return refused;
@@ -143,7 +179,7 @@ TreeNode* Workspace::AddBinaryObject(TreeNode* category, const std::string& path
   const std::string name = ObjectNameOf(path);
   m_objectNames.push_back(name);
   descriptor.SetName(name);
-  if (!size) size = FileSize(path);
+  if (!size) size = FileSize(ResolvedPath(path));
   if (size) descriptor.SetLength(ObjectLengthUnits(*size));
   descriptor.SetConfigIndex(configIndex);
   MarkModified();

@@ -3,10 +3,12 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "project/object_slots.h"
 #include "project/process_settings.h"
+#include "project/project_options.h"
 #include "project/project_tree.h"
 
 namespace vornel {
@@ -36,10 +38,30 @@ class Workspace {
   const ObjectSlots& Slots() const { return m_slots; }
   ProcessSettings& Settings() { return m_settings; }
   const ProcessSettings& Settings() const { return m_settings; }
+  // The project's own compiler options ("Build options" of the project file).
+  const ProjectOptions& Options() const { return m_options; }
+  // The user's edit of them; only a real change counts as one.
+  void SetOptions(ProjectOptions options);
 
   // The project folder, ending with the separator; empty before the first project.
   const std::string& ProjectDir() const { return m_projectDir; }
   void SetProjectDir(std::string dir) { m_projectDir = std::move(dir); }
+
+  // The file a node's stored path names: a relative path is taken from the
+  // project folder, whatever the working folder is.
+  std::string ResolvedPath(std::string_view stored) const;
+  // How a file added to the project is stored: relative with "/" when it lies
+  // inside the project folder, as given otherwise.
+  std::string StoredPath(const std::string& path) const;
+
+  // The manager settings file read, as a whole path; relative paths of the
+  // settings are taken from its folder. Empty: none was read.
+  std::string SettingsFile;
+  // A path of the settings (an instruction-set file) as the file it names.
+  std::string SettingsFilePath(std::string_view stored) const;
+  // The compiler, assembler and launcher as started: a relative path with a
+  // folder in it is taken from the settings folder; a bare name from PATH.
+  std::string ToolProgram(const std::string& setting) const;
 
   // Names of the project's binary objects in order of addition: the items of
   // both the entry point selector and the export object selector.
@@ -79,6 +101,10 @@ class Workspace {
   void EditSettings(const std::function<void(ProcessSettings&)>& change);
   // The user's in-place edit of a node's text (for a file node, its path).
   void SetNodeText(TreeNode* node, std::string text);
+  // "Make paths relative": every file node whose stored path is absolute and
+  // lies inside the project folder gets its relative form, in one change.
+  // Returns how many paths changed.
+  int MakePathsRelative();
 
   // "Create new project" after the file name F was chosen and the folder
   // question answered. Returns why the folder asked for could not be made
@@ -135,6 +161,7 @@ class Workspace {
   ProjectTree m_tree;
   ObjectSlots m_slots;
   ProcessSettings m_settings;
+  ProjectOptions m_options;
   std::string m_projectDir;
   std::vector<std::string> m_objectNames;
   std::vector<std::string> m_exportList;

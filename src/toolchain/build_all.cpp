@@ -21,10 +21,8 @@ BuildAll::BuildAll(Workspace& workspace, ToolRuns& runs, const PendingPoll& poll
     : m_ws(workspace), m_runs(runs), m_poll(poll), m_options(std::move(options)) {
   const ProjectTree& tree = workspace.Tree();
   // One file may be listed by two spellings ("hello.c", "./hello.c", its full path).
-  const auto fileOf = [](const std::string& path) {
-    std::error_code ignored;
-    const std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
-    return (absolute.empty() ? std::filesystem::path(path) : absolute).lexically_normal().string();
+  const auto fileOf = [&workspace](const std::string& path) {
+    return std::filesystem::path(workspace.ResolvedPath(path)).lexically_normal().string();
   };
   // Every LLVM file goes to the project's folder under its source's file name, so two
   // sources of one name in different folders would overwrite each other's result.
@@ -115,7 +113,7 @@ void BuildAll::NoteJoins() {
 bool BuildAll::SkipUpToDate(Item& item) {
   if (!m_options.incremental || item.kind != RunKind::Compile) return false;
   const std::string output = LlvmOutputPath(m_ws, item.source);
-  if (!CompileIsUpToDate(item.source, output, CLangCommand(m_ws, item.source, true))) {
+  if (!CompileIsUpToDate(m_ws.ResolvedPath(item.source), output, CLangCommand(m_ws, item.source, true, item.tag))) {
     RemoveCompileStamp(output);
     return false;
   }

@@ -39,14 +39,15 @@ std::optional<std::uint64_t> RegularFileSize(const std::string& path) {
   return static_cast<std::uint64_t>(stamp.size);
 }
 
-// Every binary object's node by its path: found once, so a harvest of n
-// objects stays linear.
-std::unordered_map<std::string, TreeNode*> KnownBinaries(const ProjectTree& tree) {
+// Every binary object's node by the file it names, however stored: found
+// once, so a harvest of n objects stays linear.
+std::unordered_map<std::string, TreeNode*> KnownBinaries(const Workspace& workspace) {
   std::unordered_map<std::string, TreeNode*> known;
+  const ProjectTree& tree = workspace.Tree();
   const int count = tree.Count();
   for (int i = 0; i < count; ++i) {
     TreeNode* node = tree.NodeAt(i);
-    if (node->Kind() == nkBinary) known.emplace(node->Text(), node);
+    if (node->Kind() == nkBinary) known.emplace(workspace.ResolvedPath(node->Text()), node);
   }
   return known;
 }
@@ -75,7 +76,7 @@ HarvestResult HarvestObjectList(Workspace& workspace, const std::string& logPath
   const std::string folder = ExtractFilePath(listPath);
   const int categoryIndex = tree.FindCategory(nkBinaries);
   TreeNode* category = categoryIndex > 0 ? tree.NodeAt(categoryIndex) : nullptr;
-  std::unordered_map<std::string, TreeNode*> known = KnownBinaries(tree);
+  std::unordered_map<std::string, TreeNode*> known = KnownBinaries(workspace);
   // An object named twice in one list is taken once, as its first block says.
   std::unordered_set<const TreeNode*> taken;
   bool listed = false;
@@ -104,7 +105,8 @@ HarvestResult HarvestObjectList(Workspace& workspace, const std::string& logPath
       continue;
     }
     if (!category) continue;
-    TreeNode* node = workspace.AddBinaryObject(category, objectPath, workspace.ConfigIndexByName(item.config), size);
+    TreeNode* node = workspace.AddBinaryObject(category, workspace.StoredPath(objectPath),
+                                               workspace.ConfigIndexByName(item.config), size);
     known.emplace(objectPath, node);
     taken.insert(node);
     ++result.added;

@@ -13,10 +13,11 @@ namespace vornel {
 
 namespace {
 
-TreeNode* LlvmNode(const TreeNode& category, const std::string& path) {
+// The node of the LLVM file at path, however its path is stored.
+TreeNode* LlvmNode(const Workspace& workspace, const TreeNode& category, const std::string& path) {
   for (int i = 0; i < category.ChildCount(); ++i) {
     TreeNode* child = category.Child(i);
-    if (child->Kind() == nkLlvmFile && child->Text() == path) return child;
+    if (child->Kind() == nkLlvmFile && workspace.ResolvedPath(child->Text()) == path) return child;
   }
   return nullptr;
 }
@@ -62,12 +63,12 @@ PollResult PendingPoll::Handle(Workspace& workspace, std::size_t index) {
     const int category = tree.FindCategory(nkLlvmFiles);
     if (category > 0) {
       TreeNode* parent = tree.NodeAt(category);
-      if (TreeNode* known = LlvmNode(*parent, entry.path)) {
+      if (TreeNode* known = LlvmNode(workspace, *parent, entry.path)) {
         workspace.SetNodeConfig(*known, entry.tag);
         known->SetMissing(false);  // a file missing at opening may be built now
         tree.Refresh(known);
       } else {
-        TreeNode* node = tree.AddChild(parent, entry.path);
+        TreeNode* node = tree.AddChild(parent, workspace.StoredPath(entry.path));
         node->SetKind(nkLlvmFile);
         node->SetTag(entry.tag);
         tree.RemoveEmptyEntry(nkLlvmFiles);

@@ -84,20 +84,38 @@ std::string PathArgument(const std::string& path) { return !path.empty() && path
 
 std::string DependencyFilePath(const std::string& outputPath) { return outputPath + ".d"; }
 
-ToolCommand CLangCommand(const Workspace& workspace, const std::string& sourcePath, bool dependencyFile) {
-  const std::string source = PathArgument(sourcePath);
+std::vector<std::string> CompileOptions(const Workspace& workspace, int configIndex) {
+  std::vector<std::string> options = SplitOptions(workspace.Options().compilerOptions);
+  const auto& configs = workspace.CodeConfigList();
+  if (configIndex >= 0 && static_cast<std::size_t>(configIndex) < configs.size()) {
+    for (std::string& option : SplitOptions(workspace.Options().ForConfig(configs[static_cast<std::size_t>(configIndex)])))
+      options.push_back(std::move(option));
+  }
+  std::vector<std::string> settings = SplitOptions(workspace.CLangParams);
+  const bool endsWithOutput = !settings.empty() && settings.back() == "-o";
+  for (std::string& option : settings) options.push_back(std::move(option));
+  // Options that name no output option would give the output path to the
+  // last option instead, or make it one more input.
+  if (!endsWithOutput) options.emplace_back("-o");
+  return options;
+}
+
+ToolCommand CLangCommand(const Workspace& workspace, const std::string& sourcePath, bool dependencyFile,
+                         int configIndex) {
+  const std::string source = PathArgument(workspace.ResolvedPath(sourcePath));
   const std::string llvm = LlvmOutputPath(workspace, sourcePath);
   const std::string output = PathArgument(llvm);
+  const std::string compiler = workspace.ToolProgram(workspace.CLangPath);
   ToolCommand command;
   std::string prefix;
   if (workspace.CLangLauncher.empty()) {
-    command.program = workspace.CLangPath;
+    command.program = compiler;
   } else {
     // The launcher runs the compiler: the compiler is its first argument.
-    command.program = workspace.CLangLauncher;
+    command.program = workspace.ToolProgram(workspace.CLangLauncher);
     command.launched = true;
-    command.args.push_back(workspace.CLangPath);
-    prefix = workspace.CLangLauncher + " ";
+    command.args.push_back(compiler);
+    prefix = command.program + " ";
   }
   command.args.push_back("-c");
   command.args.push_back(source);
@@ -107,16 +125,31 @@ ToolCommand CLangCommand(const Workspace& workspace, const std::string& sourcePa
     command.args.insert(command.args.end(), {"-MMD", "-MF", depFile});
     depOptions = " -MMD -MF " + depFile;
   }
-  for (std::string& option : SplitOptions(workspace.CLangParams)) command.args.push_back(std::move(option));
+  std::string options;
+  for (std::string& option : CompileOptions(workspace, configIndex)) {
+    options += " " + option;
+    command.args.push_back(std::move(option));
+  }
   command.args.push_back(output);
-  command.commandLine =
-      prefix + workspace.CLangPath + " -c " + source + depOptions + " " + workspace.CLangParams + " " + output;
+  command.commandLine = prefix + compiler + " -c " + source + depOptions + options + " " + output;
   return command;
 }
 
 ToolCommand AssemblerCommand(const Workspace& workspace, const std::string& sourcePath) {
-  const std::string source = PathArgument(sourcePath);
-  return {workspace.AssmPath, {source}, workspace.AssmPath + " " + source};
+  const std::string source = PathArgument(workspace.ResolvedPath(sourcePath));
+  const std::string assembler = workspace.ToolProgram(workspace.AssmPath);
+  return {assembler, {source}, assembler + " " + source};
+}
+
+std::string MissingToolText(const Workspace& workspace, bool compiler) {
+  if (!(compiler ? workspace.CLangPath : workspace.AssmPath).empty()) return {};
+  const std::string file = workspace.SettingsFile.empty() ? std::string("the settings file") : workspace.SettingsFile;
+  return compiler ? "no C compiler is set (\"CLang path\" in Settings > Settings, [Pathes] CLang in " + file + ")"
+                  : "no assembler is set (\"Assembler path\" in Settings > Settings, [Pathes] Assembler in " + file + ")";
+}
+
+std::string AssemblerLogPath(const Workspace& workspace, const std::string& sourcePath) {
+  return ChangeFileExt(workspace.ResolvedPath(sourcePath), ".log");
 }
 
 std::vector<std::string> EditorCommandArgs(std::string_view command, const std::string& file, int line) {

@@ -46,12 +46,29 @@ std::string PathArgument(const std::string& path);
 // The compiler's list of the headers a compile read, kept beside its output.
 std::string DependencyFilePath(const std::string& outputPath);
 
-// [CLangLauncher] CLangPath -c source [-MMD -MF DEPFILE] options... output.
-// The source and the output path stay one argument each, whatever they hold.
-// With dependencyFile the compiler also writes DependencyFilePath(output).
-ToolCommand CLangCommand(const Workspace& workspace, const std::string& sourcePath, bool dependencyFile = false);
-// AssmPath source.
+// The options of a compile, in order: the project's, those of the source's
+// configuration (configIndex in the configuration list; none for -1), then
+// the settings' options, with "-o" added unless they end with it, so the
+// output path always follows "-o".
+std::vector<std::string> CompileOptions(const Workspace& workspace, int configIndex);
+
+// [CLangLauncher] CLangPath -c source [-MMD -MF DEPFILE] options... output,
+// the options as CompileOptions gives them. The source is taken from the
+// project folder and the programs from the settings folder, so the command
+// does the same from any working folder. The source and the output path stay
+// one argument each, whatever they hold. With dependencyFile the compiler
+// also writes DependencyFilePath(output).
+ToolCommand CLangCommand(const Workspace& workspace, const std::string& sourcePath, bool dependencyFile,
+                         int configIndex);
+// AssmPath source, the source taken from the project folder.
 ToolCommand AssemblerCommand(const Workspace& workspace, const std::string& sourcePath);
+// Why a compile (compiler true) or an assembly cannot start because its
+// tool's path is not set, naming the setting and the settings file; empty
+// when it is set.
+std::string MissingToolText(const Workspace& workspace, bool compiler);
+
+// The assembler's log beside its source: the file that ends its run.
+std::string AssemblerLogPath(const Workspace& workspace, const std::string& sourcePath);
 
 // The program and arguments that open file at line with the user's editor
 // command: words split at blanks, "%f" replaced by the file and "%l" by the

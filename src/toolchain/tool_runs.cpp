@@ -24,6 +24,7 @@ std::string Count(int n, const char* one, const char* many) {
 
 // Why a failed run failed, in a few words.
 std::string FailureReason(const ToolRun& run) {
+  if (run.toolNotSet) return run.startFailure;
   if (!run.startFailure.empty()) return "cannot start \"" + run.command.program + "\": " + run.startFailure;
   if (run.stopped) return "stopped";
   if (run.exit.signal != 0) return "ended by signal " + std::to_string(run.exit.signal);
@@ -51,12 +52,12 @@ const ToolRun& ToolRuns::Start(RunKind kind, const std::string& source, NodeTag 
   run->startedAt = std::time(nullptr);
   std::string entry;
   if (kind == RunKind::Compile) {
-    run->command = CLangCommand(m_ws, source, dependencyFile);
+    run->command = CLangCommand(m_ws, source, dependencyFile, tag);
     run->outputPath = LlvmOutputPath(m_ws, source);
     entry = CompilerPendingEntry(run->outputPath, tag);
   } else {
     run->command = AssemblerCommand(m_ws, source);
-    run->outputPath = ChangeFileExt(source, ".log");
+    run->outputPath = AssemblerLogPath(m_ws, source);
     entry = AssemblerPendingEntry(run->outputPath);
   }
 
@@ -75,7 +76,12 @@ const ToolRun& ToolRuns::Start(RunKind kind, const std::string& source, NodeTag 
   if (kind == RunKind::Assemble && FileExists(run->outputPath)) (void)std::remove(run->outputPath.c_str());
   run->outputBefore = StampOf(run->outputPath);
 
-  LaunchResult launched = m_launcher->Start(run->command.program, run->command.args);
+  // An empty setting is named, with the file it is read from, rather than
+  // left to the system's "no such file".
+  const std::string notSet = MissingToolText(m_ws, kind == RunKind::Compile);
+  run->toolNotSet = !notSet.empty();
+  LaunchResult launched =
+      notSet.empty() ? m_launcher->Start(run->command.program, run->command.args) : LaunchResult{nullptr, notSet};
   SourceRunState& state = m_states[source];
   state.runId = run->id;
   if (!launched.process) {
@@ -216,6 +222,7 @@ std::string RunHeaderText(const ToolRun& run) {
 
 std::string RunFooterText(const ToolRun& run) {
   if (!run.finished) return "running";
+  if (run.toolNotSet) return "failed: " + run.startFailure;
   if (!run.startFailure.empty()) return "failed: cannot start \"" + run.command.program + "\": " + run.startFailure;
   if (run.stopped) return "stopped after " + Seconds(run.elapsed) + " s";
   if (run.exit.signal != 0)

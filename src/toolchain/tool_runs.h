@@ -31,6 +31,7 @@ struct ToolRun {
   std::string pendingEntry;  // its entry in the pending list while it has one
   std::time_t startedAt = 0;
   std::string startFailure;  // why it could not be started; empty when it was
+  bool toolNotSet = false;   // startFailure says which setting is empty
   bool finished = false;
   bool stopped = false;        // stopped before its end: forgotten or replaced
   bool outputMissing = false;  // ended well but left no new output file

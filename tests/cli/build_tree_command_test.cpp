@@ -306,7 +306,7 @@ TEST_F(ProjectCommandTest, TreeJsonHasTheAgreedShape) {
   const CliRun run = RunVornel({"tree", "--json", "--settings", settings, project});
   ASSERT_EQ(run.code, 0) << run.err;
   const JsonValue doc = JsonParser(run.out).ParseDocument();
-  EXPECT_EQ(Keys(doc), (std::vector<std::string>{"projectDir", "nodes", "settings", "exports", "imports", "objects"}));
+  EXPECT_EQ(Keys(doc), (std::vector<std::string>{"projectDir", "nodes", "settings", "exports", "imports", "buildOptions", "objects"}));
   EXPECT_EQ(doc["projectDir"].Str(), dir.Dir());
 
   const JsonValue& nodes = doc["nodes"];
@@ -320,7 +320,13 @@ TEST_F(ProjectCommandTest, TreeJsonHasTheAgreedShape) {
                        {4, "empty", -1, -1, 2, false}, {9, bin2, 40, 1, 2, false},        {13, "Import 0", 60, -1, 2, false}};
   for (const auto& e : expectedNodes) {
     const JsonValue& node = nodes[e.index];
-    EXPECT_EQ(Keys(node), (std::vector<std::string>{"text", "kind", "tag", "missing", "depth"}));
+    // A file's node also gives the file its stored path names.
+    if (e.kind >= 10 && e.kind <= 40) {
+      EXPECT_EQ(Keys(node), (std::vector<std::string>{"text", "path", "kind", "tag", "missing", "depth"}));
+      EXPECT_EQ(node["path"].Str(), e.text) << e.index;  // whole paths here
+    } else {
+      EXPECT_EQ(Keys(node), (std::vector<std::string>{"text", "kind", "tag", "missing", "depth"}));
+    }
     EXPECT_EQ(node["missing"].Bool(), e.missing) << e.index;
     EXPECT_EQ(node["text"].Str(), e.text) << e.index;
     EXPECT_EQ(Int(node["kind"]), e.kind) << e.index;

@@ -169,7 +169,8 @@ TEST_F(MakeCommandTest, TheProjectFileChangesOnlyWithSave) {
   EXPECT_TRUE(Contains(saved.out, "Project saved: " + project + "\n"));
   const std::string text = Slurp(project);
   EXPECT_TRUE(Contains(text, "[LLVM files]")) << text;
-  EXPECT_TRUE(Contains(text, Demo("main.llvm") + "|CORE1"));
+  // Results inside the project folder are stored relative to it, others whole.
+  EXPECT_TRUE(Contains(text, "File0=main.llvm|CORE1")) << text;
   EXPECT_TRUE(Contains(text, dir.Path("src/boot.BIN") + "|boot|CORE1"));
 }
 

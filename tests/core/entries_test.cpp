@@ -190,7 +190,7 @@ class EntryPanels : public ::testing::Test {
   }
   TreeNode* Node(const std::string& text) {
     for (int i = 0; i < ws.Tree().Count(); ++i) {
-      if (ws.Tree().NodeAt(i)->Text() == text) return ws.Tree().NodeAt(i);
+      if (ws.ResolvedPath(ws.Tree().NodeAt(i)->Text()) == ws.ResolvedPath(text)) return ws.Tree().NodeAt(i);
     }
     ADD_FAILURE() << "no node " << text;
     return nullptr;

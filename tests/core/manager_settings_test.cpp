@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "formats/instruction_sets.h"
 #include "formats/manager_settings.h"
 #include "project/workspace.h"
 #include "temp_dir.h"
@@ -196,13 +197,13 @@ TEST(ManagerSettings, WriteFailures) {
 
 TEST(ManagerSettings, ChoosesTheFileLocation) {
   TempDir dir;
-  const std::string exeDir = dir.Dir();
-  const std::string noDir = dir.Path("not-there");
-  // Installed: PREFIX/bin beside PREFIX/share/vornel-manager, both writable here.
-  std::filesystem::create_directories(dir.Path("usr/bin"));
-  std::filesystem::create_directories(dir.Path("usr/share/vornel-manager"));
-  std::filesystem::create_directories(dir.Path("opt/bin"));
-  const std::string installedDir = dir.Path("usr/bin");
+  // A folder holding the file (a portable set-up, or a build tree the user put it in)
+  // and one without it, such as a fresh build tree or /usr/bin.
+  std::filesystem::create_directories(dir.Path("portable"));
+  std::filesystem::create_directories(dir.Path("plain"));
+  dir.Write("portable/VornelManager.ini", "");
+  const std::string portable = dir.Path("portable/");
+  const std::string plain = dir.Path("plain/");
   const struct {
     const char* name;
     std::string exeDir;
@@ -210,23 +211,38 @@ TEST(ManagerSettings, ChoosesTheFileLocation) {
     SettingsEnvironment environment;
     std::string expected;
   } cases[] = {
-      {"explicit path", exeDir, "/etc/v.ini", {"/xdg", "/home/u"}, "/etc/v.ini"},
-      {"empty explicit path", exeDir, "", {"/xdg", "/home/u"}, exeDir + "VornelManager.ini"},
-      {"beside a writable executable", exeDir, std::nullopt, {"/xdg", "/home/u"}, exeDir + "VornelManager.ini"},
-      {"folder without trailing separator", exeDir.substr(0, exeDir.size() - 1), std::nullopt,
-       {"", ""}, exeDir + "VornelManager.ini"},
-      {"xdg config home", noDir, std::nullopt, {"/xdg/", "/home/u"}, "/xdg/VornelManager.ini"},
-      {"xdg unset", noDir, std::nullopt, {"", "/home/u"}, "/home/u/.config/VornelManager.ini"},
-      {"relative xdg ignored", noDir, std::nullopt, {"cfg", "/home/u"}, "/home/u/.config/VornelManager.ini"},
-      {"no home either", noDir, std::nullopt, {"", ""}, noDir + "/VornelManager.ini"},
-      {"installed, writable", installedDir, std::nullopt, {"/xdg", "/home/u"}, "/xdg/VornelManager.ini"},
-      {"installed, explicit path", installedDir, "/etc/v.ini", {"/xdg", "/home/u"}, "/etc/v.ini"},
-      {"a bin folder without the data", dir.Path("opt/bin"), std::nullopt, {"/xdg", "/home/u"},
-       dir.Path("opt/bin/VornelManager.ini")},
+      {"explicit path", portable, "/etc/v.ini", {"/xdg", "/home/u"}, "/etc/v.ini"},
+      {"explicit relative path, from the working folder", plain, "v.ini", {"/xdg", "/home/u"},
+       std::filesystem::current_path().string() + "/v.ini"},
+      {"empty explicit path", portable, "", {"/xdg", "/home/u"}, portable + "VornelManager.ini"},
+      {"beside the executable when there", portable, std::nullopt, {"/xdg", "/home/u"}, portable + "VornelManager.ini"},
+      {"folder without trailing separator", portable.substr(0, portable.size() - 1), std::nullopt, {"", ""},
+       portable + "VornelManager.ini"},
+      {"not beside it: xdg config home", plain, std::nullopt, {"/xdg/", "/home/u"}, "/xdg/vornel/VornelManager.ini"},
+      {"xdg unset", plain, std::nullopt, {"", "/home/u"}, "/home/u/.config/vornel/VornelManager.ini"},
+      {"relative xdg ignored", plain, std::nullopt, {"cfg", "/home/u"}, "/home/u/.config/vornel/VornelManager.ini"},
+      {"no home either", plain, std::nullopt, {"", ""}, plain + "VornelManager.ini"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ManagerSettingsPath(c.exeDir, c.explicitPath, c.environment), c.expected) << c.name;
   }
+}
+
+TEST(ManagerSettings, RelativePathsAreTakenFromTheSettingsFolder) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.Path("cfg/isa"));
+  dir.Write("cfg/isa/a.iset", "ISET CORE_A\n");
+  const std::string path = dir.Write("cfg/VornelManager.ini",
+                                     "[Instruction sets]\nSET0=isa/a.iset\n[Pathes]\nCLang=clang\nAssembler=tools/asm.sh\n");
+  Workspace workspace;
+  WindowPlacement placement{0, 0, 1, 1, false};
+  ReadManagerSettings(path, workspace, placement);
+  EXPECT_EQ(workspace.SettingsFile, path);
+  ScanInstructionSets(workspace);  // read whatever the working folder is
+  EXPECT_EQ(workspace.CodeConfigList(), std::vector<std::string>{"CORE_A"});
+  EXPECT_EQ(workspace.ISetList(), std::vector<std::string>{"isa/a.iset"});  // the text stays as written
+  EXPECT_EQ(workspace.ToolProgram(workspace.AssmPath), dir.Path("cfg/tools/asm.sh"));
+  EXPECT_EQ(workspace.ToolProgram(workspace.CLangPath), "clang");
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ TEST_F(BinaryObjects, DescriptorForFilesOfSeveralSizes) {
   for (int i = 0; i < 5; ++i) {
     const auto& c = cases[i];
     TreeNode* node = BinaryNode(i);
-    EXPECT_EQ(node->Text(), paths[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(node->Text(), c.name);  // inside the project folder: relative
     EXPECT_EQ(node->Kind(), nkBinary);
     EXPECT_EQ(node->Tag(), i);
     const ObjectDescriptor& d = *ws.Slots().At(node->Tag());
@@ -135,7 +135,7 @@ TEST_F(BinaryObjects, PanelEditsReachOnlyTheSelectedObjectsDescriptor) {
   EXPECT_EQ(ws.ShowBinaryDetails()->configIndex, 2);
   ws.ObjNameEditChange("abc");
   EXPECT_EQ(ws.Slots().At(0)->Name(), "abc");
-  EXPECT_EQ(BinaryNode(0)->Text(), dir.Path("a.bin"));  // the path stays
+  EXPECT_EQ(BinaryNode(0)->Text(), "a.bin");  // the path stays
   EXPECT_EQ(ws.ObjectNames()[0], "a");                  // and so do the lists
   EXPECT_EQ(ws.Slots().At(1)->Name(), "b");
 

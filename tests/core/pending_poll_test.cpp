@@ -60,11 +60,13 @@ class Poll : public ::testing::Test {
     (void)CLangcompileselectedClick(m_ws, m_runs);
   }
   // The LLVM nodes as "path tag".
+  // Each LLVM node as the file it names and its tag.
   Texts LlvmNodes() const {
     Texts out;
     for (int i = 0; i < m_ws.Tree().Count(); ++i) {
       const TreeNode* node = m_ws.Tree().NodeAt(i);
-      if (node->Kind() == nkLlvmFile) out.push_back(node->Text() + " " + std::to_string(node->Tag()));
+      if (node->Kind() == nkLlvmFile)
+        out.push_back(m_ws.ResolvedPath(node->Text()) + " " + std::to_string(node->Tag()));
     }
     return out;
   }
@@ -99,6 +101,8 @@ TEST_F(Poll, OnlyTheRunWhoseOutputExistsIsTaken) {
   EXPECT_TRUE(result.treeChanged);
   EXPECT_EQ(result.path, Out("second.llvm"));
   EXPECT_EQ(LlvmNodes(), Texts{Out("second.llvm") + " -1"});
+  // In the project folder: stored relative to it.
+  EXPECT_EQ(m_ws.Tree().NodeAt(m_ws.Tree().FindCategory(nkLlvmFiles))->Child(0)->Text(), "second.llvm");
   EXPECT_EQ(m_ws.PendingList(), Texts{Out("first.llvm") + "|2|0"});
   EXPECT_EQ(PendingCount(m_ws), 1);
   EXPECT_EQ(m_ws.Tree().NodeAt(m_ws.Tree().FindCategory(nkLlvmFiles))->ChildCount(), 1);  // placeholder gone

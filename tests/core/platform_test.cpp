@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -23,6 +26,55 @@ TEST(Paths, SplitAndChange) {
   EXPECT_EQ(FileNameWithoutExt("/p.d/noext"), "noext");
   EXPECT_EQ(IncludeTrailingDelimiter("/p"), "/p/");
   EXPECT_EQ(IncludeTrailingDelimiter("/p/"), "/p/");
+}
+
+TEST(Paths, ResolveTakesRelativePathsFromTheirBase) {
+  const std::string latin1 = "caf\xE9.c";  // not UTF-8: the bytes go through as they are
+  const struct {
+    const char* name;
+    std::string base, path, resolved;
+  } cases[] = {
+      {"relative", "/p/proj/", "hello.c", "/p/proj/hello.c"},
+      {"base without separator", "/p/proj", "src/a.c", "/p/proj/src/a.c"},
+      {"absolute stays", "/p/proj/", "/q/b.c", "/q/b.c"},
+      {"dot parts go", "/p/proj/", "./src/./a.c", "/p/proj/src/a.c"},
+      {"doubled separators go", "/p//proj/", "src//a.c", "/p/proj/src/a.c"},
+      {"dot-dot stays for the file system", "/p/proj/", "../lib/x.c", "/p/proj/../lib/x.c"},
+      {"8-bit bytes", "/p/\xC4/", latin1, "/p/\xC4/" + latin1},
+      {"empty", "/p/proj/", "", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ResolvePath(c.base, c.path), c.resolved) << c.name;
+  // No base: the working folder, as for a path given on a command line.
+  EXPECT_EQ(ResolvePath("", "a.c"), std::filesystem::current_path().string() + "/a.c");
+  EXPECT_EQ(ResolveProgram("/s/", "clang"), "clang");  // left for PATH
+  EXPECT_EQ(ResolveProgram("/s/", "./asm.sh"), "/s/asm.sh");
+  EXPECT_EQ(ResolveProgram("/s/", "/usr/bin/clang"), "/usr/bin/clang");
+}
+
+TEST(Paths, AFileInsideTheFolderIsStoredRelative) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.Path("real/proj/src"));
+  std::filesystem::create_directory_symlink(dir.Path("real/proj"), dir.Path("link"));
+  const std::string real = dir.Path("real/proj/");
+  const std::string link = dir.Path("link/");
+  const struct {
+    const char* name;
+    std::string base, path, stored;
+  } cases[] = {
+      {"inside", real, real + "hello.c", "hello.c"},
+      {"in a subfolder", real, real + "src/a.c", "src/a.c"},
+      {"outside", real, dir.Path("other.c"), dir.Path("other.c")},
+      {"a sibling folder sharing the prefix", dir.Path("real/pro/"), real + "a.c", real + "a.c"},
+      {"leaving through dot-dot", real, real + "../x.c", real + "../x.c"},
+      {"already relative", real, "a.c", "a.c"},
+      {"folder through its link, file by its real path", link, real + "src/a.c", "src/a.c"},
+      {"folder by its real path, file through the link", real, link + "a.c", "a.c"},
+      {"8-bit bytes", real, real + "caf\xE9.c", "caf\xE9.c"},
+      {"no folder", "", real + "a.c", real + "a.c"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PathInside(c.base, c.path), c.stored) << c.name;
+  // What is stored resolves back to the same file.
+  EXPECT_EQ(std::filesystem::canonical(ResolvePath(link, "src")), std::filesystem::canonical(real + "src"));
 }
 
 TEST(Files, ExistenceSizeAndFolders) {

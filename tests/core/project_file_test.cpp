@@ -348,11 +348,11 @@ TEST_F(ProjectFileTest, SavesFileNodesWithTheirConfigurations) {
   TreeNode* assm = ws.Tree().NodeAt(ws.Tree().FindCategory(nkAssmSources));
   ws.Tree().AddChild(assm, asmFile)->SetKind(nkAssmSource);  // as an edit in place could make it
   SaveProject(ws);
-  EXPECT_EQ(SectionLines("C-sources"), (std::vector<std::string>{"File0=" + a + "|dsp", "File1=" + a + "|",
-                                                                 "File2=" + a + "|"}));
+  // Added from inside the project folder: stored relative to it.
+  EXPECT_EQ(SectionLines("C-sources"), (std::vector<std::string>{"File0=a.c|dsp", "File1=a.c|", "File2=a.c|"}));
   EXPECT_EQ(SectionLines("ASSM files"), std::vector<std::string>{"File0=" + asmFile});
   EXPECT_EQ(SectionLines("Binary"),
-            (std::vector<std::string>{"Object0=" + bin + "|renamed|risc", "Object1=" + bin + "|a|"}));
+            (std::vector<std::string>{"Object0=a.BIN|renamed|risc", "Object1=a.BIN|a|"}));
   const std::string text = Slurp(Path());
   for (const char* absent : {"[LLVM files]", "[Exported procedures]", "[Imported procedures]"})
     EXPECT_EQ(text.find(absent), std::string::npos) << absent;
@@ -439,8 +439,8 @@ TEST_F(ProjectFileTest, KeysBeyondTheNewCountsGoAndUnknownKeysStay) {
   three.AddSources(nkCSources, {c[2], c[1], c[0]});
   AddExportClick(three);
   SaveProject(three);
-  EXPECT_EQ(SectionLines("C-sources"), (std::vector<std::string>{"File0=" + c[2] + "|", "File1=" + c[1] + "|",
-                                                                 "File2=" + c[0] + "|", "File07=x", "Files=y"}));
+  EXPECT_EQ(SectionLines("C-sources"),
+            (std::vector<std::string>{"File0=2.c|", "File1=1.c|", "File2=0.c|", "File07=x", "Files=y"}));
   EXPECT_EQ(SectionLines("Exported procedures"), std::vector<std::string>{"Export 0=:::"});
   EXPECT_EQ(SectionLines("Mine"), std::vector<std::string>{"note=kept"});
 
@@ -561,6 +561,99 @@ TEST_F(ProjectFileTest, AnInterruptedSaveLeavesTheOldFile) {
 
   SaveProject(ws);
   EXPECT_NE(Slurp(Path()).find("Task ID=119\r\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vornel
+
+namespace vornel {
+namespace {
+
+// Options the project carries: read, kept byte for byte when unchanged,
+// saved without the section when there are none.
+TEST(ProjectBuildOptions, ReadSavedAndDroppedWithTheirKeys) {
+  TempDir dir;
+  const std::string path = dir.Write("p.project",
+                                     "[Global Settings]\r\nName=p\r\n[Build options]\r\nCompiler options=-Iinc\r\n"
+                                     "compiler options CORE_A=-DCORE_A -mcpu=a\r\nCompiler options CORE_B=-DCORE_B\r\n"
+                                     "Other=kept\r\n");
+  const std::string block =
+      "[Build options]\r\nCompiler options=-Iinc\r\ncompiler options CORE_A=-DCORE_A -mcpu=a\r\n"
+      "Compiler options CORE_B=-DCORE_B\r\nOther=kept\r\n";
+  Workspace ws;
+  ws.CodeConfigList() = {"CORE_A", "CORE_B"};
+  OpenProject(ws, path);
+  EXPECT_EQ(ws.Options().compilerOptions, "-Iinc");
+  EXPECT_EQ(ws.Options().ForConfig("CORE_A"), "-DCORE_A -mcpu=a");
+  EXPECT_EQ(ws.Options().ForConfig("CORE_B"), "-DCORE_B");
+  EXPECT_FALSE(ws.Modified());
+  SaveProject(ws);
+  const std::string saved = Slurp(path);
+  EXPECT_NE(saved.find(block), std::string::npos) << saved;  // the options' lines as they were
+  SaveProject(ws);
+  EXPECT_EQ(Slurp(path), saved);
+
+  ProjectOptions options = ws.Options();
+  options.compilerOptions.clear();
+  options.SetForConfig("CORE_A", "");
+  options.SetForConfig("CORE_B", "-DCORE_B -O1");
+  ws.SetOptions(options);
+  EXPECT_TRUE(ws.Modified());
+  SaveProject(ws);
+  const std::string text = Slurp(path);
+  EXPECT_NE(text.find("[Build options]\r\nCompiler options CORE_B=-DCORE_B -O1\r\nOther=kept\r\n"), std::string::npos)
+      << text;
+
+  // A project without options: no such section.
+  Workspace fresh;
+  fresh.CreateProject(dir.Path("q"), false);
+  SaveProject(fresh);
+  EXPECT_EQ(Slurp(dir.Path("q.project")).find("Build options"), std::string::npos);
+  OpenProject(fresh, dir.Path("q.project"));
+  EXPECT_TRUE(fresh.Options().Empty());
+}
+
+// A project file's relative paths name files in its folder, whatever the
+// working folder; added files inside the folder are stored relative.
+TEST(ProjectPaths, RelativeToTheProjectFolderWhateverTheWorkingFolder) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.Path("proj/src"));
+  std::filesystem::create_directories(dir.Path("elsewhere"));
+  dir.Write("proj/src/a.c", "");
+  dir.Write("proj/b.BIN", std::string(40, 'x'));
+  dir.Write("outside.c", "");
+  const std::string path = dir.Write("proj/p.project",
+                                     "[C-sources]\nFile0=src/a.c|\nFile1=gone.c|\n[Binary]\nObject0=b.BIN|b|\n");
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir.Path("elsewhere"));
+  Workspace ws;
+  OpenProject(ws, path);
+  std::filesystem::current_path(cwd);
+
+  const TreeNode* a = ws.Tree().NodeAt(ws.Tree().FindCategory(nkCSources))->Child(0);
+  EXPECT_EQ(a->Text(), "src/a.c");
+  EXPECT_FALSE(a->Missing());
+  EXPECT_TRUE(ws.Tree().NodeAt(ws.Tree().FindCategory(nkCSources))->Child(1)->Missing());
+  const TreeNode* b = ws.Tree().NodeAt(ws.Tree().FindCategory(nkBinaries))->Child(0);
+  EXPECT_EQ(ws.Slots().At(b->Tag())->Length(), ObjectLengthUnits(40));  // its size read from the project folder
+  EXPECT_EQ(ws.ResolvedPath(a->Text()), dir.Path("proj/src/a.c"));
+
+  // New files: inside stored relative with "/", outside as given.
+  ws.ClearModified();
+  (void)ws.AddSources(nkCSources, {dir.Path("proj/src/new.c"), dir.Path("outside.c")});
+  const TreeNode* sources = ws.Tree().NodeAt(ws.Tree().FindCategory(nkCSources));
+  EXPECT_EQ(sources->Child(2)->Text(), "src/new.c");
+  EXPECT_EQ(sources->Child(3)->Text(), dir.Path("outside.c"));
+
+  // "Make paths relative": one change for every absolute path inside the folder.
+  ws.SetNodeText(sources->Child(3), dir.Path("proj/./src/a.c"));
+  ws.ClearModified();
+  EXPECT_EQ(ws.MakePathsRelative(), 1);
+  EXPECT_EQ(sources->Child(3)->Text(), "src/a.c");
+  EXPECT_TRUE(ws.Modified());
+  ws.ClearModified();
+  EXPECT_EQ(ws.MakePathsRelative(), 0);
+  EXPECT_FALSE(ws.Modified());
 }
 
 }  // namespace

@@ -60,11 +60,11 @@ TEST_F(Removal, SourcesGoAndTheLastBringsBackEmptyWhileTheFileStays) {
   ws.ClearModified();
   ASSERT_TRUE(RemoveFromProject(ws, middle));
   EXPECT_TRUE(ws.Modified());
-  EXPECT_EQ(Texts(nkAssmSources), (std::vector<std::string>{file, "/p/c.asm"}));
+  EXPECT_EQ(Texts(nkAssmSources), (std::vector<std::string>{"a.c", "/p/c.asm"}));  // inside the project folder
   EXPECT_EQ(ws.Tree().Selected()->Text(), "/p/c.asm");  // the node that took its place
 
   ASSERT_TRUE(RemoveFromProject(ws, Category(nkAssmSources)->Child(1)));
-  EXPECT_EQ(ws.Tree().Selected()->Text(), file);  // the last went: the one before it
+  EXPECT_EQ(ws.Tree().Selected()->Text(), "a.c");  // the last went: the one before it
   ASSERT_TRUE(RemoveFromProject(ws, Category(nkAssmSources)->Child(0)));
   EXPECT_EQ(Texts(nkAssmSources), (std::vector<std::string>{"empty"}));
   EXPECT_EQ(Category(nkAssmSources)->Child(0)->Kind(), nkEmpty);

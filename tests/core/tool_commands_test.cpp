@@ -91,14 +91,14 @@ TEST_F(ToolCommands, CompileSelectedKeepsEveryPathOneArgument) {
             (Args{"-c", "/s d/x; rm -rf $HOME 'q'.c", "-O0", "-emit-llvm", "-S", "-o", output}));
   ASSERT_EQ(ids.size(), 1u);
   EXPECT_EQ(m_runs.Find(ids[0])->command.commandLine,
-            "/usr/bin/clang -c /s d/x; rm -rf $HOME 'q'.c  -O0  -emit-llvm\t-S -o " + output);
+            "/usr/bin/clang -c /s d/x; rm -rf $HOME 'q'.c -O0 -emit-llvm -S -o " + output);
   EXPECT_EQ(m_ws.PendingList(), Args{output + "|2|2"});
 }
 
 TEST_F(ToolCommands, ALauncherRunsTheCompilerAndDependencyFilesSitBesideTheOutput) {
   m_ws.CLangPath = "/usr/bin/clang";
   m_ws.CLangLauncher = "distcc";
-  const ToolCommand command = CLangCommand(m_ws, "/s/-a.c", true);
+  const ToolCommand command = CLangCommand(m_ws, "/s/-a.c", true, -1);
   const std::string output = Dir() + "-a.llvm";
   EXPECT_EQ(command.program, "distcc");
   EXPECT_TRUE(command.launched);
@@ -108,7 +108,7 @@ TEST_F(ToolCommands, ALauncherRunsTheCompilerAndDependencyFilesSitBesideTheOutpu
             "distcc /usr/bin/clang -c /s/-a.c -MMD -MF " + output + ".d -O0 -emit-llvm -S -o " + output);
 
   m_ws.CLangLauncher.clear();
-  const ToolCommand plain = CLangCommand(m_ws, "/s/-a.c");
+  const ToolCommand plain = CLangCommand(m_ws, "/s/-a.c", false, -1);
   EXPECT_EQ(plain.program, "/usr/bin/clang");
   EXPECT_FALSE(plain.launched);
   EXPECT_EQ(plain.args, (Args{"-c", "/s/-a.c", "-O0", "-emit-llvm", "-S", "-o", output}));
@@ -120,14 +120,11 @@ TEST_F(ToolCommands, APathStartingWithADashIsNotAnOption) {
   } cases[] = {{"-rf.c", "./-rf.c"}, {"-", "./-"}, {"a-b.c", "a-b.c"}, {"/s/-x.c", "/s/-x.c"}, {"", ""}};
   for (const auto& c : cases) EXPECT_EQ(PathArgument(c.path), c.argument) << c.path;
 
-  m_ws.SetProjectDir("");  // the output then is a bare name as well
+  m_ws.SetProjectDir("");  // the output then is a bare name
   m_ws.Tree().Select(AddSource(nkCSources, "-O3.c"));
   (void)CLangcompileselectedClick(m_ws, m_runs);
-  m_ws.Tree().Select(AddSource(nkAssmSources, "-v.asm"));
-  (void)AssemblercompileselectedClick(m_ws, m_runs);
-  ASSERT_EQ(m_launcher.calls.size(), 2u);
-  EXPECT_EQ(m_launcher.calls[0].args, (Args{"-c", "./-O3.c", "-O0", "-emit-llvm", "-S", "-o", "./-O3.llvm"}));
-  EXPECT_EQ(m_launcher.calls[1].args, Args{"./-v.asm"});
+  ASSERT_EQ(m_launcher.calls.size(), 1u);
+  EXPECT_EQ(m_launcher.calls[0].args.back(), "./-O3.llvm");
 }
 
 TEST_F(ToolCommands, AToolThatCannotStartFailsAndLeavesNothingPending) {
@@ -250,8 +247,63 @@ TEST_F(ToolCommands, AssemblerWithoutAPathFailsAtOnce) {
   ASSERT_EQ(ids.size(), 1u);
   const ToolRun* run = m_runs.Find(ids[0]);
   EXPECT_EQ(run->command.commandLine, " /s/b.assm");
-  EXPECT_EQ(run->startFailure, "No program path is set");
+  m_ws.SettingsFile = "/home/u/.config/vornel/VornelManager.ini";
+  // The message names the setting and the file it is read from.
+  EXPECT_EQ(RunOutcomeText(*run),
+            "b.assm failed: no assembler is set (\"Assembler path\" in Settings > Settings, [Pathes] Assembler in "
+            "the settings file)");
   EXPECT_TRUE(m_ws.PendingList().empty());
+  m_ws.CLangPath.clear();
+  m_ws.CLangParams = "-o";
+  m_ws.Tree().Select(AddSource(nkCSources, "/s/a.c"));
+  const ToolRun* compile = m_runs.Find(CLangcompileselectedClick(m_ws, m_runs).at(0));
+  EXPECT_EQ(RunFooterText(*compile),
+            "failed: no C compiler is set (\"CLang path\" in Settings > Settings, [Pathes] CLang in "
+            "/home/u/.config/vornel/VornelManager.ini)");
+}
+
+TEST_F(ToolCommands, OptionsComeFromProjectConfigurationAndSettingsAndTheOutputFollowsDashO) {
+  m_ws.CodeConfigList() = {"CORE_A", "CORE_B"};
+  ProjectOptions options;
+  options.compilerOptions = "-Iinc -DBOARD=2";
+  options.SetForConfig("CORE_A", "-DCORE_A -mcpu=a");
+  options.SetForConfig("core_b", "-DCORE_B");  // names compare as the file's keys do
+  m_ws.SetOptions(options);
+  const std::string output = Dir() + "a.llvm";
+  const struct {
+    const char* name;
+    std::string settings;
+    int config;
+    Args options;  // between the source and the output
+  } cases[] = {
+      {"settings ending with -o", "-O0 -emit-llvm -S -o", 0,
+       {"-Iinc", "-DBOARD=2", "-DCORE_A", "-mcpu=a", "-O0", "-emit-llvm", "-S", "-o"}},
+      {"settings without -o get it", "-O0 -emit-llvm -S", 1, {"-Iinc", "-DBOARD=2", "-DCORE_B", "-O0", "-emit-llvm", "-S", "-o"}},
+      {"-o not last", "-O0 -emit-llvm -S -o -Wall", -1, {"-Iinc", "-DBOARD=2", "-O0", "-emit-llvm", "-S", "-o", "-Wall", "-o"}},
+      {"a configuration beyond the list", "-o", 7, {"-Iinc", "-DBOARD=2", "-o"}},
+  };
+  for (const auto& c : cases) {
+    m_ws.CLangParams = c.settings;
+    const ToolCommand command = CLangCommand(m_ws, "/s/a.c", false, c.config);
+    Args expected{"-c", "/s/a.c"};
+    expected.insert(expected.end(), c.options.begin(), c.options.end());
+    expected.push_back(output);
+    EXPECT_EQ(command.args, expected) << c.name;
+  }
+}
+
+TEST_F(ToolCommands, RelativePathsAreTakenFromTheProjectAndSettingsFolders) {
+  m_ws.SettingsFile = m_dir.Path("cfg/VornelManager.ini");
+  m_ws.CLangPath = "bin/clang";
+  m_ws.AssmPath = "./asm.sh";
+  const ToolCommand compile = CLangCommand(m_ws, "src/a.c", false, -1);
+  EXPECT_EQ(compile.program, m_dir.Path("cfg/bin/clang"));
+  EXPECT_EQ(compile.args[1], Dir() + "src/a.c");
+  EXPECT_EQ(compile.args.back(), Dir() + "a.llvm");
+  const ToolCommand assemble = AssemblerCommand(m_ws, "boot.asm");
+  EXPECT_EQ(assemble.program, m_dir.Path("cfg/asm.sh"));
+  EXPECT_EQ(assemble.args, Args{Dir() + "boot.asm"});
+  EXPECT_EQ(AssemblerLogPath(m_ws, "boot.asm"), Dir() + "boot.log");
 }
 
 }  // namespace

@@ -1,0 +1,46 @@
+#include "project/project_options.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace vornel {
+
+namespace {
+
+// As the project file's keys are: without regard to letter case.
+bool SameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+}  // namespace
+
+const std::string& ProjectOptions::ForConfig(std::string_view name) const {
+  static const std::string kNone;
+  const auto it = std::find_if(configOptions.begin(), configOptions.end(),
+                               [&](const auto& entry) { return SameName(entry.first, name); });
+  return it == configOptions.end() ? kNone : it->second;
+}
+
+void ProjectOptions::SetForConfig(const std::string& name, std::string options) {
+  const auto it = std::find_if(configOptions.begin(), configOptions.end(),
+                               [&](const auto& entry) { return SameName(entry.first, name); });
+  if (options.empty()) {
+    if (it != configOptions.end()) configOptions.erase(it);
+  } else if (it != configOptions.end()) {
+    it->second = std::move(options);
+  } else {
+    configOptions.emplace_back(name, std::move(options));
+  }
+}
+
+std::vector<std::string> ProjectOptions::Lines() const {
+  std::vector<std::string> lines{"Compiler options: " + (compilerOptions.empty() ? std::string("none") : compilerOptions)};
+  for (const auto& [config, options] : configOptions) lines.push_back("Compiler options " + config + ": " + options);
+  return lines;
+}
+
+bool ProjectOptions::Empty() const { return compilerOptions.empty() && configOptions.empty(); }
+
+}  // namespace vornel
