@@ -22,6 +22,7 @@
 #include "formats/project_file.h"
 #include "project/entries.h"
 #include "text/error.h"
+#include "ui/build_options_dialog.h"
 #include "ui/build_output_pane.h"
 #include "ui/dialogs.h"
 #include "ui/entry_panels.h"
@@ -104,6 +105,7 @@ MainForm::MainForm(Dialogs& dialogs, std::string settingsPath, QWidget* parent)
   m_ws.SetChangeListener([this] { UpdateTitle(); });
   m_isetDialog = new ISetDialog(m_dialogs, this);
   m_settingsDialog = new SettingsDialog(m_dialogs, this);
+  m_buildOptionsDialog = new BuildOptionsDialog(this);
 
   const double scale = logicalDpiX() / kDesignDpi;
   const auto scaled = [scale](int v) { return static_cast<int>(v * scale + 0.5); };
@@ -250,6 +252,9 @@ void MainForm::BuildMenus() {
   project->addSeparator()->setObjectName("N1");
   m_createProcFile = AddCommand(project, "CreateProcFile", "Create &process file", &MainForm::CreateProcFileClick);
   project->addSeparator()->setObjectName("N3");
+  m_buildOptions = AddCommand(project, "BuildOptionsItem", "Build &options...", &MainForm::BuildOptionsClick);
+  m_makeRelative = AddCommand(project, "MakePathsRelative", "&Make paths relative", &MainForm::MakePathsRelativeClick);
+  project->addSeparator()->setObjectName("N5");
   // Delete and F2 act on the tree only: in a text field they keep their meaning.
   m_removeItem = AddCommand(project, "RemoveItem", "&Remove from project", &MainForm::RemoveItemClick,
                             QKeySequence::Delete);
@@ -483,6 +488,20 @@ void MainForm::SettingsItemClick() {
   if (m_dialogs.RunModal(*m_settingsDialog)) m_settingsDialog->Store(m_ws);
 }
 
+void MainForm::BuildOptionsClick() {
+  if (m_ws.Tree().Count() == 0) return;
+  m_buildOptionsDialog->Load(m_ws);
+  if (m_dialogs.RunModal(*m_buildOptionsDialog)) m_buildOptionsDialog->Store(m_ws);
+}
+
+void MainForm::MakePathsRelativeClick() {
+  if (m_ws.Tree().Count() == 0) return;
+  const int changed = m_ws.MakePathsRelative();
+  statusBar()->showMessage(changed == 0 ? tr("No path inside %1 is stored as a whole path").arg(Local(m_ws.ProjectDir()))
+                           : changed == 1 ? tr("1 path is now relative to %1").arg(Local(m_ws.ProjectDir()))
+                                          : tr("%1 paths are now relative to %2").arg(changed).arg(Local(m_ws.ProjectDir())));
+}
+
 void MainForm::CorescollectionClick() {
   m_isetDialog->SetPaths(m_ws.ISetList());
   if (!m_dialogs.RunModal(*m_isetDialog)) return;
@@ -506,6 +525,8 @@ void MainForm::ProjectItemClick() {
   const bool hasProject = m_ws.Tree().Count() > 0;
   m_createProcFile->setEnabled(m_ws.Tree().CountKind(nkBinary) > 0);
   m_addBinary->setEnabled(hasProject);
+  m_buildOptions->setEnabled(hasProject);
+  m_makeRelative->setEnabled(hasProject);
   for (QAction* action : m_addActions) action->setEnabled(hasProject);
   UpdateNodeActions();
 }

@@ -22,6 +22,7 @@ class QTreeView;
 namespace vornel {
 
 class BinaryPanel;
+class BuildOptionsDialog;
 class BuildOutputPane;
 class RunCommands;
 class ToolLauncher;
@@ -81,6 +82,11 @@ class MainForm : public QMainWindow {
   void RemoveItemClick();
   // "Rename": edits the selected node's text in place.
   void RenameItemClick();
+  // "Build options": the project's own compiler options.
+  void BuildOptionsClick();
+  // "Make paths relative": the project's files inside its folder are stored
+  // relative to it, so the folder can move.
+  void MakePathsRelativeClick();
   void GettingStartedClick();
   void AboutClick();
   // A project named on the command line opens as a recent item does.
@@ -161,6 +167,9 @@ class MainForm : public QMainWindow {
   ExportPanel* m_exportPanel = nullptr;
   ISetDialog* m_isetDialog = nullptr;
   SettingsDialog* m_settingsDialog = nullptr;
+  BuildOptionsDialog* m_buildOptionsDialog = nullptr;
+  QAction* m_buildOptions = nullptr;
+  QAction* m_makeRelative = nullptr;
   QAction* m_saveProject = nullptr;
   QMenu* m_lastProjects = nullptr;
   QAction* m_clangSelected = nullptr;

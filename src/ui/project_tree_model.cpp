@@ -161,8 +161,7 @@ bool ProjectTreeModel::setData(const QModelIndex& index, const QVariant& value, 
   // An edit closed without a change leaves the node's bytes as they were.
   std::string text = Bytes(value.toString());
   if (text == node->Text()) return true;
-  // A missing file's path put right is no longer missing.
-  if (node->Missing()) node->SetMissing(!FileExists(text));
+  // The rename handler's core operation rechecks a missing file.
   if (m_rename) m_rename(node, std::move(text));
   else m_tree.SetText(node, std::move(text));
   return true;

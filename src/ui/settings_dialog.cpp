@@ -50,10 +50,20 @@ SettingsDialog::SettingsDialog(Dialogs& dialogs, QWidget* parent) : QDialog(pare
   m_clangParams = addRow("CLangParamsEdit", "CLang command line options", false, nullptr);
   // Typed rather than browsed: usually a bare name such as distcc, found in PATH.
   m_clangLauncher = addRow("CLangLauncherEdit", "Compiler launcher (such as distcc; empty for none):", false, nullptr);
+  m_clangParams->setToolTip(
+      tr("Given after the project's build options. The output path follows \"-o\": these options may end with "
+         "\"-o\"; when they do not, \"-o\" is added before the output path."));
   m_llvm2asm = addRow("llvm2asmEdit", "LLVM to ASSM path:", true, "llvm2asmBtn");
   m_assm = addRow("AssmEdit", "Assembler path:", true, "AssmBtn");
   m_editor = addRow("EditorEdit", "Editor command (%f: the file, %l: the line; empty: the desktop's default)", false,
                     nullptr);
+
+  // Which file these settings live in: the window and vornel read the same one.
+  m_file = new QLabel(this);
+  m_file->setObjectName("SettingsFileLabel");
+  m_file->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  m_file->setWordWrap(true);
+  grid->addWidget(m_file, row++, 0, 1, 2);
 
   auto* ok = new QPushButton(tr("OK"), this);
   ok->setObjectName("BitBtn2");
@@ -78,6 +88,9 @@ void SettingsDialog::Load(const Workspace& workspace) {
   m_llvm2asm->setText(Local(workspace.Llvm2AsmPath));
   m_assm->setText(Local(workspace.AssmPath));
   m_editor->setText(Local(workspace.EditorCommand));
+  m_file->setText(workspace.SettingsFile.empty()
+                      ? tr("These settings are not kept in a file.")
+                      : tr("Settings file: %1 (relative paths are taken from its folder)").arg(Local(workspace.SettingsFile)));
 }
 
 void SettingsDialog::Store(Workspace& workspace) const {

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 
@@ -73,6 +74,12 @@ SettingsPanel::SettingsPanel(Workspace& workspace, QWidget* parent) : QWidget(pa
   }
   std::swap(m_form, stackForm);
   m_form->addRow(stacks);
+  // Edited with Project > Build options; shown here so a glance tells them.
+  m_buildOptions = new QLabel(this);
+  m_buildOptions->setObjectName("BuildOptionsLabel");
+  m_buildOptions->setTextFormat(Qt::PlainText);
+  m_buildOptions->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  m_form->addRow(tr("Build options:"), m_buildOptions);
   Refresh();
 }
 
@@ -101,6 +108,9 @@ SpinField* SettingsPanel::AddSpin(const char* name, const char* caption, SpinRan
 
 void SettingsPanel::Refresh() {
   m_refreshing = true;
+  QStringList lines;
+  for (const std::string& line : m_ws.Options().Lines()) lines << Local(line);
+  m_buildOptions->setText(lines.join('\n'));
   const ProcessSettings& s = m_ws.Settings();
   for (auto& [edit, field] : m_edits) {
     const QString text = Local(s.*field);

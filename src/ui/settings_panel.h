@@ -9,6 +9,7 @@ class QLineEdit;
 class QListWidget;
 class QComboBox;
 class QFormLayout;
+class QLabel;
 
 namespace vornel {
 
@@ -35,6 +36,7 @@ class SettingsPanel : public QWidget {
   std::vector<std::pair<SpinField*, std::string*>> m_spins;
   QListWidget* m_flags;
   QComboBox* m_entrySel;
+  QLabel* m_buildOptions;
   bool m_refreshing = false;
 };
 

@@ -28,9 +28,7 @@ namespace vornel {
 namespace {
 
 bool IsFileNode(const TreeNode* node) {
-  if (!node) return false;
-  const NodeKind kind = node->Kind();
-  return kind == nkCSource || kind == nkLlvmFile || kind == nkAssmSource || kind == nkBinary;
+  return node && IsFileKind(node->Kind());
 }
 
 }  // namespace
@@ -70,7 +68,7 @@ void MainForm::OpenFolderClick() {
   const TreeNode* node = m_ws.Tree().Selected();
   if (!IsFileNode(node)) return;
   // A relative path is relative to the working folder, as for the tools and the file checks.
-  const std::string folder = std::filesystem::path(AbsolutePath(node->Text())).parent_path().string();
+  const std::string folder = std::filesystem::path(m_ws.ResolvedPath(node->Text())).parent_path().string();
   if (folder.empty() || !QDesktopServices::openUrl(FileUrl(folder))) {
     statusBar()->showMessage(tr("Cannot open the folder \"%1\"").arg(Local(folder.empty() ? node->Text() : folder)));
   }

@@ -13,8 +13,11 @@
 #include <QTreeView>
 
 #include <QPlainTextEdit>
+#include <filesystem>
 #include <QTableWidget>
 
+#include "core/temp_dir.h"
+#include "formats/manager_settings.h"
 #include "ui/build_output_pane.h"
 #include "ui/iset_dialog.h"
 #include "ui/main_form.h"
@@ -69,7 +72,8 @@ class EndToEndTest : public WindowTest {
     QTRY_COMPARE_WITH_TIMEOUT(Ws().Tree().CountKind(nkLlvmFile), 1, 60000);
     const TreeNode* llvm = Category(nkLlvmFiles)->Child(0);
     const QString output = m_dir->filePath("demo/main file.llvm");
-    QCOMPARE(QString::fromStdString(llvm->Text()), output);
+    QCOMPARE(llvm->Text(), std::string("main file.llvm"));  // in the project folder: stored relative
+    QCOMPARE(QString::fromStdString(Ws().ResolvedPath(llvm->Text())), output);
     QCOMPARE(llvm->Tag(), 1);
     QFile file(output);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -161,6 +165,42 @@ class EndToEndTest : public WindowTest {
     const QString text = m_form->findChild<QPlainTextEdit*>("BuildOutputText")->toPlainText();
     QVERIFY2(text.contains("  bad.c failed: exit code 1, 1 error\n"), qPrintable(text));
     QCOMPARE(m_form->findChild<QTableWidget*>("IssuesTable")->item(0, 1)->text(), QString("1"));
+  }
+
+  // A project folder copied elsewhere builds, from a third working folder,
+  // the same process file in the window as with vornel make.
+  void aCopiedSampleBuildsTheSameInTheWindowAsWithMake() {
+    namespace fs = std::filesystem;
+    const std::string a = m_dir->filePath("a/").toStdString();
+    const std::string b = m_dir->filePath("b/").toStdString();
+    fs::copy(VORNEL_SAMPLE_DIR, a, fs::copy_options::recursive);
+    fs::copy(VORNEL_SAMPLE_DIR, b, fs::copy_options::recursive);
+    const QString third = m_dir->filePath("third");
+    QVERIFY(QDir().mkpath(third));
+    const QString cwd = QDir::currentPath();
+    QDir::setCurrent(third);
+
+    QProcess make;
+    make.setWorkingDirectory(third);
+    make.start(VORNEL_CLI, {"make", QString::fromStdString(a + "demo.project"), "--settings",
+                            QString::fromStdString(a + "vornel.ini")});
+    QVERIFY(make.waitForFinished(120000));
+    QVERIFY2(make.exitCode() == 0, make.readAllStandardError().constData());
+
+    WindowPlacement placement{0, 0, 800, 600, false};
+    ReadManagerSettings(b + "vornel.ini", Ws(), placement);
+    m_form->ScanConfigurations();
+    m_form->OpenRecentProject(b + "demo.project");
+    for (int i = 0; i < Ws().Tree().Count(); ++i) QVERIFY2(!Ws().Tree().NodeAt(i)->Missing(), Ws().Tree().NodeAt(i)->Text().c_str());
+    QVERIFY(TriggerAction(m_form.get(), "Buildall"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_form->statusBar()->currentMessage().startsWith("Build f"), 120000);
+    QVERIFY2(m_form->statusBar()->currentMessage().startsWith("Build finished"),
+             qPrintable(m_form->statusBar()->currentMessage()));
+    QDir::setCurrent(cwd);
+    const std::string built = Slurp(b + "demo.process");
+    QVERIFY(!built.empty());
+    QVERIFY(built == Slurp(a + "demo.process"));
+    QVERIFY(QDir(third).isEmpty());
   }
 
   void theWholeTypicalBuild() {

@@ -63,7 +63,8 @@ class MainFormTest : public WindowTest {
     for (QAction* item : m_form->findChild<QMenu*>("ProjectItem")->actions()) projectItems << item->text().remove('&');
     QCOMPARE(projectItems, QStringList({"Add C-source...", "Add ASSM-source...", "Add exported procedure entry",
                                         "Add imported procedure entry", "Add binary to project...", "",
-                                        "Create process file", "", "Remove from project", "Rename"}));
+                                        "Create process file", "", "Build options...", "Make paths relative", "",
+                                        "Remove from project", "Rename"}));
     QCOMPARE(items("HelpItem"), QStringList({"Getting started", "About Vornel Manager"}));
   }
 
@@ -179,7 +180,7 @@ class MainFormTest : public WindowTest {
     QTest::keyClicks(name, "renamed");
     QCOMPARE(ws.Slots().At(Node(9)->Tag())->Name(), std::string("renamed"));
     QCOMPARE(ws.Slots().At(Node(8)->Tag())->Name(), std::string("a"));
-    QCOMPARE(Node(9)->Text(), (m_dir->filePath("b.bin")).toStdString());
+    QCOMPARE(Node(9)->Text(), std::string("b.bin"));  // in the project folder: stored relative
     QTest::keyClicks(name, QString(80, 'n'));  // the field holds 64 bytes
     QCOMPARE(name->text().size(), 64);
     auto* configBox = Find<QComboBox>("CodeConfigBox");
@@ -206,7 +207,7 @@ class MainFormTest : public WindowTest {
     QVERIFY(TriggerAction(m_form.get(), "AddCsource"));
     QCOMPARE(m_dialogs->errors.size(), 1);
     QVERIFY(m_dialogs->errors[0].contains(bad));
-    QCOMPARE(Node(2)->Text(), m_dir->filePath("ok.c").toStdString());
+    QCOMPARE(Node(2)->Text(), std::string("ok.c"));
     QCOMPARE(Node(1)->ChildCount(), 1);
   }
 

@@ -8,6 +8,10 @@
 #include <QTest>
 #include <QTreeView>
 
+#include <QLabel>
+#include <QStatusBar>
+
+#include "ui/build_options_dialog.h"
 #include "ui/main_form.h"
 #include "ui/settings_dialog.h"
 #include "ui_test_support.h"
@@ -156,6 +160,70 @@ class ProjectCommandsTest : public WindowTest {
     QVERIFY(TriggerAction(m_form.get(), "SettingsItem"));
     QCOMPARE(shownPath, QString("/usr/bin/clang"));
     QCOMPARE(Ws().CLangPath, std::string("/usr/bin/clang-14"));
+
+    // The dialog names the file the settings live in.
+    Ws().SettingsFile = "/home/u/.config/vornel/VornelManager.ini";
+    QString fileLine;
+    m_dialogs->modal.push_back([&](QDialog& dialog) {
+      fileLine = dialog.findChild<QLabel*>("SettingsFileLabel")->text();
+      return false;
+    });
+    QVERIFY(TriggerAction(m_form.get(), "SettingsItem"));
+    QVERIFY2(fileLine.contains("Settings file: /home/u/.config/vornel/VornelManager.ini"), qPrintable(fileLine));
+  }
+
+  // The project's compiler options: edited in their dialog, shown on the
+  // root's panel, kept by the project file.
+  void buildOptionsDialogPanelAndFile() {
+    CreateProject(m_dir->path(), "demo");
+    Ws().CodeConfigList() = {"CORE_A", "CORE_B"};
+    QVERIFY(ActionEnabled(m_form.get(), "BuildOptionsItem"));
+    m_dialogs->modal.push_back([](QDialog& d) {
+      auto& dialog = static_cast<BuildOptionsDialog&>(d);
+      if (!dialog.ConfigEdit("CORE_A") || !dialog.ConfigEdit("CORE_B")) return false;
+      QTest::keyClicks(dialog.ProjectEdit(), "-Iinc");
+      QTest::keyClicks(dialog.ConfigEdit("CORE_A"), "-DCORE_A");
+      return true;
+    });
+    QVERIFY(TriggerAction(m_form.get(), "BuildOptionsItem"));
+    QCOMPARE(Ws().Options().compilerOptions, std::string("-Iinc"));
+    QCOMPARE(Ws().Options().ForConfig("CORE_A"), std::string("-DCORE_A"));
+    QCOMPARE(Ws().Options().ForConfig("CORE_B"), std::string());
+    QVERIFY(Ws().Modified());
+
+    Click(Ws().Tree().Root());
+    QCOMPARE(Find<QLabel>("BuildOptionsLabel")->text(), QString("Compiler options: -Iinc\nCompiler options CORE_A: -DCORE_A"));
+
+    // Cancel changes nothing.
+    m_dialogs->modal.push_back([](QDialog& d) {
+      static_cast<BuildOptionsDialog&>(d).ProjectEdit()->clear();
+      return false;
+    });
+    QVERIFY(TriggerAction(m_form.get(), "BuildOptionsItem"));
+    QCOMPARE(Ws().Options().compilerOptions, std::string("-Iinc"));
+
+    QVERIFY(TriggerAction(m_form.get(), "Saveproject"));
+    QFile file(m_dir->filePath("demo.project"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().contains("[Build options]\r\nCompiler options=-Iinc\r\nCompiler options CORE_A=-DCORE_A\r\n"));
+  }
+
+  void filesInsideTheProjectFolderAreStoredRelative() {
+    CreateProject(m_dir->path(), "demo");
+    const QString inside = Write("src/a.c", "");
+    const QString outside = QDir::tempPath() + "/elsewhere.c";
+    m_dialogs->openNames.push_back(QStringList{inside, outside});
+    QVERIFY(TriggerAction(m_form.get(), "AddCsource"));
+    TreeNode* sources = Category(nkCSources);
+    QCOMPARE(sources->Child(0)->Text(), std::string("src/a.c"));
+    QCOMPARE(QString::fromStdString(sources->Child(1)->Text()), outside);
+
+    // A path stored whole, as older versions saved it, made relative in one step.
+    Ws().SetNodeText(sources->Child(1), inside.toStdString());
+    QVERIFY(TriggerAction(m_form.get(), "MakePathsRelative"));
+    QCOMPARE(sources->Child(1)->Text(), std::string("src/a.c"));
+    QVERIFY2(m_form->statusBar()->currentMessage().startsWith("1 path is now relative to"),
+             qPrintable(m_form->statusBar()->currentMessage()));
   }
 };
 
