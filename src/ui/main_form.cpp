@@ -67,6 +67,7 @@ MainForm::MainForm(Dialogs& dialogs, std::string settingsPath, QWidget* parent)
   connect(m_tree, &QWidget::customContextMenuRequested, this, &MainForm::ShowTreeMenu);
   m_model = new ProjectTreeModel(m_ws.Tree(), this);
   m_model->SetRenameHandler([this](TreeNode* node, std::string text) { m_ws.SetNodeText(node, std::move(text)); });
+  m_model->SetPathResolver([this](const std::string& stored) { return m_ws.ResolvedPath(stored); });
   m_tree->setModel(m_model);
 
   // The panels scroll, so the window can be made as small as the user likes.

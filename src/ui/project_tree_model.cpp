@@ -39,11 +39,11 @@ QVariant ProjectTreeModel::KindIcon(const TreeNode& node) {
   }
 }
 
-QVariant ProjectTreeModel::PathToolTip(const TreeNode& node) {
-  // File nodes show their path elided in the middle: the tooltip has all of it.
-  const NodeKind kind = node.Kind();
-  if (kind != nkCSource && kind != nkLlvmFile && kind != nkAssmSource && kind != nkBinary) return {};
-  return Local(node.Text());
+QVariant ProjectTreeModel::PathToolTip(const TreeNode& node) const {
+  // File nodes show their path elided in the middle: the tooltip has all of
+  // it, a relative one taken from the project folder.
+  if (!IsFileKind(node.Kind())) return {};
+  return Local(m_resolve ? m_resolve(node.Text()) : node.Text());
 }
 
 QVariant ProjectTreeModel::PlaceholderForeground(const TreeNode& node) {

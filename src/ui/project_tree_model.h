@@ -35,6 +35,8 @@ class ProjectTreeModel : public QAbstractItemModel, private TreeObserver {
   static TreeNode* NodeOf(const QModelIndex& index);
   // Where the user's in-place edit goes; without one the tree takes it as is.
   void SetRenameHandler(std::function<void(TreeNode*, std::string)> handler) { m_rename = std::move(handler); }
+  // The whole path of a file node's stored text, for its tooltip.
+  void SetPathResolver(std::function<std::string(const std::string&)> resolve) { m_resolve = std::move(resolve); }
   // Sources show their last run's state from these runs; none when null.
   void SetRunStates(const ToolRuns* runs) { m_runs = runs; }
 
@@ -46,7 +48,7 @@ class ProjectTreeModel : public QAbstractItemModel, private TreeObserver {
  private:
   // The decorations of data(), one per role.
   static QVariant KindIcon(const TreeNode& node);
-  static QVariant PathToolTip(const TreeNode& node);
+  QVariant PathToolTip(const TreeNode& node) const;
   static QVariant PlaceholderForeground(const TreeNode& node);
 
   void BeginInsert(TreeNode* parent, int row) override;
@@ -65,6 +67,7 @@ class ProjectTreeModel : public QAbstractItemModel, private TreeObserver {
 
   ProjectTree& m_tree;
   std::function<void(TreeNode*, std::string)> m_rename;
+  std::function<std::string(const std::string&)> m_resolve;
   const ToolRuns* m_runs = nullptr;
 };
 

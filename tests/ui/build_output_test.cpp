@@ -150,6 +150,7 @@ class BuildOutputTest : public WindowTest {
   void assemblerCompileAllAndTheShortcuts() {
     m_dialogs->openNames.push_back(QStringList{Write("one.asm", ""), Write("two.asm", "")});
     QVERIFY(TriggerAction(m_form.get(), "AddASMsource1"));
+    Ws().AssmPath = "/opt/assm";
     Click(Category(nkExports));
     QVERIFY(TriggerAction(m_form.get(), "Assemblercompileall"));
     QCOMPARE(m_launcher.calls.size(), std::size_t{2});

@@ -88,7 +88,7 @@ class RunMenuTest : public WindowTest {
     QCOMPARE(m_form->statusBar()->currentMessage(), QString("my prog.c compiled"));
     m_form->TmrTimer();
     QCOMPARE(Category(nkLlvmFiles)->ChildCount(), 1);
-    QCOMPARE(Category(nkLlvmFiles)->Child(0)->Text(), output);
+    QCOMPARE(Category(nkLlvmFiles)->Child(0)->Text(), std::string("my prog.llvm"));  // in the project folder
     QCOMPARE(Category(nkLlvmFiles)->Child(0)->Tag(), -1);
     QCOMPARE(PendingText(), QString("Pending tool runs: 0"));
   }
@@ -98,9 +98,15 @@ class RunMenuTest : public WindowTest {
     QVERIFY(TriggerAction(m_form.get(), "AddASMsource1"));
     Click(Category(nkAssmSources)->Child(0));
     m_launcher.failWith = "No such file or directory";
+    // An empty path names its setting and the settings file.
     QVERIFY(TriggerAction(m_form.get(), "Assemblercompileselected"));
     QCOMPARE(m_form->statusBar()->currentMessage(),
-             QString("boot.asm failed: cannot start \"\": No such file or directory"));
+             QString("boot.asm failed: no assembler is set (\"Assembler path\" in Settings > Settings, [Pathes] "
+                     "Assembler in the settings file)"));
+    Ws().AssmPath = "/opt/assm";
+    QVERIFY(TriggerAction(m_form.get(), "Assemblercompileselected"));
+    QCOMPARE(m_form->statusBar()->currentMessage(),
+             QString("boot.asm failed: cannot start \"/opt/assm\": No such file or directory"));
     QCOMPARE(m_dialogs->errors, QStringList{});  // no message box
     QCOMPARE(PendingText(), QString("Pending tool runs: 0"));  // a run that never started awaits nothing
   }

@@ -295,10 +295,11 @@ class WindowMannersTest : public WindowTest {
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(m_form.get(), &drop);
 
-    QCOMPARE(Texts(nkCSources), std::vector<std::string>{files[0].toStdString()});
-    QCOMPARE(Texts(nkLlvmFiles), std::vector<std::string>{files[4].toStdString()});
-    QCOMPARE(Texts(nkAssmSources), std::vector<std::string>{files[3].toStdString()});
-    QCOMPARE(Texts(nkBinaries), std::vector<std::string>{files[1].toStdString()});
+    // Dropped into the project's folder: stored relative to it.
+    QCOMPARE(Texts(nkCSources), std::vector<std::string>{"main.c"});
+    QCOMPARE(Texts(nkLlvmFiles), std::vector<std::string>{"hello.llvm"});
+    QCOMPARE(Texts(nkAssmSources), std::vector<std::string>{"lib.s"});
+    QCOMPARE(Texts(nkBinaries), std::vector<std::string>{"boot.BIN"});
     QCOMPARE(Ws().ObjectNames(), std::vector<std::string>{"boot"});
     QCOMPARE(m_dialogs->errors.size(), 1);
     QVERIFY(m_dialogs->errors[0].endsWith("Not added:\n" + files[2] + "\n" + files[5]));
@@ -327,7 +328,7 @@ class WindowMannersTest : public WindowTest {
     QVERIFY(enter.isAccepted());
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(m_form.get(), &drop);
-    QCOMPARE(Texts(nkCSources), std::vector<std::string>{path});
+    QCOMPARE(Texts(nkCSources), std::vector<std::string>{"caf\xE9.c"});
     QCOMPARE(FileUrlPath(FileUrl(path)), path);
   }
 
@@ -408,14 +409,15 @@ class WindowMannersTest : public WindowTest {
     QVERIFY(TriggerAction(m_form.get(), "CopyPath"));
     QCOMPARE(QApplication::clipboard()->text(), QString("/p/a.c"));
 
-    // The folder goes to the desktop's opener; a relative path is taken from the working folder.
+    // The folder goes to the desktop's opener; a relative path is taken from the project folder.
     FolderOpener opener;
     QDesktopServices::setUrlHandler("file", &opener, "Open");
     QVERIFY(TriggerAction(m_form.get(), "OpenFolder"));
     Ws().Tree().SetText(Category(nkCSources)->Child(0), "src/b.c");
     QVERIFY(TriggerAction(m_form.get(), "OpenFolder"));
     QDesktopServices::unsetUrlHandler("file");
-    QCOMPARE(opener.opened, QStringList({"/p", QDir::currentPath() + "/src"}));
+    QCOMPARE(opener.opened,
+             QStringList({"/p", QString::fromStdString(Ws().ProjectDir()) + "src"}));
   }
 
   void formsValidateAndNameTheField() {
