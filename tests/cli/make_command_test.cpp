@@ -92,6 +92,10 @@ TEST_F(MakeCommandTest, BuildsEverythingThenNothingThenWhatAHeaderChangeTouches)
   EXPECT_TRUE(Contains(second.out, "main.c: up to date\n")) << second.out;
   EXPECT_TRUE(Contains(second.out, "util.c: up to date\n"));
   EXPECT_TRUE(Contains(second.out, "Summary: 0 compiled, 2 up to date, 1 assembled, 0 failed\n"));
+  // The line of what changed since the first build's file: the same object again.
+  EXPECT_TRUE(Contains(first.out, "\ndemo.process: " + std::to_string(info.fileLength) + " bytes (new)\n"));
+  EXPECT_TRUE(Contains(second.out, "\ndemo.process: " + std::to_string(info.fileLength) + " bytes (unchanged)\n"))
+      << second.out;
 
   Edit(header, "#define ANSWER 7\n");
   const CliRun third = Make();
