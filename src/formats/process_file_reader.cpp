@@ -86,7 +86,9 @@ NameField ReadNameField(const unsigned char* p, std::size_t size) {
 // length measured at opening.
 class BoundedFile {
  public:
-  explicit BoundedFile(const std::string& path) : m_path(path) {
+  // unbuffered: every read asks for exactly the bytes wanted, so reading only
+  // the descriptors of a large file does not pull in a buffer's worth at each.
+  BoundedFile(const std::string& path, bool unbuffered) : m_path(path) {
     namespace fs = std::filesystem;
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
@@ -94,9 +96,7 @@ class BoundedFile {
     if (fs::is_directory(status)) ThrowCannotOpen(path, std::make_error_code(std::errc::is_a_directory).message());
     // A pipe or a device could block or never end.
     if (!fs::is_regular_file(status)) ThrowCannotOpen(path, "Not a regular file");
-    // Unbuffered: every read asks for exactly the bytes wanted, so reading the
-    // descriptors of a large file does not pull in a buffer's worth at each.
-    m_in.rdbuf()->pubsetbuf(nullptr, 0);
+    if (unbuffered) m_in.rdbuf()->pubsetbuf(nullptr, 0);
     errno = 0;
     m_in.open(path, std::ios::binary);
     if (!m_in) {
@@ -139,13 +139,13 @@ class BoundedFile {
 
 class ProcessFileDecoder {
  public:
-  explicit ProcessFileDecoder(const std::string& path) : m_file(path) {
+  ProcessFileDecoder(const std::string& path, bool scanContents) : m_file(path, !scanContents) {
+    m_info.contentsScanned = scanContents;
     m_info.path = path;
     m_info.fileLength = m_file.Size();
   }
 
-  ProcessFileInfo Decode(bool scanContents) {
-    m_info.contentsScanned = scanContents;
+  ProcessFileInfo Decode() {
     ReadHeader();
     ReadExports();
     ReadImports();
@@ -363,8 +363,8 @@ std::string_view EntryTypeName(std::uint8_t entryType) {
   return kNames[entryType & 3u];
 }
 
-ProcessFileInfo ReadProcessFile(const std::string& path) { return ProcessFileDecoder(path).Decode(true); }
+ProcessFileInfo ReadProcessFile(const std::string& path) { return ProcessFileDecoder(path, true).Decode(); }
 
-ProcessFileInfo ReadProcessFileSummary(const std::string& path) { return ProcessFileDecoder(path).Decode(false); }
+ProcessFileInfo ReadProcessFileSummary(const std::string& path) { return ProcessFileDecoder(path, false).Decode(); }
 
 }  // namespace vornel
