@@ -163,6 +163,9 @@ void ImageGauge::SetValues(std::uint64_t used, std::uint64_t limit) {
   m_used = used;
   m_limit = limit;
   setToolTip(Text());
+  // The text always fits: the gauge is as wide as it.
+  setMinimumWidth(sizeHint().width());
+  updateGeometry();
   update();
 }
 
@@ -178,7 +181,9 @@ QString ImageGauge::Text() const {
       .arg(Fraction() * 100.0, 0, 'f', Fraction() < 0.1 ? 2 : 1);
 }
 
-QSize ImageGauge::sizeHint() const { return {260, fontMetrics().height() + 10}; }
+QSize ImageGauge::sizeHint() const {
+  return {std::max(200, fontMetrics().horizontalAdvance(Text()) + 16), fontMetrics().height() + 10};
+}
 
 void ImageGauge::paintEvent(QPaintEvent*) {
   QPainter painter(this);

@@ -166,6 +166,8 @@ ImageView::ImageView(const Workspace& workspace, QWidget* parent) : QWidget(pare
   m_exportTable = MakeTable("ImageExportTable", m_exportModel, m_tabs);
   m_importTable = MakeTable("ImageImportTable", m_importModel, m_tabs);
   m_objectTable = MakeTable("ImageObjectTable", m_objectModel, m_tabs);
+  // Compact columns: the change of an object stays beside its size.
+  m_objectTable->horizontalHeader()->setStretchLastSection(false);
   m_tabs->addTab(m_headerTable, tr("Header"));
   m_tabs->addTab(m_exportTable, tr("Exports"));
   m_tabs->addTab(m_importTable, tr("Imports"));
