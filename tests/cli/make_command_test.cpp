@@ -184,6 +184,7 @@ TEST_F(MakeCommandTest, JsonSummaryReadsBack) {
   const JsonValue json = ParseJson(run.out);
   EXPECT_FALSE(json["succeeded"].Bool());
   EXPECT_EQ(json["processFile"].kind, JsonValue::Kind::Null);
+  EXPECT_EQ(json["processFileChange"].kind, JsonValue::Kind::Null);
   ASSERT_EQ(json["runs"].items.size(), 3u);
   const JsonValue& util = json["runs"][1];
   EXPECT_EQ(util["source"].Str(), utilC);
@@ -199,6 +200,8 @@ TEST_F(MakeCommandTest, JsonSummaryReadsBack) {
   const JsonValue ok = ParseJson(Make({"--json"}).out);
   EXPECT_TRUE(ok["succeeded"].Bool());
   EXPECT_EQ(ok["processFile"].Str(), Demo("demo.process"));
+  EXPECT_EQ(ok["processFileChange"].Str(),
+            "demo.process: " + std::to_string(ok["processFileSize"].U64()) + " bytes (new)");
   EXPECT_TRUE(ok["runs"][2]["upToDate"].Bool());  // main.c, compiled by the first run
   EXPECT_EQ(ok["runs"][0]["exitCode"].text, "0");
 }

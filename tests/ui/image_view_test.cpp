@@ -135,6 +135,12 @@ class ImageViewTest : public WindowTest {
     QVERIFY(vectors != nullptr);
     const int x = (vectors->x0 + vectors->x1) / 2 + 1;  // the bar has a frame of one pixel
     QCOMPARE(bar->BlockAt(x), vectors);
+    // Hovering tells the object's name, offset and size.
+    const QString hover = bar->BlockText(*vectors);
+    QVERIFY2(hover.contains("\"vectors\"") && hover.contains(QStringLiteral("offset %1, %2 bytes")
+                                                                .arg(objects[1].toObject()["fileOffset"].toInteger())
+                                                                .arg(objects[1].toObject()["lengthBytes"].toInteger())),
+             qPrintable(hover));
     QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(x, bar->height() / 2));
     const TreeNode* selected = Ws().Tree().Selected();
     QVERIFY(selected != nullptr);
