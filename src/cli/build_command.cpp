@@ -53,6 +53,7 @@ int RunBuildCommand(const std::vector<std::string>& args, std::ostream& out, std
   }
   // The path comes partly from the project file: kept safe for a terminal like every other text.
   out << DisplaySafe(result.path) << '\n';
+  out << DisplaySafe(result.changeLine) << '\n';
   return kExitOk;
 }
 

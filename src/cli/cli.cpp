@@ -6,6 +6,7 @@
 
 #include "cli/build_command.h"
 #include "cli/command.h"
+#include "cli/diff_command.h"
 #include "cli/inspect_command.h"
 #include "cli/make_command.h"
 #include "cli/project_command.h"
@@ -22,6 +23,7 @@ namespace {
 // Every command of the tool; a new command is one more line here.
 constexpr const Command* kCommands[] = {
     &kInspectCommand,
+    &kDiffCommand,
     &kBuildCommand,
     &kTreeCommand,
     &kMakeCommand,

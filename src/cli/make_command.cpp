@@ -218,6 +218,11 @@ void WriteMakeJson(std::ostream& out, const Workspace& workspace, const ToolRuns
     json.Number(build.ProcessFile().size);
   else
     json.Null();
+  json.Key("processFileChange");
+  if (build.ProcessFile().written)
+    json.String(build.ProcessFile().changeLine);
+  else
+    json.Null();
   json.Key("leftOut").BeginArray();
   for (const std::string& path : build.ProcessFile().skipped) json.String(path);
   json.EndArray();
@@ -272,6 +277,7 @@ void WriteSummary(std::ostream& out, std::ostream& err, const BuildAll& build, c
       << " assembled, " << failed << " failed\n";
   if (build.GetState() == BuildAll::State::Succeeded) {
     out << DisplaySafe(ProcessFileStatusText(build.ProcessFile())) << '\n';
+    out << DisplaySafe(build.ProcessFile().changeLine) << '\n';
     return;
   }
   // A refused process file explains itself in the status; run failures are listed.

@@ -11,7 +11,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "formats/process_diff.h"
+#include "formats/process_file_reader.h"
 #include "platform/atomic_file.h"
+#include "platform/files.h"
+#include "platform/paths.h"
 #include "project/entries.h"
 #include "project/workspace.h"
 #include "text/error.h"
@@ -382,8 +386,36 @@ ProcessFileResult WriteProcessFile(Workspace& workspace, AtomicFile& file, Missi
 }
 
 ProcessFileResult CreateProcessFile(Workspace& workspace, MissingObjects missing) {
-  AtomicFile file(ProcessFilePath(workspace));
-  return WriteProcessFile(workspace, file, missing);
+  const std::string path = ProcessFilePath(workspace);
+  // Kept before the write replaces it: only the header, tables and descriptors.
+  std::shared_ptr<const ProcessFileInfo> previous;
+  bool previousUnreadable = false;
+  if (FileExists(path)) {
+    try {
+      previous = std::make_shared<const ProcessFileInfo>(ReadProcessFileSummary(path));
+    } catch (const VornelError&) {
+      previousUnreadable = true;
+    }
+  }
+  AtomicFile file(path);
+  ProcessFileResult result = WriteProcessFile(workspace, file, missing);
+  if (result.written) {
+    result.previous = std::move(previous);
+    result.previousUnreadable = previousUnreadable;
+    result.changeLine = ProcessRewriteLine(result);
+  }
+  return result;
+}
+
+std::string ProcessRewriteLine(const ProcessFileResult& result) {
+  const std::string name = ExtractFileName(result.path);
+  if (result.previousUnreadable)
+    return name + ": " + std::to_string(result.size) + " bytes (the file it replaced was not a readable process file)";
+  try {
+    return ProcessChangeLine(name, result.previous.get(), ReadProcessFileSummary(result.path));
+  } catch (const VornelError& error) {
+    return name + ": " + std::to_string(result.size) + " bytes (cannot be read back: " + error.what() + ")";
+  }
 }
 
 std::string ProcessFileStatusText(const ProcessFileResult& result) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@ namespace vornel {
 
 class AtomicFile;
 class Workspace;
+struct ProcessFileInfo;
 
 // Sizes of the fixed parts of a process file.
 inline constexpr std::size_t kProcessHeaderSize = 128;
@@ -34,6 +36,14 @@ struct ProcessFileResult {
   std::string reason;
   // Object files left out because they could not be opened, in tree order.
   std::vector<std::string> skipped;
+  // The summary of the file this write replaced; null when there was none or
+  // it could not be read.
+  std::shared_ptr<const ProcessFileInfo> previous;
+  // Set when a file was replaced that could not be read as a process file.
+  bool previousUnreadable = false;
+  // What changed since that file, in one line (ProcessChangeLine); empty when
+  // nothing was written.
+  std::string changeLine;
 };
 
 // What to do when an object file cannot be opened at the moment of writing.
@@ -47,13 +57,17 @@ std::string ProcessFilePath(const Workspace& workspace);
 
 // Writes the process file of the workspace's project beside its other files,
 // replacing an earlier one only once the new one is complete. On success the
-// length word of every written object's descriptor holds its new length.
+// length word of every written object's descriptor holds its new length, and
+// the result says what changed since the file it replaced.
 ProcessFileResult CreateProcessFile(Workspace& workspace, MissingObjects missing = MissingObjects::kLeaveOut);
 
 // The same into a file the caller prepared (its target should be
 // ProcessFilePath); lets tests make the writes fail.
 ProcessFileResult WriteProcessFile(Workspace& workspace, AtomicFile& file,
                                    MissingObjects missing = MissingObjects::kLeaveOut);
+
+// The one line of what a written result changed, read back from its file.
+std::string ProcessRewriteLine(const ProcessFileResult& result);
 
 // The status bar text for a result.
 std::string ProcessFileStatusText(const ProcessFileResult& result);

@@ -86,7 +86,9 @@ NameField ReadNameField(const unsigned char* p, std::size_t size) {
 // length measured at opening.
 class BoundedFile {
  public:
-  explicit BoundedFile(const std::string& path) : m_path(path) {
+  // unbuffered: every read asks for exactly the bytes wanted, so reading only
+  // the descriptors of a large file does not pull in a buffer's worth at each.
+  BoundedFile(const std::string& path, bool unbuffered) : m_path(path) {
     namespace fs = std::filesystem;
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
@@ -94,6 +96,7 @@ class BoundedFile {
     if (fs::is_directory(status)) ThrowCannotOpen(path, std::make_error_code(std::errc::is_a_directory).message());
     // A pipe or a device could block or never end.
     if (!fs::is_regular_file(status)) ThrowCannotOpen(path, "Not a regular file");
+    if (unbuffered) m_in.rdbuf()->pubsetbuf(nullptr, 0);
     errno = 0;
     m_in.open(path, std::ios::binary);
     if (!m_in) {
@@ -136,7 +139,8 @@ class BoundedFile {
 
 class ProcessFileDecoder {
  public:
-  explicit ProcessFileDecoder(const std::string& path) : m_file(path) {
+  ProcessFileDecoder(const std::string& path, bool scanContents) : m_file(path, !scanContents) {
+    m_info.contentsScanned = scanContents;
     m_info.path = path;
     m_info.fileLength = m_file.Size();
   }
@@ -294,7 +298,8 @@ class ProcessFileDecoder {
       if ((object.configurationWord & 0x00FFFFFFu) != 0)
         Warn(named + ": the low 24 bits of the configuration word are not zero");
 
-      ScanContents(object);
+      object.contentOffset = offset + kDescriptorSize;
+      if (m_info.contentsScanned) ScanContents(object);
       m_info.objects.push_back(std::move(object));
       offset += m_info.objects.back().lengthBytes;
     }
@@ -303,7 +308,6 @@ class ProcessFileDecoder {
   // Finds where the trailing run of 0xFF starts by reading backwards from the
   // end of the object's area; usually that is one piece.
   void ScanContents(ProcessObject& object) {
-    object.contentOffset = object.fileOffset + kDescriptorSize;
     const std::uint64_t area = object.lengthBytes - kDescriptorSize;
     const auto headSize = static_cast<std::size_t>(std::min<std::uint64_t>(area, kObjectContentHeadSize));
     const Bytes head = m_file.Read(object.contentOffset, headSize);
@@ -359,6 +363,8 @@ std::string_view EntryTypeName(std::uint8_t entryType) {
   return kNames[entryType & 3u];
 }
 
-ProcessFileInfo ReadProcessFile(const std::string& path) { return ProcessFileDecoder(path).Decode(); }
+ProcessFileInfo ReadProcessFile(const std::string& path) { return ProcessFileDecoder(path, true).Decode(); }
+
+ProcessFileInfo ReadProcessFileSummary(const std::string& path) { return ProcessFileDecoder(path, false).Decode(); }
 
 }  // namespace vornel

@@ -83,6 +83,9 @@ struct ProcessFileInfo {
   // Oddities that do not stop the file from being read: reserved fields that
   // are not zero, bytes after a name's terminating zero, indices past the objects.
   std::vector<std::string> warnings;
+  // False for a summary: the objects' contents were not looked at, so their
+  // contentLength, paddingLength, fileSize range and contentHead are unset.
+  bool contentsScanned = true;
 };
 
 // How many bytes of each object's contents ProcessObject::contentHead keeps.
@@ -96,5 +99,10 @@ std::string_view EntryTypeName(std::uint8_t entryType);
 // and never held whole. Throws VornelError naming the file when it cannot be
 // read or is not a valid process file.
 ProcessFileInfo ReadProcessFile(const std::string& path);
+
+// The same checks of the header, the tables and the descriptors, without
+// looking at any object's contents: a few bytes per object, whatever their
+// size. What is kept of a process file before a build replaces it.
+ProcessFileInfo ReadProcessFileSummary(const std::string& path);
 
 }  // namespace vornel

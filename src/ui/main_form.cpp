@@ -26,6 +26,7 @@
 #include "ui/build_output_pane.h"
 #include "ui/dialogs.h"
 #include "ui/entry_panels.h"
+#include "ui/image_view.h"
 #include "ui/iset_dialog.h"
 #include "ui/object_panels.h"
 #include "ui/project_tree_model.h"
@@ -188,7 +189,7 @@ void MainForm::BuildOutputDock() {
   m_outputDock->setObjectName("BuildOutputDock");
   m_outputDock->setAllowedAreas(Qt::BottomDockWidgetArea | Qt::TopDockWidgetArea);
   m_outputPane = new BuildOutputPane(m_outputDock);
-  m_outputDock->setWidget(m_outputPane);
+  m_outputDock->setWidget(BuildOutputTabs());
   addDockWidget(Qt::BottomDockWidgetArea, m_outputDock);
   m_outputDock->hide();  // shown when a run starts
 
@@ -202,6 +203,7 @@ void MainForm::BuildOutputDock() {
   // A run that ended well joins at once instead of at the next tick.
   connect(m_runCommands, &RunCommands::JoinReady, this, [this] { QTimer::singleShot(0, this, &MainForm::TmrTimer); });
   connect(m_runCommands, &RunCommands::BuildEnded, this, &MainForm::RefreshViews);
+  connect(m_runCommands, &RunCommands::ProcessFileWritten, this, &MainForm::ShowProcessWritten);
 }
 
 void MainForm::SetLauncher(ToolLauncher& launcher) { m_runCommands->SetLauncher(launcher); }
@@ -287,6 +289,7 @@ void MainForm::BuildMenus() {
   showOutput->setObjectName("BuildOutputToggle");
   showOutput->setText(tr("Build &output"));
   run->addAction(showOutput);
+  AddCommand(run, "ProcessImage", "Process &image", &MainForm::ProcessImageClick);
   connect(run, &QMenu::aboutToShow, this, &MainForm::RunItemClick);
 
   QMenu* settings = menuBar()->addMenu(tr("&Settings"));
@@ -370,7 +373,9 @@ void MainForm::AddbinarytoprojectItemClick() {
 
 void MainForm::CreateProcFileClick() {
   // The command shows no message; the status bar says what happened.
-  statusBar()->showMessage(Local(ProcessFileStatusText(CreateProcessFile(m_ws))));
+  const ProcessFileResult result = CreateProcessFile(m_ws);
+  statusBar()->showMessage(Local(ProcessFileStatusText(result)));
+  if (result.written) ShowProcessWritten(result);
 }
 
 void MainForm::AddExportClick() {
@@ -465,6 +470,7 @@ void MainForm::OpenProjectFile(const std::string& path) {
   ExpandProject();
   m_ws.Tree().Select(m_ws.Tree().Root());
   RefreshViews();
+  if (m_imageView->isVisible()) m_imageView->Refresh();
   PTreeClick();
   QString status = tr("Opened %1").arg(Local(path));
   if (const int missing = m_ws.Tree().CountMissing()) status = Local(MissingFilesText(missing));

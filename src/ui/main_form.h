@@ -13,6 +13,7 @@ class QDragEnterEvent;
 class QDropEvent;
 class QPoint;
 class QDockWidget;
+class QTabWidget;
 class QLabel;
 class QTimer;
 class QMenu;
@@ -25,6 +26,8 @@ class BinaryPanel;
 class BuildOptionsDialog;
 class BuildOutputPane;
 class RunCommands;
+class ImageView;
+struct ProcessFileResult;
 class ToolLauncher;
 class Dialogs;
 class ExportPanel;
@@ -70,6 +73,9 @@ class MainForm : public QMainWindow {
   // Tests start tools through a fake.
   void SetLauncher(ToolLauncher& launcher);
   BuildOutputPane* OutputPane() const { return m_outputPane; }
+  // "Process image" (Run menu): the image tab of the build output dock.
+  void ProcessImageClick();
+  ImageView* GetImageView() const { return m_imageView; }
   void AddCsourceClick();
   void AddASMsource1Click();
   void AddExportClick();
@@ -127,6 +133,13 @@ class MainForm : public QMainWindow {
   QAction* AddRunCommand(QMenu* menu, const char* name, const char* caption, void (RunCommands::*handler)(),
                          const QKeySequence& shortcut = {});
   void BuildOutputDock();
+  // Puts the image view into the dock's tabs; returns the dock's widget.
+  QWidget* BuildOutputTabs();
+  // After a write of the process file: the line of what changed in the output
+  // pane, and the image view read again.
+  void ShowProcessWritten(const ProcessFileResult& result);
+  // A click on an object in the image view selects its node.
+  void SelectObjectNode(int objectIndex);
   void BuildPanels(QWidget* area);
   // Runs a command; an error it raises is shown in the standard error box.
   void RunCommand(const std::function<void()>& command);
@@ -180,6 +193,8 @@ class MainForm : public QMainWindow {
   QAction* m_buildAll = nullptr;
   QDockWidget* m_outputDock = nullptr;
   BuildOutputPane* m_outputPane = nullptr;
+  QTabWidget* m_outputTabs = nullptr;
+  ImageView* m_imageView = nullptr;
   RunCommands* m_runCommands = nullptr;
   QLabel* m_pendingLabel = nullptr;
   QTimer* m_timer = nullptr;

@@ -93,6 +93,8 @@ void RunCommands::StepBuild() {
     m_pane.AppendNote(QStringLiteral("  ") + Local(BuildFailureText(failure)), true);
   const QString status = Local(m_build->StatusText());
   m_pane.AppendNote(status, failed);
+  // The window adds the line of what changed and reads the file again.
+  if (m_build->ProcessFile().written) emit ProcessFileWritten(m_build->ProcessFile());
   m_build.reset();
   emit Message(status);
   emit BuildEnded();

@@ -64,6 +64,8 @@ class RunCommands : public QObject, private ToolRunObserver {
   void StatesChanged();
   // A build ended; the process file may have changed descriptors.
   void BuildEnded();
+  // A build wrote the process file.
+  void ProcessFileWritten(const vornel::ProcessFileResult& result);
 
  private:
   void RunStarted(const ToolRun& run) override;

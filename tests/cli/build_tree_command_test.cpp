@@ -111,9 +111,12 @@ TEST_F(ProjectCommandTest, BuildWritesTheProcessFileOfTheOpenedProject) {
   ASSERT_EQ(run.code, 0) << run.err;
   EXPECT_EQ(run.err, "");
   const std::string written = dir.Path("demo.process");
-  EXPECT_EQ(run.out, written + "\n");
-
   const ProcessFileInfo info = ReadProcessFile(written);
+  // The path, then what changed: the first build has nothing to compare with.
+  EXPECT_EQ(run.out, written + "\ndemo.process: " + std::to_string(info.fileLength) + " bytes (new)\n");
+  const CliRun again = RunVornel({"build", project, "--settings", settings});
+  EXPECT_EQ(again.out, written + "\ndemo.process: " + std::to_string(info.fileLength) + " bytes (unchanged)\n");
+
   const ProcessFileHeader& h = info.header;
   EXPECT_EQ(h.processName, "demo");
   EXPECT_EQ(h.taskId, 0x1A);
@@ -152,7 +155,7 @@ TEST_F(ProjectCommandTest, ARelativeProjectPathWritesIntoItsFolder) {
   ASSERT_NE(relative.front(), '/');
   const CliRun run = RunVornel({"build", relative, "--settings", settings});
   ASSERT_EQ(run.code, 0) << run.err;
-  EXPECT_TRUE(std::filesystem::equivalent(run.out.substr(0, run.out.size() - 1), dir.Path("demo.process")));
+  EXPECT_TRUE(std::filesystem::equivalent(run.out.substr(0, run.out.find('\n')), dir.Path("demo.process")));
 }
 
 TEST_F(ProjectCommandTest, AnUnreadableInstructionSetIsAWarning) {
@@ -162,7 +165,7 @@ TEST_F(ProjectCommandTest, AnUnreadableInstructionSetIsAWarning) {
   const CliRun build = RunVornel({"build", project, "--settings", settings});
   EXPECT_EQ(build.code, 0);
   EXPECT_EQ(build.err, warning);
-  EXPECT_EQ(build.out, dir.Path("demo.process") + "\n");
+  EXPECT_EQ(build.out.rfind(dir.Path("demo.process") + "\ndemo.process: ", 0), 0u) << build.out;
 
   const CliRun tree = RunVornel({"tree", project, "--settings", settings});
   ASSERT_EQ(tree.code, 0);
@@ -263,7 +266,7 @@ TEST_F(ProjectCommandTest, BuildWritesNoProcessFileWithAnObjectLeftOut) {
 
   const CliRun allowed = RunVornel({"build", project, "--settings", settings, "--allow-missing"});
   EXPECT_EQ(allowed.code, 0);
-  EXPECT_EQ(allowed.out, process + "\n");
+  EXPECT_EQ(allowed.out, process + "\ndemo.process: 416 bytes (the file it replaced was not a readable process file)\n");
   EXPECT_EQ(allowed.err, "vornel: warning: object file left out, cannot be opened: " + bin1 + "\n");
   const ProcessFileInfo info = ReadProcessFile(process);
   ASSERT_EQ(info.objects.size(), 1u);

@@ -92,6 +92,10 @@ TEST_F(MakeCommandTest, BuildsEverythingThenNothingThenWhatAHeaderChangeTouches)
   EXPECT_TRUE(Contains(second.out, "main.c: up to date\n")) << second.out;
   EXPECT_TRUE(Contains(second.out, "util.c: up to date\n"));
   EXPECT_TRUE(Contains(second.out, "Summary: 0 compiled, 2 up to date, 1 assembled, 0 failed\n"));
+  // The line of what changed since the first build's file: the same object again.
+  EXPECT_TRUE(Contains(first.out, "\ndemo.process: " + std::to_string(info.fileLength) + " bytes (new)\n"));
+  EXPECT_TRUE(Contains(second.out, "\ndemo.process: " + std::to_string(info.fileLength) + " bytes (unchanged)\n"))
+      << second.out;
 
   Edit(header, "#define ANSWER 7\n");
   const CliRun third = Make();
@@ -181,6 +185,7 @@ TEST_F(MakeCommandTest, JsonSummaryReadsBack) {
   const JsonValue json = ParseJson(run.out);
   EXPECT_FALSE(json["succeeded"].Bool());
   EXPECT_EQ(json["processFile"].kind, JsonValue::Kind::Null);
+  EXPECT_EQ(json["processFileChange"].kind, JsonValue::Kind::Null);
   ASSERT_EQ(json["runs"].items.size(), 3u);
   const JsonValue& util = json["runs"][1];
   EXPECT_EQ(util["source"].Str(), utilC);
@@ -196,6 +201,8 @@ TEST_F(MakeCommandTest, JsonSummaryReadsBack) {
   const JsonValue ok = ParseJson(Make({"--json"}).out);
   EXPECT_TRUE(ok["succeeded"].Bool());
   EXPECT_EQ(ok["processFile"].Str(), Demo("demo.process"));
+  EXPECT_EQ(ok["processFileChange"].Str(),
+            "demo.process: " + std::to_string(ok["processFileSize"].U64()) + " bytes (new)");
   EXPECT_TRUE(ok["runs"][2]["upToDate"].Bool());  // main.c, compiled by the first run
   EXPECT_EQ(ok["runs"][0]["exitCode"].text, "0");
 }
