@@ -27,6 +27,11 @@ inline constexpr NodeKind nkImport = 60;
 
 class ProjectTree;
 
+// The kinds of node that stand for a file on disk, the node's text being its path.
+inline bool IsFileKind(NodeKind kind) {
+  return kind == nkCSource || kind == nkLlvmFile || kind == nkAssmSource || kind == nkBinary;
+}
+
 // A node of the project tree. A parent owns its children; a child is always
 // appended last.
 class TreeNode {
@@ -45,6 +50,10 @@ class TreeNode {
   // kept, shown as missing and saved back like any other.
   bool Missing() const { return m_missing; }
   void SetMissing(bool missing) { m_missing = missing; }
+  // An LLVM file older than the C source it is compiled from; cleared when it
+  // is compiled again. Not saved.
+  bool OutOfDate() const { return m_outOfDate; }
+  void SetOutOfDate(bool outOfDate) { m_outOfDate = outOfDate; }
   // A configuration name from the project file that the configuration list
   // lacks (empty: none). The project file gets it back unchanged until the
   // user picks a configuration for the node.
@@ -64,6 +73,7 @@ class TreeNode {
   NodeKind m_kind = nkEmpty;
   NodeTag m_tag = -1;
   bool m_missing = false;
+  bool m_outOfDate = false;
   std::string m_unlistedConfig;
   std::vector<std::unique_ptr<TreeNode>> m_children;
 };

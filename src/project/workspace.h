@@ -64,6 +64,9 @@ class Workspace {
   std::string CLangLauncher;
   // Opens a file at a line: %f is the file, %l the line; empty: the desktop's opener.
   std::string EditorCommand;
+  // The window's docks, splitter and output tab as the window wrote them
+  // (its own encoding, printable); empty: the designed layout.
+  std::string WindowLayout;
 
   // Unsaved changes: every change operation sets the flag; saving and opening
   // a project clear it.
@@ -101,6 +104,8 @@ class Workspace {
                             std::optional<std::uint64_t> size = std::nullopt);
   // The object name lists lose the item at position (a removed object).
   void EraseObjectName(std::size_t position);
+  // The object name lists as an undone or redone change left them.
+  void RestoreObjectNames(std::vector<std::string> names) { m_objectNames = std::move(names); }
   // Position of the last equal name in the configuration list, 0 when none.
   int ConfigIndexByName(const std::string& name) const;
 

@@ -151,7 +151,14 @@ void BuildAll::Finish() {
     return;
   }
   if (m_next < m_items.size()) return;
-  m_processFile = CreateProcessFile(m_ws, m_options.missingObjects);
+  // "Create process file" needs a binary object; a build does not write a bare header either.
+  if (m_ws.Tree().CountKind(nkBinary) == 0) {
+    m_processFile = ProcessFileResult{};
+    m_processFile.path = ProcessFilePath(m_ws);
+    m_processFile.reason = "the project has no binary object";
+  } else {
+    m_processFile = CreateProcessFile(m_ws, m_options.missingObjects);
+  }
   if (m_processFile.written) {
     m_state = State::Succeeded;
   } else {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractItemModel>
+#include <QStyledItemDelegate>
 #include <functional>
 
 #include "project/project_tree.h"
@@ -35,6 +36,11 @@ class ProjectTreeModel : public QAbstractItemModel, private TreeObserver {
   static TreeNode* NodeOf(const QModelIndex& index);
   // Where the user's in-place edit goes; without one the tree takes it as is.
   void SetRenameHandler(std::function<void(TreeNode*, std::string)> handler) { m_rename = std::move(handler); }
+  // File nodes inside this folder show their path relative to it; the
+  // string is the workspace's own and is read at each paint.
+  void SetProjectFolder(const std::string* folder) { m_projectFolder = folder; }
+  // A file node outside the project folder: its folder, shown in grey after the name.
+  static constexpr int kFolderRole = Qt::UserRole + 1;
   // Sources show their last run's state from these runs; none when null.
   void SetRunStates(const ToolRuns* runs) { m_runs = runs; }
 
@@ -66,6 +72,15 @@ class ProjectTreeModel : public QAbstractItemModel, private TreeObserver {
   ProjectTree& m_tree;
   std::function<void(TreeNode*, std::string)> m_rename;
   const ToolRuns* m_runs = nullptr;
+  const std::string* m_projectFolder = nullptr;
+};
+
+// Paints a file node's folder in grey after its name.
+class ProjectTreeDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
 
 }  // namespace vornel
