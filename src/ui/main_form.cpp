@@ -391,6 +391,12 @@ void MainForm::BuildMenus() {
 }
 
 void MainForm::RunCommand(const std::function<void()>& command) {
+  // A field's edit still waiting to become a step is one before the command's own.
+  if (m_changePending) {
+    const QString name = m_commandName;
+    FinishChange();
+    m_commandName = name;
+  }
   try {
     command();
   } catch (const VornelError& e) {

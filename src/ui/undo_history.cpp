@@ -60,6 +60,7 @@ void MainForm::SetUpHistory() {
   m_history->setUndoLimit(200);
   m_stable = std::make_unique<ProjectState>(CaptureProjectState(m_ws));
   connect(m_history, &QUndoStack::indexChanged, this, [this] {
+    if (m_restoring) return;  // a new history sets the mark itself
     // The unsaved mark follows the stack: back at the saved state it goes.
     m_restoring = true;
     if (m_history->isClean()) m_ws.ClearModified();
@@ -70,8 +71,11 @@ void MainForm::SetUpHistory() {
 
 void MainForm::ResetHistory(bool saved) {
   m_changePending = false;
+  m_restoring = true;
   m_history->clear();
+  // A project not on disk yet has no state to undo back to.
   if (!saved) m_history->resetClean();
+  m_restoring = false;
   *m_stable = CaptureProjectState(m_ws);
 }
 
@@ -118,13 +122,15 @@ void MainForm::RestoreProject(const ProjectState& state) {
   } else {
     RestoreProjectState(m_ws, state);
   }
-  *m_stable = state;
   m_syncingSelection = true;
   m_tree->setCurrentIndex(m_model->IndexOf(m_ws.Tree().Selected()));
   m_syncingSelection = false;
-  m_restoring = false;
+  // Showing a panel may write its entry back (an export's flags): that is part of this step.
   RefreshViews();
   PTreeClick();
+  *m_stable = CaptureProjectState(m_ws, &state);
+  m_changePending = false;
+  m_restoring = false;
   RecheckDisk();
 }
 

@@ -21,7 +21,8 @@ TEST(BuildAllWithoutObjects, WritesNoBareProcessFile) {
   poll.SetRuns(&runs);
   BuildAll build(ws, runs, poll);
   RunBuildToEnd(build, ws, runs, poll, [](const std::string&) {});
-  EXPECT_EQ(build.GetState(), BuildAll::State::Failed);
+  EXPECT_EQ(build.GetState(), BuildAll::State::Succeeded);
+  EXPECT_FALSE(build.ProcessFile().written);
   EXPECT_FALSE(FileExists(ws.ProjectDir() + "demo.process"));
   EXPECT_NE(build.StatusText().find("the project has no binary object"), std::string::npos) << build.StatusText();
 }

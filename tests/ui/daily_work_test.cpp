@@ -173,6 +173,7 @@ class DailyWorkTest : public WindowTest {
 
   void everyChangeIsUndoneAndTheUnsavedMarkFollows() {
     CreateProject("demo", true);
+    QVERIFY(Ws().Modified());  // a new project is not on disk: a fresh history keeps the mark
     m_dialogs->openNames.push_back(QStringList{Write("a.c", "")});
     QVERIFY(TriggerAction(m_form.get(), "AddCsource"));
     QVERIFY(TriggerAction(m_form.get(), "Saveproject"));

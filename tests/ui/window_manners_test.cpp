@@ -94,7 +94,7 @@ class WindowMannersTest : public WindowTest {
         itemKeys << itemKey.toString();
       }
     }
-    QCOMPARE(menuKeys, QStringList({"Alt+F", "Alt+P", "Alt+R", "Alt+S", "Alt+H"}));
+    QCOMPARE(menuKeys, QStringList({"Alt+F", "Alt+E", "Alt+P", "Alt+R", "Alt+S", "Alt+H"}));
   }
 
   // Through real key presses: Alt and the menu's letter open it, the item's letter then
