@@ -53,9 +53,18 @@ int main(int argc, char* argv[]) {
     }
   }
 
+  // An unknown option is told before the application exists: without a display
+  // the toolkit would abort instead of printing the usage.
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << Arg(argv[i]);
+  if (!parser.parse(arguments)) {
+    std::fprintf(stderr, "vornel-manager: %s\n\n%s", qPrintable(parser.errorText()),
+                 qPrintable(parser.helpText().replace("<executable_name>", "vornel-manager")));
+    return 2;
+  }
+
   QApplication app(argc, argv);
   QApplication::setApplicationName("VornelManager");
-  parser.process(app);
   const QStringList positional = parser.positionalArguments();
   if (positional.size() > 1) {
     std::fputs("vornel-manager: at most one project file may be given\n", stderr);

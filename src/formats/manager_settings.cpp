@@ -45,6 +45,7 @@ void WriteAll(ProfileFile& file, Workspace& workspace, const WindowPlacement& pl
   file.WriteString(kPosition, "Width", std::to_string(placement.width));
   file.WriteString(kPosition, "Height", std::to_string(placement.height));
   file.WriteString(kPosition, "Maximized", placement.maximized ? "1" : "0");
+  if (!workspace.WindowLayout.empty()) file.WriteString(kPosition, "Layout", workspace.WindowLayout);
 
   const std::vector<std::string>& recent = workspace.RecentList();
   for (std::size_t n = 0; n < recent.size(); ++n)
@@ -80,6 +81,7 @@ void ReadManagerSettings(const std::string& path, Workspace& workspace, WindowPl
   placement.width = file.ReadInteger(kPosition, "Width", placement.width);
   placement.height = file.ReadInteger(kPosition, "Height", placement.height);
   placement.maximized = file.ReadInteger(kPosition, "Maximized", 0) != 0;
+  workspace.WindowLayout = file.ReadString(kPosition, "Layout", "");
 
   std::vector<std::string>& recent = workspace.RecentList();
   recent.clear();

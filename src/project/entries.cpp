@@ -103,6 +103,18 @@ int EntryIndexOf(std::string_view nodeText) {
   return StrToIntDef(nodeText, -1);
 }
 
+int EntryNodeIndex(const TreeNode* node) {
+  if (!node || !node->Parent() || (node->Kind() != nkExport && node->Kind() != nkImport)) return -1;
+  const TreeNode* category = node->Parent();
+  int index = 0;
+  for (int row = 0; row < category->ChildCount(); ++row) {
+    const TreeNode* sibling = category->Child(row);
+    if (sibling == node) return index;
+    index += sibling->Kind() == node->Kind();
+  }
+  return -1;
+}
+
 namespace {
 
 const std::vector<std::string>& ListOf(const Workspace& ws, NodeKind kind) {
@@ -113,8 +125,8 @@ const std::vector<std::string>& ListOf(const Workspace& ws, NodeKind kind) {
 int SelectedEntryIndex(const Workspace& ws, NodeKind kind) {
   const TreeNode* node = ws.Tree().Selected();
   if (!node || node->Kind() != kind || (kind != nkExport && kind != nkImport)) return -1;
-  // A hand-edited node text may name an item that does not exist.
-  const int index = EntryIndexOf(node->Text());
+  // The node's place, not its text: a rename in place must not bind it to another entry.
+  const int index = EntryNodeIndex(node);
   return index >= 0 && static_cast<std::size_t>(index) < ListOf(ws, kind).size() ? index : -1;
 }
 

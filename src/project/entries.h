@@ -81,6 +81,11 @@ std::string ImportWithEntryName(std::string_view s, std::string_view entryName);
 // when it is not one.
 int EntryIndexOf(std::string_view nodeText);
 
+// The item of its list an entry node stands for: its position among the
+// entry nodes of its category. A node renamed in place keeps its entry; -1
+// for any other node.
+int EntryNodeIndex(const TreeNode* node);
+
 // The entry string of the selected node, when that node has the given kind
 // (nkExport or nkImport) and its index names an item of the matching list;
 // null otherwise, and the panel operations then do nothing.

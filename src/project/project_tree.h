@@ -50,6 +50,10 @@ class TreeNode {
   // kept, shown as missing and saved back like any other.
   bool Missing() const { return m_missing; }
   void SetMissing(bool missing) { m_missing = missing; }
+  // An LLVM file older than the C source it is compiled from; cleared when it
+  // is compiled again. Not saved.
+  bool OutOfDate() const { return m_outOfDate; }
+  void SetOutOfDate(bool outOfDate) { m_outOfDate = outOfDate; }
   // A configuration name from the project file that the configuration list
   // lacks (empty: none). The project file gets it back unchanged until the
   // user picks a configuration for the node.
@@ -69,6 +73,7 @@ class TreeNode {
   NodeKind m_kind = nkEmpty;
   NodeTag m_tag = -1;
   bool m_missing = false;
+  bool m_outOfDate = false;
   std::string m_unlistedConfig;
   std::vector<std::unique_ptr<TreeNode>> m_children;
 };

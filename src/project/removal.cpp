@@ -36,7 +36,7 @@ const std::vector<std::string>& EntryList(const Workspace& ws, NodeKind kind) {
 
 // The entry index a node stands for, when its list holds that item.
 int EntryPosition(const Workspace& ws, const TreeNode* node) {
-  const int index = EntryIndexOf(node->Text());
+  const int index = EntryNodeIndex(node);
   return index >= 0 && static_cast<std::size_t>(index) < EntryList(ws, node->Kind()).size() ? index : -1;
 }
 
@@ -82,12 +82,16 @@ void RemoveEntry(Workspace& ws, const TreeNode* node) {
   auto& list = EntryList(ws, node->Kind());
   list.erase(list.begin() + position);
 
+  // The later nodes move up one place; those that still carry a numbered
+  // title get their new number, a name the user gave stays.
   ProjectTree& tree = ws.Tree();
-  for (int i = 0; i < tree.Count(); ++i) {
-    TreeNode* other = tree.NodeAt(i);
-    if (other == node || other->Kind() != node->Kind()) continue;
-    const int index = EntryIndexOf(other->Text());
-    if (index > position) tree.SetText(other, EntryTitle(node->Kind()) + std::to_string(index - 1));
+  const TreeNode* category = node->Parent();
+  int index = position;
+  for (int row = node->Row() + 1; row < category->ChildCount(); ++row) {
+    TreeNode* other = category->Child(row);
+    if (other->Kind() != node->Kind()) continue;
+    if (EntryIndexOf(other->Text()) >= 0) tree.SetText(other, EntryTitle(node->Kind()) + std::to_string(index));
+    ++index;
   }
 }
 

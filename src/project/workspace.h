@@ -42,6 +42,8 @@ class Workspace {
   const ProjectOptions& Options() const { return m_options; }
   // The user's edit of them; only a real change counts as one.
   void SetOptions(ProjectOptions options);
+  // Puts kept options back, as undo does; signals no change.
+  void RestoreOptions(ProjectOptions options) { m_options = std::move(options); }
 
   // The project folder, ending with the separator; empty before the first project.
   const std::string& ProjectDir() const { return m_projectDir; }
@@ -86,6 +88,9 @@ class Workspace {
   std::string CLangLauncher;
   // Opens a file at a line: %f is the file, %l the line; empty: the desktop's opener.
   std::string EditorCommand;
+  // The window's docks, splitter and output tab as the window wrote them
+  // (its own encoding, printable); empty: the designed layout.
+  std::string WindowLayout;
 
   // Unsaved changes: every change operation sets the flag; saving and opening
   // a project clear it.
@@ -127,6 +132,8 @@ class Workspace {
                             std::optional<std::uint64_t> size = std::nullopt);
   // The object name lists lose the item at position (a removed object).
   void EraseObjectName(std::size_t position);
+  // The object name lists as an undone or redone change left them.
+  void RestoreObjectNames(std::vector<std::string> names) { m_objectNames = std::move(names); }
   // Position of the last equal name in the configuration list, 0 when none.
   int ConfigIndexByName(const std::string& name) const;
 

@@ -149,6 +149,15 @@ void BuildAll::Finish() {
     return;
   }
   if (m_next < m_items.size()) return;
+  // "Create process file" needs a binary object; a build does not write a bare header either. The
+  // compiles still succeeded, and the status says why no process file was written.
+  if (m_ws.Tree().CountKind(nkBinary) == 0) {
+    m_processFile = ProcessFileResult{};
+    m_processFile.path = ProcessFilePath(m_ws);
+    m_processFile.reason = "the project has no binary object";
+    m_state = State::Succeeded;
+    return;
+  }
   m_processFile = CreateProcessFile(m_ws, m_options.missingObjects);
   if (m_processFile.written) {
     m_state = State::Succeeded;

@@ -24,6 +24,8 @@ namespace {
 
 constexpr int kPathRole = Qt::UserRole;
 constexpr int kLineRole = Qt::UserRole + 1;
+constexpr int kSourceRole = Qt::UserRole + 2;    // the source whose run reported the issue
+constexpr int kIsErrorRole = Qt::UserRole + 3;
 
 QPushButton* Button(const char* name, const QString& caption, QWidget* parent) {
   auto* button = new QPushButton(caption, parent);
@@ -150,7 +152,46 @@ void BuildOutputPane::RunFinished(int runId, const QString& name, const QString&
   m_lastWriter = 0;
   AddIssues(runId, diagnostics);
   m_issuesShown.erase(runId);
+  m_runSources.erase(runId);
   UpdateTabTitles();
+}
+
+void BuildOutputPane::StartIssuesOf(int runId, const QString& source) {
+  m_runSources[runId] = source;
+  // A new run of a source replaces what its earlier runs reported.
+  for (int row = m_issues->rowCount(); row-- > 0;) {
+    if (m_issues->item(row, 0)->data(kSourceRole).toString() == source) m_issues->removeRow(row);
+  }
+  UpdateTabTitles();
+}
+
+void BuildOutputPane::ClearIssues() {
+  m_issues->setRowCount(0);
+  UpdateTabTitles();
+}
+
+bool BuildOutputPane::StepIssue(int step) {
+  const int count = m_issues->rowCount();
+  if (count == 0) return false;
+  const int current = m_issues->currentRow();
+  const int row = current < 0 ? (step > 0 ? 0 : count - 1) : ((current + step) % count + count) % count;
+  m_issues->setCurrentCell(row, 0);
+  m_issues->scrollToItem(m_issues->item(row, 0));
+  const QTableWidgetItem* first = m_issues->item(row, 0);
+  emit IssueActivated(first->data(kPathRole).toString(), first->data(kLineRole).toInt());
+  return true;
+}
+
+int BuildOutputPane::CurrentTab() const { return m_tabs->currentIndex(); }
+
+void BuildOutputPane::SetCurrentTab(int index) {
+  if (index >= 0 && index < m_tabs->count()) m_tabs->setCurrentIndex(index);
+}
+
+std::pair<int, int> BuildOutputPane::IssueCounts() const {
+  int errors = 0;
+  for (int row = 0; row < m_issues->rowCount(); ++row) errors += m_issues->item(row, 0)->data(kIsErrorRole).toBool();
+  return {errors, m_issues->rowCount() - errors};
 }
 
 void BuildOutputPane::AddIssues(int runId, const std::vector<Diagnostic>& diagnostics) {
@@ -164,6 +205,8 @@ void BuildOutputPane::AddIssues(int runId, const std::vector<Diagnostic>& diagno
     file->setToolTip(path);
     file->setData(kPathRole, path);
     file->setData(kLineRole, d.line);
+    file->setData(kSourceRole, m_runSources[runId]);
+    file->setData(kIsErrorRole, d.severity == Severity::Error);
     auto* line = new QTableWidgetItem(QString::number(d.line));
     line->setData(Qt::TextAlignmentRole, int(Qt::AlignRight | Qt::AlignVCenter));
     auto* severity = new QTableWidgetItem(QString::fromLatin1(SeverityName(d.severity)));

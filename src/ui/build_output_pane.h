@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "toolchain/diagnostics.h"
@@ -51,6 +52,18 @@ class BuildOutputPane : public QWidget {
   void CopyAll();
   QString Text() const;
   int IssueCount() const;
+  // Issues per build: a run of a source starts by dropping that source's
+  // earlier issues; a project opened or created drops them all.
+  void StartIssuesOf(int runId, const QString& source);
+  void ClearIssues();
+  // Goes to the next (step 1) or previous (-1) issue, round the list, and
+  // opens it; false when there is none.
+  bool StepIssue(int step);
+  // Errors and warnings listed.
+  std::pair<int, int> IssueCounts() const;
+  // The tab shown, kept with the window's layout.
+  int CurrentTab() const;
+  void SetCurrentTab(int index);
 
  signals:
   void IssueActivated(const QString& file, int line);
@@ -72,6 +85,7 @@ class BuildOutputPane : public QWidget {
   std::map<int, QStringDecoder> m_decoders;
   // How many of each going run's diagnostics the Issues table holds.
   std::map<int, std::size_t> m_issuesShown;
+  std::map<int, QString> m_runSources;
   int m_lastWriter = 0;
   bool m_atLineStart = true;
 };

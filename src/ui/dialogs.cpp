@@ -7,20 +7,20 @@
 namespace vornel {
 
 std::optional<QString> QtDialogs::SaveFileName(QWidget* parent) {
-  const QString name = QFileDialog::getSaveFileName(parent, QString(), QString(), QString(), nullptr,
+  const QString name = QFileDialog::getSaveFileName(parent, QString(), StartFolder(), QString(), nullptr,
                                                     QFileDialog::DontConfirmOverwrite);
   if (name.isEmpty()) return std::nullopt;
   return name;
 }
 
 std::optional<QStringList> QtDialogs::OpenFileNames(QWidget* parent) {
-  const QStringList names = QFileDialog::getOpenFileNames(parent);
+  const QStringList names = QFileDialog::getOpenFileNames(parent, QString(), StartFolder());
   if (names.isEmpty()) return std::nullopt;
   return names;
 }
 
 std::optional<QString> QtDialogs::OpenFileName(QWidget* parent, const QString& title) {
-  QFileDialog dialog(parent, title);
+  QFileDialog dialog(parent, title, StartFolder());
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;

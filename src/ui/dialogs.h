@@ -30,6 +30,13 @@ class Dialogs {
   virtual void ShowError(QWidget* parent, const QString& text) = 0;
   // Shows one of our own modal dialogs; true when it ends with OK.
   virtual bool RunModal(QDialog& dialog) = 0;
+
+  // Where the file dialogs open: the project folder, not the folder the program was started from.
+  void SetStartFolder(const QString& folder) { m_startFolder = folder; }
+  const QString& StartFolder() const { return m_startFolder; }
+
+ private:
+  QString m_startFolder;
 };
 
 // The real dialogs of the toolkit.

@@ -39,13 +39,13 @@ ISetDialog::ISetDialog(Dialogs& dialogs, QWidget* parent) : QDialog(parent), m_d
   m_list = new QListWidget(this);
   m_list->setObjectName("IList");
   m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-  m_add = NewButton("ISetAdd", "Add...", this);
-  m_delete = NewButton("ISetDelete", "Delete", this);
-  m_up = NewButton("ISetUp", "Move up", this);
-  m_down = NewButton("ISetDown", "Move down", this);
-  auto* ok = NewButton("ISetOK", "OK", this);
+  m_add = NewButton("ISetAdd", "&Add...", this);
+  m_delete = NewButton("ISetDelete", "&Delete", this);
+  m_up = NewButton("ISetUp", "Move &up", this);
+  m_down = NewButton("ISetDown", "Move do&wn", this);
+  auto* ok = NewButton("ISetOK", "&OK", this);
   ok->setDefault(true);  // Enter confirms the list
-  auto* cancel = NewButton("ISetCancel", "Cancel", this);
+  auto* cancel = NewButton("ISetCancel", "&Cancel", this);
 
   auto* buttons = new QHBoxLayout;
   for (QPushButton* b : {m_add, m_delete, m_up, m_down}) buttons->addWidget(b);

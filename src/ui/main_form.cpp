@@ -4,7 +4,9 @@
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTimer>
 #include <QMenu>
 #include <QMenuBar>
@@ -13,6 +15,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTreeView>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 #include "formats/instruction_sets.h"
@@ -20,7 +23,10 @@
 #include "formats/process_file.h"
 #include "toolchain/tool_commands.h"
 #include "formats/project_file.h"
+#include "platform/paths.h"
+#include "project/command_rules.h"
 #include "project/entries.h"
+#include "project/project_state.h"
 #include "text/error.h"
 #include "ui/build_options_dialog.h"
 #include "ui/build_output_pane.h"
@@ -56,26 +62,64 @@ MainForm::MainForm(Dialogs& dialogs, std::string settingsPath, QWidget* parent)
   m_splitter->setHandleWidth(5);
   m_splitter->setChildrenCollapsible(false);
 
-  m_tree = new QTreeView(m_splitter);
+  // Above the tree, the filter field that Ctrl+F opens.
+  auto* treeSide = new QWidget(m_splitter);
+  treeSide->setObjectName("TreeSide");
+  auto* treeLayout = new QVBoxLayout(treeSide);
+  treeLayout->setContentsMargins(0, 0, 0, 0);
+  treeLayout->setSpacing(2);
+  m_filter = new QLineEdit(treeSide);
+  m_filter->setObjectName("TreeFilter");
+  m_filter->setPlaceholderText(tr("Filter: file or entry name"));
+  m_filter->setClearButtonEnabled(true);
+  m_filter->hide();
+  treeLayout->addWidget(m_filter);
+  m_tree = new QTreeView(treeSide);
+  treeLayout->addWidget(m_tree);
   m_tree->setObjectName("PTree");
   m_tree->setHeaderHidden(true);
   m_tree->setIndentation(19);
   m_tree->setFrameShape(QFrame::NoFrame);
-  // A double click expands; F2 and a slow second click edit.
-  m_tree->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+  // A double click expands and F2 edits. A second click does not: after Add or
+  // Remove the program selects a node, and a click on it then renamed it.
+  m_tree->setEditTriggers(QAbstractItemView::EditKeyPressed);
   m_tree->setTextElideMode(Qt::ElideMiddle);
   m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(m_tree, &QWidget::customContextMenuRequested, this, &MainForm::ShowTreeMenu);
   m_model = new ProjectTreeModel(m_ws.Tree(), this);
-  m_model->SetRenameHandler([this](TreeNode* node, std::string text) { m_ws.SetNodeText(node, std::move(text)); });
+  m_model->SetRenameHandler([this](TreeNode* node, std::string text) {
+    m_commandName = tr("Rename %1").arg(Local(ExtractFileName(node->Text())));
+    m_ws.SetNodeText(node, std::move(text));
+    FinishChange();
+    m_commandName.clear();
+  });
+  m_model->SetProjectFolder(&m_ws.ProjectDir());
   m_model->SetPathResolver([this](const std::string& stored) { return m_ws.ResolvedPath(stored); });
   m_tree->setModel(m_model);
+  m_tree->setItemDelegate(new ProjectTreeDelegate(m_tree));
+  connect(m_filter, &QLineEdit::textChanged, this, &MainForm::ApplyFilter);
+  m_filter->installEventFilter(this);
+  // The watched files follow the tree, once per burst of changes.
+  for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
+    connect(m_model, signal, this, &MainForm::WatchFilesSoon);
+  }
+  connect(m_model, &QAbstractItemModel::modelReset, this, &MainForm::WatchFilesSoon);
+  connect(m_model, &QAbstractItemModel::dataChanged, this, &MainForm::WatchFilesSoon);
+  // Nodes added while a filter is set follow it.
+  connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] {
+    if (!m_filter->text().isEmpty()) QTimer::singleShot(0, this, &MainForm::ApplyFilter);
+  });
+  connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+    if (!m_filter->text().isEmpty()) QTimer::singleShot(0, this, &MainForm::ApplyFilter);
+  });
 
   // The panels scroll, so the window can be made as small as the user likes.
   auto* scroll = new QScrollArea(m_splitter);
   scroll->setObjectName("PanelScroll");
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
+  // Tab goes from the tree straight to the panel's first field, not to an invisible stop.
+  scroll->setFocusPolicy(Qt::NoFocus);
   auto* area = new QWidget;
   area->setObjectName("PanelArea");
   BuildPanels(area);
@@ -86,6 +130,9 @@ MainForm::MainForm(Dialogs& dialogs, std::string settingsPath, QWidget* parent)
   statusBar()->setObjectName("StatusBar");
   m_pendingLabel = new QLabel(statusBar());
   m_pendingLabel->setObjectName("PendingLabel");
+  m_issueLabel = new QLabel(statusBar());
+  m_issueLabel->setObjectName("IssueCountLabel");
+  statusBar()->addPermanentWidget(m_issueLabel);
   statusBar()->addPermanentWidget(m_pendingLabel);
 
   connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this, &MainForm::OnCurrentChanged);
@@ -102,9 +149,13 @@ MainForm::MainForm(Dialogs& dialogs, std::string settingsPath, QWidget* parent)
   // A rebuilt tree has no selection: no panel may go on editing a node that is gone.
   connect(m_model, &QAbstractItemModel::modelReset, this, &MainForm::PTreeClick);
 
+  SetUpHistory();
   BuildOutputDock();
   BuildMenus();
-  m_ws.SetChangeListener([this] { UpdateTitle(); });
+  m_ws.SetChangeListener([this] {
+    UpdateTitle();
+    NoteChange();
+  });
   m_isetDialog = new ISetDialog(m_dialogs, this);
   m_settingsDialog = new SettingsDialog(m_dialogs, this);
   m_buildOptionsDialog = new BuildOptionsDialog(this);
@@ -136,11 +187,13 @@ void MainForm::FormCreate() {
   // Placed before the state: a later move would take the maximized state back.
   setGeometry(BoundsOnScreen(QRect(placement.left, placement.top, placement.width, placement.height)));
   setWindowState(placement.maximized ? Qt::WindowMaximized : Qt::WindowNoState);
+  RestoreLayout();
   RunCommand([this] { ScanConfigurations(); });
 }
 
 bool MainForm::FormClose() {
   if (m_settingsPath.empty()) return true;
+  m_ws.WindowLayout = SavedLayout();
   const QRect bounds = geometry();
   const WindowPlacement placement{bounds.x(), bounds.y(), bounds.width(), bounds.height(), isMaximized()};
   try {
@@ -202,7 +255,12 @@ void MainForm::BuildOutputDock() {
   connect(m_runCommands, &RunCommands::StatesChanged, this, &MainForm::ShowPendingCount);
   // A run that ended well joins at once instead of at the next tick.
   connect(m_runCommands, &RunCommands::JoinReady, this, [this] { QTimer::singleShot(0, this, &MainForm::TmrTimer); });
-  connect(m_runCommands, &RunCommands::BuildEnded, this, &MainForm::RefreshViews);
+  connect(m_runCommands, &RunCommands::BuildEnded, this, [this] {
+    RefreshViews();
+    RecheckDisk();
+    ShowIssueCounts();
+  });
+  connect(m_runCommands, &RunCommands::Message, this, &MainForm::ShowIssueCounts);
   connect(m_runCommands, &RunCommands::ProcessFileWritten, this, &MainForm::ShowProcessWritten);
 }
 
@@ -215,8 +273,9 @@ QAction* MainForm::AddRunCommand(QMenu* menu, const char* name, const char* capt
   action->setShortcut(shortcut);
   // The runs object is read in the slot itself: with this captured again by a
   // nested lambda, the sanitizer build's vptr check reported a bad object.
-  connect(action, &QAction::triggered, this, [this, handler] {
+  connect(action, &QAction::triggered, this, [this, handler, action] {
     RunCommands* runs = m_runCommands;
+    m_commandName = action->text().remove(u'&');
     RunCommand([runs, handler] { (runs->*handler)(); });
   });
   return action;
@@ -227,7 +286,12 @@ QAction* MainForm::AddCommand(QMenu* menu, const char* name, const char* caption
   QAction* action = menu ? menu->addAction(QString::fromUtf8(caption)) : new QAction(QString::fromUtf8(caption), this);
   action->setObjectName(QString::fromUtf8(name));
   action->setShortcut(shortcut);
-  connect(action, &QAction::triggered, this, [this, handler] { RunCommand([this, handler] { (this->*handler)(); }); });
+  connect(action, &QAction::triggered, this, [this, handler, action] {
+    QString shown = action->text().remove(u'&');
+    if (shown.endsWith("...")) shown.chop(3);
+    m_commandName = shown;
+    RunCommand([this, handler] { (this->*handler)(); });
+  });
   return action;
 }
 
@@ -243,6 +307,29 @@ void MainForm::BuildMenus() {
   files->addSeparator()->setObjectName("N2");
   AddCommand(files, "ExitItem", "E&xit", &MainForm::ExitItemClick, QKeySequence(Qt::CTRL | Qt::Key_Q));
   connect(files, &QMenu::aboutToShow, this, &MainForm::Files1Click);
+
+  // Undo and redo name the step they take back or make again ("Undo Remove util.c").
+  QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+  edit->setObjectName("EditItem");
+  QAction* undo = m_history->createUndoAction(this, tr("&Undo"));
+  undo->setObjectName("Undo");
+  undo->setShortcuts(QKeySequence::Undo);
+  QAction* redo = m_history->createRedoAction(this, tr("&Redo"));
+  redo->setObjectName("Redo");
+  redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+  edit->addAction(undo);
+  edit->addAction(redo);
+  edit->addSeparator();
+  AddCommand(edit, "FindInTree", "&Find in tree", &MainForm::FindInTreeClick, QKeySequence::Find);
+  // As in Qt Creator: F6 and Shift+F6 walk the Issues list and open each issue.
+  QAction* nextIssue = edit->addAction(tr("Ne&xt issue"));
+  nextIssue->setObjectName("NextIssue");
+  nextIssue->setShortcut(QKeySequence(Qt::Key_F6));
+  connect(nextIssue, &QAction::triggered, this, [this] { StepIssue(1); });
+  QAction* previousIssue = edit->addAction(tr("Pre&vious issue"));
+  previousIssue->setObjectName("PreviousIssue");
+  previousIssue->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F6));
+  connect(previousIssue, &QAction::triggered, this, [this] { StepIssue(-1); });
 
   QMenu* project = menuBar()->addMenu(tr("&Project"));
   project->setObjectName("ProjectItem");
@@ -266,8 +353,20 @@ void MainForm::BuildMenus() {
     action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     m_tree->addAction(action);
   }
+  // The keyboard's way to the context menu, as on other desktops.
+  auto* nodeMenu = new QAction(tr("Node menu"), m_tree);
+  nodeMenu->setObjectName("NodeMenuKey");
+  nodeMenu->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10));
+  nodeMenu->setShortcutContext(Qt::WidgetShortcut);
+  connect(nodeMenu, &QAction::triggered, this, &MainForm::ShowCurrentNodeMenu);
+  m_tree->addAction(nodeMenu);
   m_copyPath = AddCommand(nullptr, "CopyPath", "&Copy path", &MainForm::CopyPathClick);
   m_openFolder = AddCommand(nullptr, "OpenFolder", "Open containing &folder", &MainForm::OpenFolderClick);
+  m_openInEditor = AddCommand(nullptr, "OpenInEditor", "Open in &editor", &MainForm::OpenInEditorClick);
+  // Enter and a double click open a source; on a category a double click still expands it.
+  connect(m_tree, &QAbstractItemView::activated, this, [this](const QModelIndex& index) {
+    if (IsEditable(ProjectTreeModel::NodeOf(index))) RunCommand([this] { OpenInEditorClick(); });
+  });
   connect(project, &QMenu::aboutToShow, this, &MainForm::ProjectItemClick);
 
   QMenu* run = menuBar()->addMenu(tr("&Run"));
@@ -288,6 +387,7 @@ void MainForm::BuildMenus() {
   QAction* showOutput = m_outputDock->toggleViewAction();
   showOutput->setObjectName("BuildOutputToggle");
   showOutput->setText(tr("Build &output"));
+  showOutput->setShortcut(QKeySequence(Qt::ALT | Qt::Key_0));
   run->addAction(showOutput);
   AddCommand(run, "ProcessImage", "Process &image", &MainForm::ProcessImageClick);
   connect(run, &QMenu::aboutToShow, this, &MainForm::RunItemClick);
@@ -300,6 +400,12 @@ void MainForm::BuildMenus() {
 }
 
 void MainForm::RunCommand(const std::function<void()>& command) {
+  // A field's edit still waiting to become a step is one before the command's own.
+  if (m_changePending) {
+    const QString name = m_commandName;
+    FinishChange();
+    m_commandName = name;
+  }
   try {
     command();
   } catch (const VornelError& e) {
@@ -307,6 +413,8 @@ void MainForm::RunCommand(const std::function<void()>& command) {
   } catch (const std::bad_alloc&) {
     ShowError("Out of memory");
   }
+  FinishChange();
+  m_commandName.clear();
   RefreshViews();
 }
 
@@ -323,6 +431,7 @@ void MainForm::ReportRefused(const std::vector<std::string>& refused) {
 }
 
 void MainForm::RefreshViews() {
+  if (!m_ws.ProjectDir().empty()) m_dialogs.SetStartFolder(Local(m_ws.ProjectDir()));
   RunItemClick();  // the shortcuts F7 and Ctrl+B follow what the menu would offer
   m_settingsPanel->Refresh();
   m_exportPanel->RefreshObjects();
@@ -330,6 +439,7 @@ void MainForm::RefreshViews() {
   if (!m_binaryPanel->isHidden()) m_binaryPanel->ShowBinaryDetails();
   ProjectItemClick();
   UpdateTitle();
+  WatchFiles();
 }
 
 void MainForm::CreateprojectClick() {
@@ -338,6 +448,9 @@ void MainForm::CreateprojectClick() {
   if (!chosen) return;
   const bool createFolder = m_dialogs.AskYesNo(this, tr("Create project"), tr("Create project folder ?"));
   const std::string folderProblem = m_ws.CreateProject(Bytes(*chosen), createFolder);
+  ResetHistory(false);
+  m_outputPane->ClearIssues();
+  ShowIssueCounts();
   ExpandProject();
   if (!folderProblem.empty()) m_dialogs.ShowError(this, Local(folderProblem));
   statusBar()->showMessage(tr("Created project %1 in %2").arg(Local(m_ws.Tree().Root()->Text()), Local(m_ws.ProjectDir())));
@@ -403,6 +516,23 @@ void MainForm::RunItemClick() {
   m_buildAll->setEnabled(state.buildAll && !m_runCommands->Building());
 }
 
+void MainForm::StepIssue(int step) {
+  if (!m_outputPane->StepIssue(step)) {
+    statusBar()->showMessage(tr("No issues"), 3000);
+    return;
+  }
+  if (m_outputDock->isHidden()) m_outputDock->show();
+}
+
+void MainForm::ShowIssueCounts() {
+  const auto [errors, warnings] = m_outputPane->IssueCounts();
+  m_issueLabel->setText(tr("%1 error%2, %3 warning%4")
+                            .arg(errors)
+                            .arg(errors == 1 ? "" : "s")
+                            .arg(warnings)
+                            .arg(warnings == 1 ? "" : "s"));
+}
+
 void MainForm::ShowPendingCount() {
   m_pendingLabel->setText(tr("Pending tool runs: %1").arg(PendingCount(m_ws)));
 }
@@ -414,13 +544,19 @@ void MainForm::TmrTimer() {
   m_inTick = true;
   std::string error;
   std::vector<std::string> refused;
+  m_commandName = tr("Tool results");
   try {
     const PollResult result = m_runCommands->Tick();
     refused = result.refused;
-    if (result.treeChanged) RefreshViews();
+    if (result.treeChanged) {
+      RefreshViews();
+      RecheckDisk();
+    }
   } catch (const VornelError& e) {
     error = e.what();
   }
+  FinishChange();
+  m_commandName.clear();
   ShowPendingCount();
   m_inTick = false;
   if (error.empty() && refused.empty()) return;
@@ -445,6 +581,7 @@ bool MainForm::PromptSaveProject() {
 
 void MainForm::SaveprojectClick() {
   SaveProject(m_ws);
+  m_history->setClean();
   statusBar()->showMessage(tr("Saved %1").arg(Local(ProjectFilePath(m_ws))));
 }
 
@@ -466,11 +603,20 @@ void MainForm::OpenFromCommandLine(const std::string& path) {
 }
 
 void MainForm::OpenProjectFile(const std::string& path) {
-  m_model->Rebuild([&] { OpenProject(m_ws, path); });
+  try {
+    m_model->Rebuild([&] { OpenProject(m_ws, path); });
+  } catch (...) {
+    ResetHistory(false);
+    throw;
+  }
+  ResetHistory(!m_ws.Modified());
+  m_outputPane->ClearIssues();
+  ShowIssueCounts();
   ExpandProject();
   m_ws.Tree().Select(m_ws.Tree().Root());
   RefreshViews();
   if (m_imageView->isVisible()) m_imageView->Refresh();
+  RecheckDisk();
   PTreeClick();
   QString status = tr("Opened %1").arg(Local(path));
   if (const int missing = m_ws.Tree().CountMissing()) status = Local(MissingFilesText(missing));
@@ -483,9 +629,12 @@ void MainForm::Files1Click() {
   m_lastProjects->menuAction()->setEnabled(!recent.empty());
   if (recent.empty()) return;
   m_lastProjects->clear();
+  int number = 0;
   for (const auto& path : recent) {
-    // The caption shows the path; "&" would otherwise become an access key.
-    QAction* item = m_lastProjects->addAction(Local(path).replace(u'&', QStringLiteral("&&")));
+    // The first nine are reached by their number; a "&" of the path is shown as written.
+    ++number;
+    const QString prefix = number <= 9 ? QString("&%1 ").arg(number) : QString();
+    QAction* item = m_lastProjects->addAction(prefix + Local(path).replace(u'&', QStringLiteral("&&")));
     connect(item, &QAction::triggered, this, [this, path] { RunCommand([this, path] { OpenRecentProject(path); }); });
   }
 }
@@ -529,12 +678,15 @@ void MainForm::ScanConfigurations() {
 }
 
 void MainForm::ProjectItemClick() {
-  const bool hasProject = m_ws.Tree().Count() > 0;
-  m_createProcFile->setEnabled(m_ws.Tree().CountKind(nkBinary) > 0);
-  m_addBinary->setEnabled(hasProject);
-  m_buildOptions->setEnabled(hasProject);
-  m_makeRelative->setEnabled(hasProject);
-  for (QAction* action : m_addActions) action->setEnabled(hasProject);
+  const TreeNode* node = m_ws.Tree().Selected();
+  const auto applies = [this, node](NodeCommand command) { return CommandApplies(command, m_ws, node); };
+  m_createProcFile->setEnabled(applies(NodeCommand::CreateProcessFile));
+  m_addBinary->setEnabled(applies(NodeCommand::AddBinary));
+  m_buildOptions->setEnabled(applies(NodeCommand::BuildOptions));
+  m_makeRelative->setEnabled(applies(NodeCommand::MakePathsRelative));
+  const NodeCommand adds[] = {NodeCommand::AddCSource, NodeCommand::AddAssmSource, NodeCommand::AddExport,
+                              NodeCommand::AddImport};
+  for (std::size_t i = 0; i < m_addActions.size(); ++i) m_addActions[i]->setEnabled(applies(adds[i]));
   UpdateNodeActions();
 }
 
@@ -549,6 +701,7 @@ void MainForm::OnCurrentChanged() {
     m_ws.Tree().Select(ProjectTreeModel::NodeOf(m_tree->currentIndex()));
     m_syncingSelection = false;
   }
+  NoteSelection();
   PTreeClick();
   UpdateNodeActions();
 }

@@ -3,6 +3,7 @@
 #include <QKeySequence>
 #include <QMainWindow>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,11 +15,14 @@ class QDropEvent;
 class QPoint;
 class QDockWidget;
 class QTabWidget;
+class QFileSystemWatcher;
 class QLabel;
+class QLineEdit;
 class QTimer;
 class QMenu;
 class QSplitter;
 class QTreeView;
+class QUndoStack;
 
 namespace vornel {
 
@@ -37,6 +41,7 @@ class SettingsDialog;
 class ProjectTreeModel;
 class SettingsPanel;
 class SourcePanel;
+struct ProjectState;
 
 // The main window: the project tree, a splitter and the detail panel of the
 // selected node. Command handlers ask through Dialogs, call one workspace
@@ -117,10 +122,17 @@ class MainForm : public QMainWindow {
   // The context menu of a node: the commands that act on it.
   QMenu* NodeMenu(const TreeNode* node);
 
+  // Undo and redo of the project's changes.
+  QUndoStack* History() const { return m_history; }
+  // Puts the project back to a state of the history and shows it.
+  void RestoreProject(const ProjectState& state);
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // Start-up: the settings file, the window placement, the configurations.
@@ -149,6 +161,13 @@ class MainForm : public QMainWindow {
   void AddSources(NodeKind categoryKind);
   void OpenProjectFile(const std::string& path);
   void ShowPendingCount();
+  // Find in the tree: Ctrl+F opens the filter field; the tree keeps the nodes
+  // whose file or entry name holds its text, and the categories.
+  void FindInTreeClick();
+  void ApplyFilter();
+  // "N errors, M warnings" of the Issues list, in the status bar.
+  void ShowIssueCounts();
+  void StepIssue(int step);
   // After a command: the lists and fields that mirror the workspace.
   void RefreshViews();
   void OnCurrentChanged();
@@ -157,13 +176,38 @@ class MainForm : public QMainWindow {
   // The enabled state of the commands on the selected node.
   void UpdateNodeActions();
   void ShowTreeMenu(const QPoint& position);
+  // Shift+F10 and the menu key: the context menu of the current node.
+  void ShowCurrentNodeMenu();
   void CopyPathClick();
   void OpenFolderClick();
+  // "Open in editor": a source or LLVM file, with the editor command or the desktop's opener.
+  void OpenInEditorClick();
+  bool IsEditable(const TreeNode* node) const;
   void ExpandProject();
   // Selects and shows the newest item of a category that had `before` items.
   void SelectAdded(NodeKind categoryKind, int before);
   int ItemCount(NodeKind categoryKind) const;
   void BuildHelpMenu();
+  // The tree follows the disk: the watched paths follow the tree, and a
+  // change reported on them marks the nodes again (after a short calm, so a
+  // build's burst of changes is read once).
+  void WatchFiles();
+  void WatchFilesSoon();
+  void RecheckDisk();
+  // The history: a change noticed (the workspace tells every one) becomes one
+  // step once its command or field edit has ended.
+  void SetUpHistory();
+  // Opening or creating a project starts a new history; saved: the state
+  // now is the one on disk.
+  void ResetHistory(bool saved);
+  void NoteChange();
+  void FinishChange();
+  void NoteSelection();
+  QString FieldChangeName(const QWidget* field) const;
+  // The docks' places and sizes, the splitter and the output pane's tab, as
+  // one printable text for the settings file, and back.
+  std::string SavedLayout() const;
+  void RestoreLayout();
   // Keeps the window on the screen its bounds fall on.
   void ClampToScreen();
 
@@ -173,6 +217,7 @@ class MainForm : public QMainWindow {
   ProjectTreeModel* m_model = nullptr;
   QSplitter* m_splitter = nullptr;
   QTreeView* m_tree = nullptr;
+  QLineEdit* m_filter = nullptr;
   SettingsPanel* m_settingsPanel = nullptr;
   BinaryPanel* m_binaryPanel = nullptr;
   SourcePanel* m_sourcePanel = nullptr;
@@ -197,6 +242,7 @@ class MainForm : public QMainWindow {
   ImageView* m_imageView = nullptr;
   RunCommands* m_runCommands = nullptr;
   QLabel* m_pendingLabel = nullptr;
+  QLabel* m_issueLabel = nullptr;
   QTimer* m_timer = nullptr;
   bool m_inTick = false;
   std::vector<QWidget*> m_panels;
@@ -207,7 +253,20 @@ class MainForm : public QMainWindow {
   QAction* m_renameItem = nullptr;
   QAction* m_copyPath = nullptr;
   QAction* m_openFolder = nullptr;
+  QAction* m_openInEditor = nullptr;
   bool m_syncingSelection = false;
+  bool m_clampedShown = false;
+  QFileSystemWatcher* m_watcher = nullptr;
+  QUndoStack* m_history = nullptr;
+  std::unique_ptr<ProjectState> m_stable;
+  bool m_changePending = false;
+  bool m_restoring = false;
+  // The name of the change the running command makes; empty for a field's edit.
+  QString m_commandName;
+  QString m_pendingName;
+  const QWidget* m_pendingField = nullptr;
+  QTimer* m_diskCalm = nullptr;
+  bool m_watchSoon = false;
 };
 
 }  // namespace vornel

@@ -2,14 +2,17 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QPainter>
 #include <QPalette>
 #include <QStyle>
 
 #include "platform/files.h"
+#include "project/node_names.h"
 #include "ui/widget_text.h"
 #include "toolchain/tool_runs.h"
 
 namespace vornel {
+
 
 namespace {
 
@@ -44,6 +47,33 @@ QVariant ProjectTreeModel::PathToolTip(const TreeNode& node) const {
   // it, a relative one taken from the project folder.
   if (!IsFileKind(node.Kind())) return {};
   return Local(m_resolve ? m_resolve(node.Text()) : node.Text());
+}
+
+void ProjectTreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  QStyledItemDelegate::paint(painter, option, index);
+  const QString folder = index.data(ProjectTreeModel::kFolderRole).toString();
+  if (folder.isEmpty()) return;
+  QStyleOptionViewItem item(option);
+  initStyleOption(&item, index);
+  const QWidget* widget = option.widget;
+  QStyle* style = widget ? widget->style() : QApplication::style();
+  const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget);
+  const int gap = item.fontMetrics.horizontalAdvance(QStringLiteral("  "));
+  const QRect rest = text.adjusted(item.fontMetrics.horizontalAdvance(item.text) + gap, 0, 0, 0);
+  if (rest.width() <= gap) return;
+  painter->save();
+  const bool selected = option.state & QStyle::State_Selected;
+  painter->setPen(option.palette.color(selected ? QPalette::Normal : QPalette::Disabled,
+                                       selected ? QPalette::HighlightedText : QPalette::Text));
+  painter->drawText(rest, Qt::AlignLeft | Qt::AlignVCenter, item.fontMetrics.elidedText(folder, Qt::ElideMiddle, rest.width()));
+  painter->restore();
+}
+
+QSize ProjectTreeDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  QSize size = QStyledItemDelegate::sizeHint(option, index);
+  const QString folder = index.data(ProjectTreeModel::kFolderRole).toString();
+  if (!folder.isEmpty()) size.rwidth() += option.fontMetrics.horizontalAdvance(QStringLiteral("  ") + folder);
+  return size;
 }
 
 QVariant ProjectTreeModel::PlaceholderForeground(const TreeNode& node) {
@@ -111,6 +141,15 @@ QVariant MissingFileDecoration(const TreeNode& node, int role) {
   return {};
 }
 
+// An LLVM file whose C source changed after it was compiled.
+QVariant OutOfDateDecoration(const TreeNode& node, int role) {
+  if (!node.OutOfDate()) return {};
+  if (role == Qt::DecorationRole) return QApplication::style()->standardIcon(QStyle::SP_BrowserReload);
+  if (role == Qt::ToolTipRole)
+    return QObject::tr("Out of date: its C source changed after it was compiled\n%1").arg(Local(node.Text()));
+  return {};
+}
+
 }  // namespace
 
 QVariant ProjectTreeModel::RunStateDecoration(const TreeNode& node, int role) const {
@@ -143,11 +182,17 @@ QVariant ProjectTreeModel::data(const QModelIndex& index, int role) const {
   if (!node) return {};
   switch (role) {
     case Qt::DisplayRole:
+      if (IsFileKind(node->Kind()) && m_projectFolder) return Local(NameOfFileNode(*m_projectFolder, node->Text()).name);
+      return Local(node->Text());
+    case kFolderRole:
+      if (IsFileKind(node->Kind()) && m_projectFolder) return Local(NameOfFileNode(*m_projectFolder, node->Text()).folder);
+      return {};
     case Qt::EditRole: return Local(node->Text());
     case Qt::DecorationRole:
     case Qt::ToolTipRole:
       // A missing file's mark comes first, then the last run's state, then the kind.
       if (QVariant missing = MissingFileDecoration(*node, role); missing.isValid()) return missing;
+      if (QVariant stale = OutOfDateDecoration(*node, role); stale.isValid()) return stale;
       if (QVariant run = RunStateDecoration(*node, role); run.isValid()) return run;
       return role == Qt::DecorationRole ? KindIcon(*node) : PathToolTip(*node);
     case Qt::ForegroundRole: return PlaceholderForeground(*node);

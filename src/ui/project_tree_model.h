@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractItemModel>
+#include <QStyledItemDelegate>
 #include <functional>
 
 #include "project/project_tree.h"
@@ -37,6 +38,11 @@ class ProjectTreeModel : public QAbstractItemModel, private TreeObserver {
   void SetRenameHandler(std::function<void(TreeNode*, std::string)> handler) { m_rename = std::move(handler); }
   // The whole path of a file node's stored text, for its tooltip.
   void SetPathResolver(std::function<std::string(const std::string&)> resolve) { m_resolve = std::move(resolve); }
+  // File nodes inside this folder show their path relative to it; the
+  // string is the workspace's own and is read at each paint.
+  void SetProjectFolder(const std::string* folder) { m_projectFolder = folder; }
+  // A file node outside the project folder: its folder, shown in grey after the name.
+  static constexpr int kFolderRole = Qt::UserRole + 1;
   // Sources show their last run's state from these runs; none when null.
   void SetRunStates(const ToolRuns* runs) { m_runs = runs; }
 
@@ -69,6 +75,15 @@ class ProjectTreeModel : public QAbstractItemModel, private TreeObserver {
   std::function<void(TreeNode*, std::string)> m_rename;
   std::function<std::string(const std::string&)> m_resolve;
   const ToolRuns* m_runs = nullptr;
+  const std::string* m_projectFolder = nullptr;
+};
+
+// Paints a file node's folder in grey after its name.
+class ProjectTreeDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
 
 }  // namespace vornel

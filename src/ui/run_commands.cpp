@@ -137,6 +137,7 @@ void RunCommands::RefreshSource(const std::string& source) {
 void RunCommands::RunStarted(const ToolRun& run) {
   emit RunsStarted();
   m_pane.RunStarted(run.id, Local(RunHeaderText(run)));
+  m_pane.StartIssuesOf(run.id, Local(run.source));
   RefreshSource(run.source);
 }
 

@@ -15,10 +15,15 @@ QRect ClampedBounds(const QRect& bounds, const QRect& available) {
   return {left, top, width, height};
 }
 
-QRect BoundsOnScreen(const QRect& bounds) {
+QRect ClampedClientBounds(const QRect& client, const QMargins& frame, const QRect& available) {
+  if (!available.isValid()) return client;
+  return ClampedBounds(client.marginsAdded(frame), available).marginsRemoved(frame);
+}
+
+QRect BoundsOnScreen(const QRect& bounds, const QMargins& frame) {
   QScreen* screen = QGuiApplication::screenAt(bounds.center());
   if (!screen) screen = QGuiApplication::primaryScreen();
-  return screen ? ClampedBounds(bounds, screen->availableGeometry()) : bounds;
+  return screen ? ClampedClientBounds(bounds, frame, screen->availableGeometry()) : bounds;
 }
 
 }  // namespace vornel

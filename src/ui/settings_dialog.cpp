@@ -1,7 +1,6 @@
 #include "ui/settings_dialog.h"
 
 #include <QCompleter>
-#include <QFileSystemModel>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,6 +9,7 @@
 
 #include "project/workspace.h"
 #include "ui/dialogs.h"
+#include "ui/path_completer.h"
 #include "ui/widget_text.h"
 
 namespace vornel {
@@ -23,21 +23,19 @@ SettingsDialog::SettingsDialog(Dialogs& dialogs, QWidget* parent) : QDialog(pare
   auto* grid = new QGridLayout(this);
   int row = 0;
   // Paths can be typed or pasted, completed from the file system.
-  m_files = new QFileSystemModel(this);
-  auto addRow = [&](const char* name, const char* caption, bool isPath, const char* buttonName) {
+  auto addRow = [&](const char* name, const char* caption, bool isPath, const char* buttonName,
+                    const char* buttonCaption = nullptr) {
     auto* edit = new QLineEdit(this);
     edit->setObjectName(QString::fromUtf8(name));
     edit->setMinimumWidth(420);
     edit->setClearButtonEnabled(isPath);
-    if (isPath) {
-      auto* completer = new QCompleter(m_files, edit);
-      completer->setCompletionMode(QCompleter::PopupCompletion);
-      edit->setCompleter(completer);
-    }
-    grid->addWidget(new QLabel(QString::fromUtf8(caption), this), row++, 0, 1, 2);
+    if (isPath) m_completers.push_back(new PathCompleter(edit));
+    auto* label = new QLabel(QString::fromUtf8(caption), this);
+    label->setBuddy(edit);
+    grid->addWidget(label, row++, 0, 1, 2);
     grid->addWidget(edit, row, 0);
     if (buttonName) {
-      auto* button = new QPushButton(tr("Browse..."), this);
+      auto* button = new QPushButton(QString::fromUtf8(buttonCaption), this);
       button->setObjectName(QString::fromUtf8(buttonName));
       button->setAutoDefault(false);
       grid->addWidget(button, row, 1);
@@ -46,16 +44,18 @@ SettingsDialog::SettingsDialog(Dialogs& dialogs, QWidget* parent) : QDialog(pare
     ++row;
     return edit;
   };
-  m_clang = addRow("CLangEdit", "CLang path:", true, "CLangBtn");
-  m_clangParams = addRow("CLangParamsEdit", "CLang command line options", false, nullptr);
+  // Every label and button has a letter of its own; a label's letter goes to its field.
+  m_clang = addRow("CLangEdit", "C&Lang path:", true, "CLangBtn", "&Browse...");
+  m_clangParams = addRow("CLangParamsEdit", "CLang command line o&ptions", false, nullptr);
   // Typed rather than browsed: usually a bare name such as distcc, found in PATH.
-  m_clangLauncher = addRow("CLangLauncherEdit", "Compiler launcher (such as distcc; empty for none):", false, nullptr);
+  m_clangLauncher =
+      addRow("CLangLauncherEdit", "Compiler la&uncher (such as distcc; empty for none):", false, nullptr);
   m_clangParams->setToolTip(
       tr("Given after the project's build options. The output path follows \"-o\": these options may end with "
          "\"-o\"; when they do not, \"-o\" is added before the output path."));
-  m_llvm2asm = addRow("llvm2asmEdit", "LLVM to ASSM path:", true, "llvm2asmBtn");
-  m_assm = addRow("AssmEdit", "Assembler path:", true, "AssmBtn");
-  m_editor = addRow("EditorEdit", "Editor command (%f: the file, %l: the line; empty: the desktop's default)", false,
+  m_llvm2asm = addRow("llvm2asmEdit", "LL&VM to ASSM path:", true, "llvm2asmBtn", "Bro&wse...");
+  m_assm = addRow("AssmEdit", "Asse&mbler path:", true, "AssmBtn", "Brow&se...");
+  m_editor = addRow("EditorEdit", "&Editor command (%f: the file, %l: the line; empty: the desktop's default)", false,
                     nullptr);
 
   // Which file these settings live in: the window and vornel read the same one.
@@ -65,10 +65,10 @@ SettingsDialog::SettingsDialog(Dialogs& dialogs, QWidget* parent) : QDialog(pare
   m_file->setWordWrap(true);
   grid->addWidget(m_file, row++, 0, 1, 2);
 
-  auto* ok = new QPushButton(tr("OK"), this);
+  auto* ok = new QPushButton(tr("&OK"), this);
   ok->setObjectName("BitBtn2");
   ok->setDefault(true);
-  auto* cancel = new QPushButton(tr("Cancel"), this);
+  auto* cancel = new QPushButton(tr("&Cancel"), this);
   cancel->setObjectName("BitBtn1");
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
@@ -80,8 +80,7 @@ SettingsDialog::SettingsDialog(Dialogs& dialogs, QWidget* parent) : QDialog(pare
 }
 
 void SettingsDialog::Load(const Workspace& workspace) {
-  if (!m_watching) m_files->setRootPath(QString());
-  m_watching = true;
+  for (PathCompleter* completer : m_completers) completer->Forget();
   m_clang->setText(Local(workspace.CLangPath));
   m_clangParams->setText(Local(workspace.CLangParams));
   m_clangLauncher->setText(Local(workspace.CLangLauncher));

@@ -2,13 +2,15 @@
 
 #include <QDialog>
 
-class QFileSystemModel;
 class QLabel;
+#include <vector>
+
 class QLineEdit;
 
 namespace vornel {
 
 class Dialogs;
+class PathCompleter;
 class Workspace;
 
 // "Settings": the tool paths and the compiler options. Holds nothing between
@@ -31,9 +33,7 @@ class SettingsDialog : public QDialog {
   void Browse(QLineEdit* edit);
 
   Dialogs& m_dialogs;
-  // Watches the file system only once the dialog is first used, not from start-up.
-  QFileSystemModel* m_files;
-  bool m_watching = false;
+  std::vector<PathCompleter*> m_completers;
   QLineEdit* m_clang;
   QLineEdit* m_clangParams;
   QLineEdit* m_clangLauncher;

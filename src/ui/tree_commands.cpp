@@ -6,6 +6,8 @@
 #include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QStatusBar>
@@ -15,30 +17,39 @@
 #include <filesystem>
 
 #include "platform/paths.h"
+#include "project/command_rules.h"
 #include "project/dropped_files.h"
+#include "project/entries.h"
 #include "project/removal.h"
 #include "toolchain/tool_commands.h"
 #include "ui/dialogs.h"
 #include "ui/main_form.h"
 #include "ui/project_tree_model.h"
+#include "ui/run_commands.h"
 #include "ui/widget_text.h"
 
 namespace vornel {
 
 namespace {
 
-bool IsFileNode(const TreeNode* node) {
-  return node && IsFileKind(node->Kind());
-}
+bool IsFileNode(const TreeNode* node) { return node && IsFileKind(node->Kind()); }
 
 }  // namespace
 
 void MainForm::UpdateNodeActions() {
   const TreeNode* node = m_ws.Tree().Selected();
-  m_removeItem->setEnabled(IsRemovable(node));
-  m_renameItem->setEnabled(node != nullptr && node->Kind() != nkEmpty);
-  m_copyPath->setEnabled(IsFileNode(node));
-  m_openFolder->setEnabled(IsFileNode(node));
+  m_removeItem->setEnabled(CommandApplies(NodeCommand::Remove, m_ws, node));
+  m_renameItem->setEnabled(CommandApplies(NodeCommand::Rename, m_ws, node));
+  m_copyPath->setEnabled(CommandApplies(NodeCommand::CopyPath, m_ws, node));
+  m_openFolder->setEnabled(CommandApplies(NodeCommand::OpenFolder, m_ws, node));
+  m_openInEditor->setEnabled(CommandApplies(NodeCommand::OpenInEditor, m_ws, node));
+}
+
+bool MainForm::IsEditable(const TreeNode* node) const { return CommandApplies(NodeCommand::OpenInEditor, m_ws, node); }
+
+void MainForm::OpenInEditorClick() {
+  const TreeNode* node = m_ws.Tree().Selected();
+  if (IsEditable(node)) m_runCommands->OpenIssue(Local(m_ws.ResolvedPath(node->Text())), 1);
 }
 
 void MainForm::RemoveItemClick() {
@@ -46,6 +57,7 @@ void MainForm::RemoveItemClick() {
   if (!IsRemovable(node)) return;
   if (!m_dialogs.AskYesNo(this, tr("Remove from project"), Local(RemovalQuestion(m_ws, node)))) return;
   const std::string text = node->Text();
+  m_commandName = tr("Remove %1").arg(Local(IsFileNode(node) ? ExtractFileName(text) : text));
   RemoveFromProject(m_ws, node);
   if (const TreeNode* selected = m_ws.Tree().Selected()) m_tree->scrollTo(m_model->IndexOf(selected));
   statusBar()->showMessage(tr("Removed %1 from the project").arg(Local(text)));
@@ -61,7 +73,7 @@ void MainForm::RenameItemClick() {
 
 void MainForm::CopyPathClick() {
   const TreeNode* node = m_ws.Tree().Selected();
-  if (IsFileNode(node)) QApplication::clipboard()->setText(Local(node->Text()));
+  if (IsFileNode(node)) QApplication::clipboard()->setText(Local(m_ws.ResolvedPath(node->Text())));
 }
 
 void MainForm::OpenFolderClick() {
@@ -84,25 +96,32 @@ QMenu* MainForm::NodeMenu(const TreeNode* node) {
   const NodeKind kind = node->Kind();
   if (kind == nkCSource) menu->addAction(m_clangSelected);
   if (kind == nkAssmSource) menu->addAction(m_assemblerSelected);
-  // A category offers its own Add command.
-  switch (kind) {
-    case nkCSources: menu->addAction(m_addActions[0]); break;
-    case nkAssmSources: menu->addAction(m_addActions[1]); break;
-    case nkExports: menu->addAction(m_addActions[2]); break;
-    case nkImports: menu->addAction(m_addActions[3]); break;
-    case nkBinaries: menu->addAction(m_addBinary); break;
-    default: break;
+  // A category offers its own Add command, the root Save.
+  const std::pair<NodeCommand, QAction*> offered[] = {
+      {NodeCommand::AddCSource, m_addActions[0]}, {NodeCommand::AddAssmSource, m_addActions[1]},
+      {NodeCommand::AddExport, m_addActions[2]},  {NodeCommand::AddImport, m_addActions[3]},
+      {NodeCommand::AddBinary, m_addBinary},      {NodeCommand::SaveProject, m_saveProject}};
+  for (const auto& [command, action] : offered) {
+    if (NodeMenuOffers(command, node)) menu->addAction(action);
   }
-  if (!node->Parent()) menu->addAction(m_saveProject);
   if (!menu->isEmpty()) menu->addSeparator();
-  if (IsRemovable(node)) menu->addAction(m_removeItem);
-  if (kind != nkEmpty) menu->addAction(m_renameItem);
-  if (IsFileNode(node)) {
+  const auto applies = [this, node](NodeCommand command) { return CommandApplies(command, m_ws, node); };
+  if (applies(NodeCommand::Remove)) menu->addAction(m_removeItem);
+  if (applies(NodeCommand::Rename)) menu->addAction(m_renameItem);
+  if (applies(NodeCommand::CopyPath)) {
     menu->addSeparator();
+    if (applies(NodeCommand::OpenInEditor)) menu->addAction(m_openInEditor);
     menu->addAction(m_copyPath);
     menu->addAction(m_openFolder);
   }
   return menu;
+}
+
+void MainForm::ShowCurrentNodeMenu() {
+  const QModelIndex current = m_tree->currentIndex();
+  if (!current.isValid()) return;
+  m_tree->scrollTo(current);
+  ShowTreeMenu(m_tree->visualRect(current).center());
 }
 
 void MainForm::ShowTreeMenu(const QPoint& position) {
@@ -155,6 +174,7 @@ void MainForm::dropEvent(QDropEvent* event) {
   }
   if (paths.empty()) return;
   event->acceptProposedAction();
+  m_commandName = tr("Drop files");
   RunCommand([this, &paths] { AddDroppedFiles(paths); });
 }
 
@@ -189,6 +209,51 @@ void MainForm::AddDroppedFiles(const std::vector<std::string>& paths) {
     m_dialogs.ShowError(this, tr("Only .c, .llvm, .asm, .s, .assm and .bin files can be added. Not added:\n%1")
                                   .arg(names(files.unknown)));
   }
+}
+
+void MainForm::FindInTreeClick() {
+  m_filter->show();
+  m_filter->setFocus(Qt::ShortcutFocusReason);
+  m_filter->selectAll();
+}
+
+void MainForm::ApplyFilter() {
+  const QString text = m_filter->text();
+  const TreeNode* root = m_ws.Tree().Root();
+  if (!root) return;
+  for (int c = 0; c < root->ChildCount(); ++c) {
+    const TreeNode* category = root->Child(c);
+    const QModelIndex parent = m_model->IndexOf(category);
+    for (int row = 0; row < category->ChildCount(); ++row) {
+      const TreeNode* node = category->Child(row);
+      const QModelIndex index = m_model->IndexOf(node);
+      // The shown name (a file's short name, an entry's title) and, for an entry, its text.
+      bool keep = text.isEmpty();
+      if (!keep && node->Kind() != nkEmpty) {
+        keep = index.data(Qt::DisplayRole).toString().contains(text, Qt::CaseInsensitive);
+        if (!keep && IsFileNode(node)) keep = Local(ExtractFileName(node->Text())).contains(text, Qt::CaseInsensitive);
+        const int entry = EntryNodeIndex(node);
+        if (!keep && entry >= 0) {
+          const auto& list = node->Kind() == nkExport ? m_ws.ExportList() : m_ws.ImportList();
+          if (static_cast<std::size_t>(entry) < list.size())
+            keep = Local(list[static_cast<std::size_t>(entry)]).contains(text, Qt::CaseInsensitive);
+        }
+      }
+      m_tree->setRowHidden(row, parent, !keep);
+    }
+  }
+}
+
+bool MainForm::eventFilter(QObject* watched, QEvent* event) {
+  // Escape in the filter field clears it and goes back to the tree.
+  if (watched == m_filter && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    m_filter->clear();
+    m_filter->hide();
+    m_tree->setFocus();
+    return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 }  // namespace vornel

@@ -1,9 +1,14 @@
 // The main window's title, its place on the screen and the Help menu.
 #include <QAction>
+#include <QDataStream>
+#include <QIODevice>
 #include <QDialog>
+#include <QSplitter>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 
+#include "ui/build_output_pane.h"
 #include "ui/dialogs.h"
 #include "ui/help_dialogs.h"
 #include "ui/main_form.h"
@@ -22,7 +27,50 @@ void MainForm::UpdateTitle() {
   setWindowTitle(Local(root->Text()) + (m_ws.Modified() ? "*" : "") + " - " + app);
 }
 
-void MainForm::ClampToScreen() { setGeometry(BoundsOnScreen(geometry())); }
+void MainForm::ClampToScreen() {
+  // The frame counts: clamping the client area alone put the title bar above the screen.
+  const QRect client = geometry();
+  const QRect frame = frameGeometry();
+  const QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                         frame.bottom() - client.bottom());
+  const QRect clamped = BoundsOnScreen(client, margins);
+  if (clamped != client && !isMaximized()) setGeometry(clamped);
+}
+
+void MainForm::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  // The window manager tells the frame only once the window is mapped.
+  if (m_clampedShown) return;
+  m_clampedShown = true;
+  QTimer::singleShot(0, this, &MainForm::ClampToScreen);
+}
+
+namespace {
+constexpr quint32 kLayoutVersion = 1;
+}  // namespace
+
+std::string MainForm::SavedLayout() const {
+  QByteArray bytes;
+  QDataStream out(&bytes, QIODevice::WriteOnly);
+  out << kLayoutVersion << saveState(static_cast<int>(kLayoutVersion)) << m_splitter->saveState()
+      << qint32(m_outputPane->CurrentTab());
+  return bytes.toBase64().toStdString();
+}
+
+void MainForm::RestoreLayout() {
+  if (m_ws.WindowLayout.empty()) return;
+  QByteArray bytes = QByteArray::fromBase64(QByteArray::fromStdString(m_ws.WindowLayout));
+  QDataStream in(&bytes, QIODevice::ReadOnly);
+  quint32 version = 0;
+  QByteArray window, splitter;
+  qint32 tab = 0;
+  in >> version >> window >> splitter >> tab;
+  // A layout of another version or a damaged one leaves the designed layout.
+  if (in.status() != QDataStream::Ok || version != kLayoutVersion) return;
+  restoreState(window, static_cast<int>(kLayoutVersion));
+  m_splitter->restoreState(splitter);
+  m_outputPane->SetCurrentTab(tab);
+}
 
 void MainForm::BuildHelpMenu() {
   QMenu* help = menuBar()->addMenu(tr("&Help"));

@@ -134,6 +134,7 @@ TEST_F(BuildAllTest, ToolsThatCannotStartAndResultsThatCannotJoinAreFailures) {
 }
 
 TEST_F(BuildAllTest, AProcessFileThatCannotBeWrittenFailsTheBuild) {
+  (void)m_ws.AddBinaries({m_dir.Write("x.bin", "1")});  // without one no process file is written at all
   m_ws.SetProjectDir(m_dir.Path("gone/"));
   BuildAll build(m_ws, m_runs, m_poll);
   Build(build);

@@ -405,8 +405,9 @@ TEST_F(EntryPanels, HandlersActOnlyOnAValidEntryOfTheirKind) {
       {"root", Node("demo"), false, false},
       {"export category", Node("Exported procedures"), false, false},
       {"binary object", Node(dir.Path("obj.BIN")), false, false},
-      {"index past the end", Node("Export 99"), false, false},
-      {"index not a number", Node("Import x"), false, false},
+      // A node renamed in place stands for the entry at its place, whatever its text says.
+      {"renamed to another number", Node("Export 99"), true, false},
+      {"renamed without a number", Node("Import x"), false, true},
       {"export node", Node("Export 0"), true, false},
       {"import node", Node("Import 0"), false, true},
   };

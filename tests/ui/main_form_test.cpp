@@ -49,7 +49,7 @@ class MainFormTest : public WindowTest {
 
     QStringList menus;
     for (QAction* menu : m_form->menuBar()->actions()) menus << menu->text().remove('&');
-    QCOMPARE(menus, QStringList({"Files", "Project", "Run", "Settings", "Help"}));
+    QCOMPARE(menus, QStringList({"Files", "Edit", "Project", "Run", "Settings", "Help"}));
     auto items = [this](const char* menu) {
       QStringList texts;
       for (QAction* item : m_form->findChild<QMenu*>(menu)->actions()) texts << item->text().remove('&');

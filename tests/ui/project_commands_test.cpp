@@ -90,7 +90,7 @@ class ProjectCommandsTest : public WindowTest {
 
     // The recent item opens exactly its path, "&" included.
     QVERIFY(ActionEnabled(m_form.get(), "LastprojectsItem"));
-    QCOMPARE(RecentCaptions(), QStringList{QString(saved).replace("&", "&&")});
+    QCOMPARE(RecentCaptions(), QStringList{"&1 " + QString(saved).replace("&", "&&")});
     Ws().Settings().taskId = "ff";
     m_dialogs->yesNo.push_back(false);
     m_form->findChild<QMenu*>("Lastprojects")->actions().first()->trigger();

@@ -94,7 +94,7 @@ class WindowMannersTest : public WindowTest {
         itemKeys << itemKey.toString();
       }
     }
-    QCOMPARE(menuKeys, QStringList({"Alt+F", "Alt+P", "Alt+R", "Alt+S", "Alt+H"}));
+    QCOMPARE(menuKeys, QStringList({"Alt+F", "Alt+E", "Alt+P", "Alt+R", "Alt+S", "Alt+H"}));
   }
 
   // Through real key presses: Alt and the menu's letter open it, the item's letter then
@@ -397,9 +397,9 @@ class WindowMannersTest : public WindowTest {
       return shown;
     };
     QCOMPARE(names(Category(nkCSources)->Child(0)),
-             QStringList({"CLangcompileselected", "RemoveItem", "RenameItem", "CopyPath", "OpenFolder"}));
+             QStringList({"CLangcompileselected", "RemoveItem", "RenameItem", "OpenInEditor", "CopyPath", "OpenFolder"}));
     QCOMPARE(names(Category(nkAssmSources)->Child(0)),
-             QStringList({"Assemblercompileselected", "RemoveItem", "RenameItem", "CopyPath", "OpenFolder"}));
+             QStringList({"Assemblercompileselected", "RemoveItem", "RenameItem", "OpenInEditor", "CopyPath", "OpenFolder"}));
     QCOMPARE(names(Category(nkImports)->Child(0)), QStringList({"RemoveItem", "RenameItem"}));
     QCOMPARE(names(Category(nkExports)), QStringList({"AddExport", "RenameItem"}));
     QCOMPARE(names(Ws().Tree().Root()), QStringList({"Saveproject", "RenameItem"}));
@@ -447,7 +447,7 @@ class WindowMannersTest : public WindowTest {
     QCOMPARE(m_dialogs->errors, QStringList{"Max allowable memory: '12abc' is not a valid integer value."});
 
     QVERIFY(Find<QPushButton>("ISetOK")->isDefault());
-    QCOMPARE(Find<QPushButton>("CLangBtn")->text(), QString("Browse..."));
+    QCOMPARE(Find<QPushButton>("CLangBtn")->text(), QString("&Browse..."));
     QVERIFY(!Find<QLineEdit>("CLangEdit")->isReadOnly());
     QVERIFY(Find<QLineEdit>("CLangEdit")->completer());
   }

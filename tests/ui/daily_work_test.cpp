@@ -1,0 +1,416 @@
+// The window in daily use: faults met by driving it for real, and the tree
+// following the disk.
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QDockWidget>
+#include <QMenu>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QUrl>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeView>
+#include <QUndoStack>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+
+#include "project/entries.h"
+#include "ui/build_output_pane.h"
+#include "ui/run_commands.h"
+#include "ui/main_form.h"
+#include "ui/path_completer.h"
+#include "ui/project_tree_model.h"
+#include "ui/screen_bounds.h"
+#include "ui_test_support.h"
+
+using namespace vornel;
+
+class DailyWorkTest : public WindowTest {
+  Q_OBJECT
+
+ private:
+  ProjectTreeModel* Model() { return static_cast<ProjectTreeModel*>(m_form->Tree()->model()); }
+  void ShowActive(QWidget* widget) {
+    widget->show();
+    QApplication::setActiveWindow(widget);
+    QVERIFY(QTest::qWaitForWindowActive(widget));
+  }
+  QPoint Centre(const TreeNode* node) { return m_form->Tree()->visualRect(Model()->IndexOf(node)).center(); }
+
+ private slots:
+  void init() { StartWindow(); }
+  void cleanup() { FinishWindow(); }
+
+  void pathCompletionIsQuickAndAClickOutsideReachesItsTarget() {
+    // A folder of 2,000 files, as /usr/bin is.
+    const QString folder = m_dir->filePath("bin");
+    for (int i = 0; i < 2000; ++i) Write(QString("bin/tool%1").arg(i, 4, 10, QChar('0')), "");
+    auto* dialog = m_form->findChild<QDialog*>("SetForm");
+    QVERIFY(dialog);
+    auto* clang = dialog->findChild<QLineEdit*>("CLangEdit");
+    auto* params = dialog->findChild<QLineEdit*>("CLangParamsEdit");
+    ShowActive(dialog);
+    clang->setFocus();
+    clang->clear();
+    QElapsedTimer shown;
+    shown.start();
+    QTest::keyClicks(clang, folder + "/tool19");
+    QAbstractItemView* popup = clang->completer()->popup();
+    QTRY_VERIFY_WITH_TIMEOUT(popup->isVisible(), 5000);
+    qInfo("completion popup for a folder of 2000 files shown after %lld ms", static_cast<long long>(shown.elapsed()));
+    QCOMPARE(popup->model()->rowCount() > 0 ? clang->completer()->completionCount() : 0, 100);
+
+    // The click on the next field closes the popup and gives that field the keys. While a
+    // popup is open the window system hands every click to it, as here.
+    // The next field the popup leaves uncovered.
+    for (const char* name : {"CLangParamsEdit", "CLangLauncherEdit", "llvm2asmEdit", "AssmEdit", "EditorEdit"}) {
+      auto* field = dialog->findChild<QLineEdit*>(name);
+      const QRect onScreen(field->mapToGlobal(QPoint(0, 0)), field->size());
+      if (!QRect(popup->mapToGlobal(QPoint(0, 0)), popup->size()).intersects(onScreen)) {
+        params = field;
+        break;
+      }
+    }
+    const QPoint onParams = popup->mapFromGlobal(params->mapToGlobal(params->rect().center()));
+    QVERIFY(!popup->rect().contains(onParams));
+    QTest::mouseClick(popup, Qt::LeftButton, {}, onParams);
+    QTRY_VERIFY(!popup->isVisible());
+    QTRY_COMPARE(QApplication::focusWidget(), params);
+    params->clear();
+    QTest::keyClicks(QApplication::focusWidget(), "-O2");
+    QCOMPARE(clang->text(), folder + "/tool19");
+    QCOMPARE(params->text(), QString("-O2"));
+    dialog->hide();
+  }
+
+  void aRenamedEntryKeepsItsOwnEntry() {
+    CreateProject("demo", false);
+    for (int i = 0; i < 3; ++i) QVERIFY(TriggerAction(m_form.get(), "AddImport"));
+    Ws().ImportList() = {"p0:e0", "p1:e1", "p2:e2"};
+    TreeNode* renamed = Category(nkImports)->Child(1);
+    // F2's edit, as the tree's editor ends it.
+    QVERIFY(Model()->setData(Model()->IndexOf(renamed), QString("Start"), Qt::EditRole));
+    Click(Category(nkImports)->Child(0));
+    m_dialogs->yesNo.push_back(true);
+    QVERIFY(TriggerAction(m_form.get(), "RemoveItem"));
+    QCOMPARE(Ws().Tree().Selected(), renamed);
+    QCOMPARE(renamed->Text(), std::string("Start"));
+    QCOMPARE(Category(nkImports)->Child(1)->Text(), std::string("Import 1"));
+    auto* process = m_form->findChild<QLineEdit*>("ImpProcEdit");
+    QCOMPARE(process->text(), QString("p1"));
+    Ws().ClearModified();
+    QTest::keyClicks(process, "x");
+    QCOMPARE(Ws().ImportList(), (std::vector<std::string>{"p1x:e1", "p2:e2"}));
+    QVERIFY(Ws().Modified());
+    Click(Category(nkImports)->Child(1));
+    QCOMPARE(process->text(), QString("p2"));
+  }
+
+  void aClickOnTheNodeTheProgramSelectedDoesNotRenameIt() {
+    CreateProject("demo", false);
+    QVERIFY(TriggerAction(m_form.get(), "AddImport"));
+    QVERIFY(TriggerAction(m_form.get(), "AddImport"));
+    m_dialogs->yesNo.push_back(true);
+    QVERIFY(TriggerAction(m_form.get(), "RemoveItem"));
+    ShowActive(m_form.get());
+    const TreeNode* selected = Ws().Tree().Selected();
+    QCOMPARE(selected, Category(nkImports)->Child(0));
+    QTest::mouseClick(m_form->Tree()->viewport(), Qt::LeftButton, {}, Centre(selected));
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    const auto editors = m_form->Tree()->viewport()->findChildren<QLineEdit*>();
+    QVERIFY(std::none_of(editors.begin(), editors.end(), [](QLineEdit* e) { return e->isVisible(); }));
+    // Delete removes the node instead of erasing an editor's text.
+    m_dialogs->yesNo.push_back(true);
+    QTest::keyClick(m_form->Tree(), Qt::Key_Delete);
+    QCOMPARE(Category(nkImports)->Child(0)->Kind(), nkEmpty);
+  }
+
+  void theTreeFollowsTheDisk() {
+    CreateProject("demo", true);
+    const QString source = Write("demo/util.c", "int f(void) { return 1; }\n");
+    const QString llvm = Write("demo/util.llvm", "; compiled\n");
+    m_form->AddDroppedFiles({source.toStdString(), llvm.toStdString()});
+    TreeNode* llvmNode = Category(nkLlvmFiles)->Child(0);
+    QCOMPARE(llvmNode->Text(), llvm.toStdString());
+    QVERIFY(!llvmNode->Missing() && !llvmNode->OutOfDate());
+
+    // Deleted outside (a failed compile deletes its output): marked at once; back again: unmarked.
+    QVERIFY(QFile::remove(llvm));
+    QTRY_VERIFY_WITH_TIMEOUT(llvmNode->Missing(), 2000);
+    QCOMPARE(Model()->IndexOf(llvmNode).data(Qt::ToolTipRole).toString(), QString("File not found"));
+    Write("demo/util.llvm", "; compiled again\n");
+    QTRY_VERIFY_WITH_TIMEOUT(!llvmNode->Missing(), 2000);
+
+    // The source changed after its output: the output is out of date until it is written again.
+    namespace fs = std::filesystem;
+    fs::last_write_time(source.toStdString(), fs::last_write_time(llvm.toStdString()) + std::chrono::seconds(5));
+    QTRY_VERIFY_WITH_TIMEOUT(llvmNode->OutOfDate(), 2000);
+    QVERIFY(Model()->IndexOf(llvmNode).data(Qt::ToolTipRole).toString().startsWith("Out of date"));
+    fs::last_write_time(llvm.toStdString(), fs::last_write_time(source.toStdString()) + std::chrono::seconds(5));
+    QTRY_VERIFY_WITH_TIMEOUT(!llvmNode->OutOfDate(), 2000);
+  }
+
+  void theWholeFrameIsKeptOnTheScreen() {
+    const QRect screen(0, 0, 1600, 1000);
+    const QMargins frame(4, 30, 4, 4);
+    const struct {
+      QRect client, expected;
+    } cases[] = {
+        {{0, 0, 800, 600}, {4, 30, 800, 600}},         // title bar above the screen: moved down
+        {{0, 0, 3000, 2000}, {4, 30, 1592, 966}},      // larger than the screen (scaled twice): shrunk
+        {{1200, 800, 800, 600}, {796, 396, 800, 600}}, // off the bottom right
+        {{100, 100, 400, 300}, {100, 100, 400, 300}},  // fits with its frame: unchanged
+    };
+    for (const auto& c : cases) QCOMPARE(ClampedClientBounds(c.client, frame, screen), c.expected);
+  }
+
+  void everyChangeIsUndoneAndTheUnsavedMarkFollows() {
+    CreateProject("demo", true);
+    QVERIFY(Ws().Modified());  // a new project is not on disk: a fresh history keeps the mark
+    m_dialogs->openNames.push_back(QStringList{Write("a.c", "")});
+    QVERIFY(TriggerAction(m_form.get(), "AddCsource"));
+    QVERIFY(TriggerAction(m_form.get(), "Saveproject"));
+    QVERIFY(!Ws().Modified());
+    m_dialogs->openNames.push_back(QStringList{Write("util.c", "")});
+    QVERIFY(TriggerAction(m_form.get(), "AddCsource"));
+    QVERIFY(TriggerAction(m_form.get(), "AddImport"));
+    Click(Category(nkCSources)->Child(1));
+    m_dialogs->yesNo.push_back(true);
+    QVERIFY(TriggerAction(m_form.get(), "RemoveItem"));
+    auto* undo = m_form->findChild<QAction*>("Undo");
+    auto* redo = m_form->findChild<QAction*>("Redo");
+    QCOMPARE(undo->text(), QString("&Undo Remove util.c"));
+    QVERIFY(m_form->findChild<QMenu*>("EditItem")->actions().contains(undo));
+
+    // Typing in one field is one step, named after the field.
+    Click(Category(nkImports)->Child(0));
+    auto* process = m_form->findChild<QLineEdit*>("ImpProcEdit");
+    process->setFocus();
+    QTest::keyClicks(process, "fs");
+    QTRY_COMPARE(undo->text(), QString("&Undo Edit Process name"));
+    QCOMPARE(Ws().ImportList().front(), std::string("fs:"));
+    m_form->Tree()->setFocus();
+    undo->trigger();
+    QCOMPARE(Ws().ImportList().front(), std::string(":"));
+    QCOMPARE(undo->text(), QString("&Undo Remove util.c"));
+
+    undo->trigger();
+    QCOMPARE(Category(nkCSources)->ChildCount(), 2);
+    QCOMPARE(Category(nkCSources)->Child(1)->Text(), Write("util.c", "").toStdString());
+    undo->trigger();  // the import
+    undo->trigger();  // util.c added: back at the saved state
+    QCOMPARE(Category(nkCSources)->ChildCount(), 1);
+    QCOMPARE(Category(nkImports)->Child(0)->Kind(), nkEmpty);
+    QVERIFY(!Ws().Modified());
+    QVERIFY(!m_form->windowTitle().contains('*'));
+    QCOMPARE(undo->text(), QString("&Undo Add C-source"));  // a.c, before the save
+
+    // Redo by both keys; the mark comes back with the first step.
+    QCOMPARE(redo->shortcuts(), QList<QKeySequence>({QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")}));
+    redo->trigger();
+    QVERIFY(Ws().Modified());
+    redo->trigger();
+    redo->trigger();
+    QCOMPARE(Category(nkCSources)->ChildCount(), 1);
+    QCOMPARE(Category(nkCSources)->Child(0)->Text(), Write("a.c", "").toStdString());
+    QCOMPARE(Category(nkImports)->Child(0)->Kind(), nkImport);
+
+    // Opening a project starts a new history.
+    m_dialogs->yesNo.push_back(false);
+    m_dialogs->openName.push_back(m_dir->filePath("demo/demo.project"));
+    QVERIFY(TriggerAction(m_form.get(), "Openproject"));
+    QCOMPARE(m_form->History()->count(), 0);
+  }
+
+  void fileNodesShowShortNamesAndTheFilterFindsThem() {
+    CreateProject("demo", true);
+    const QString inside = Write("demo/src/util.c", "");
+    const QString outside = Write("other/main.c", "");
+    m_form->AddDroppedFiles({inside.toStdString(), outside.toStdString()});
+    const QModelIndex util = Model()->IndexOf(Category(nkCSources)->Child(0));
+    const QModelIndex main = Model()->IndexOf(Category(nkCSources)->Child(1));
+    QCOMPARE(util.data().toString(), QString("src/util.c"));
+    QVERIFY(!util.data(ProjectTreeModel::kFolderRole).isValid() || util.data(ProjectTreeModel::kFolderRole).toString().isEmpty());
+    QCOMPARE(main.data().toString(), QString("main.c"));
+    QCOMPARE(main.data(ProjectTreeModel::kFolderRole).toString(), m_dir->filePath("other"));
+    for (const auto& [index, path] : {std::pair{util, inside}, std::pair{main, outside}}) {
+      QCOMPARE(index.data(Qt::ToolTipRole).toString(), path);
+      QCOMPARE(index.data(Qt::EditRole).toString(), path);  // the stored text stays the path
+    }
+    QCOMPARE(Category(nkCSources)->Child(0)->Text(), inside.toStdString());
+
+    ShowActive(m_form.get());
+    m_form->Tree()->setFocus();
+    QTest::keyClick(m_form.get(), Qt::Key_F, Qt::ControlModifier);
+    auto* filter = m_form->findChild<QLineEdit*>("TreeFilter");
+    QVERIFY(filter->isVisible());
+    QTRY_COMPARE(QApplication::focusWidget(), filter);
+    QTest::keyClicks(filter, "UTIL");
+    QTreeView* tree = m_form->Tree();
+    QVERIFY(!tree->isRowHidden(util.row(), util.parent()));
+    QVERIFY(tree->isRowHidden(main.row(), main.parent()));
+    const QModelIndex binaries = Model()->IndexOf(Category(nkBinaries));
+    QVERIFY(!tree->isRowHidden(binaries.row(), binaries.parent()));  // categories stay
+    QVERIFY(tree->isRowHidden(0, binaries));                       // their placeholders go
+    // Entries are found by their text too.
+    QVERIFY(TriggerAction(m_form.get(), "AddImport"));
+    Ws().ImportList() = {"kernel:util_open"};
+    filter->setFocus();
+    filter->setText("util_open");
+    QVERIFY(!tree->isRowHidden(0, Model()->IndexOf(Category(nkImports))));
+    QVERIFY(tree->isRowHidden(util.row(), util.parent()));
+    QTest::keyClick(filter, Qt::Key_Escape);
+    QVERIFY(filter->text().isEmpty() && !filter->isVisible());
+    QVERIFY(!tree->isRowHidden(main.row(), main.parent()));
+    QCOMPARE(QApplication::focusWidget(), tree);
+  }
+
+  void aSourceOpensInTheEditor() {
+    CreateProject("demo", true);
+    const QString source = Write("demo/util.c", "");
+    m_form->AddDroppedFiles({source.toStdString()});
+    QStringList started;
+    m_form->Runs().SetEditorStarter([&](const QString& program, const QStringList& args) {
+      started << program << args;
+      return true;
+    });
+    Ws().EditorCommand = "kate %f --line %l";
+    ShowActive(m_form.get());
+    Click(Category(nkCSources)->Child(0));
+    m_form->Tree()->setFocus();
+    QTest::keyClick(m_form->Tree(), Qt::Key_Return);
+    QCOMPARE(started, QStringList({"kate", source, "--line", "1"}));
+    started.clear();
+    QVERIFY(TriggerAction(m_form.get(), "OpenInEditor"));
+    QCOMPARE(started.size(), 4);
+    // A category is not a file: Enter opens nothing.
+    started.clear();
+    Click(Category(nkCSources));
+    QTest::keyClick(m_form->Tree(), Qt::Key_Return);
+    QVERIFY(started.isEmpty());
+  }
+
+  void issuesAreKeptPerBuildAndWalkedWithF6() {
+    CreateProject("demo", false);
+    QList<QUrl> opened;
+    m_form->Runs().SetUrlOpener([&](const QUrl& url) {
+      opened << url;
+      return true;
+    });
+    BuildOutputPane* pane = m_form->OutputPane();
+    const auto run = [pane](int id, const QString& source, std::vector<Diagnostic> found) {
+      pane->StartIssuesOf(id, source);
+      pane->RunFinished(id, source, "done", !found.empty(), found);
+    };
+    run(1, "/p/a.c", {{"/p/a.c", 3, 1, Severity::Error, "old"}});
+    run(2, "/p/b.c", {{"/p/b.c", 7, 1, Severity::Warning, "unused"}, {"/p/b.h", 2, 0, Severity::Error, "bad"}});
+    QCOMPARE(pane->IssueCount(), 3);
+    run(3, "/p/a.c", {});  // a.c fixed and compiled again
+    QCOMPARE(pane->IssueCount(), 2);
+    QCOMPARE(pane->IssueCounts(), (std::pair<int, int>{1, 1}));
+
+    QVERIFY(TriggerAction(m_form.get(), "NextIssue"));
+    QVERIFY(TriggerAction(m_form.get(), "NextIssue"));
+    QVERIFY(TriggerAction(m_form.get(), "NextIssue"));  // round to the first again
+    QVERIFY(TriggerAction(m_form.get(), "PreviousIssue"));
+    QStringList files;
+    for (const QUrl& url : opened) files << url.toLocalFile();
+    QCOMPARE(files, QStringList({"/p/b.c", "/p/b.h", "/p/b.c", "/p/b.h"}));
+    QCOMPARE(m_form->findChild<QAction*>("NextIssue")->shortcut(), QKeySequence(Qt::Key_F6));
+    QCOMPARE(m_form->findChild<QAction*>("PreviousIssue")->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F6));
+
+    emit m_form->Runs().BuildEnded();
+    QCOMPARE(m_form->findChild<QLabel*>("IssueCountLabel")->text(), QString("1 error, 1 warning"));
+    CreateProject("next", false);
+    QCOMPARE(pane->IssueCount(), 0);
+    QCOMPARE(m_form->findChild<QLabel*>("IssueCountLabel")->text(), QString("0 errors, 0 warnings"));
+  }
+
+  void theLayoutIsRememberedAndAltZeroTogglesTheOutput() {
+    const QString settings = Write("VornelManager.ini", "");
+    QList<int> sizes;
+    {
+      MainForm form(*m_dialogs, settings.toStdString());
+      form.show();
+      auto* dock = form.findChild<QDockWidget*>("BuildOutputDock");
+      QCOMPARE(form.findChild<QAction*>("BuildOutputToggle")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_0));
+      dock->show();
+      form.addDockWidget(Qt::TopDockWidgetArea, dock);
+      form.OutputPane()->SetCurrentTab(1);
+      auto* splitter = form.findChild<QSplitter*>("Splitter1");
+      splitter->setSizes({200, 600});
+      sizes = splitter->sizes();
+      QVERIFY(form.close());
+    }
+    QVERIFY(QFile(settings).size() > 0);
+    MainForm again(*m_dialogs, settings.toStdString());
+    again.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&again));
+    auto* dock = again.findChild<QDockWidget*>("BuildOutputDock");
+    QCOMPARE(again.dockWidgetArea(dock), Qt::TopDockWidgetArea);
+    QVERIFY(!dock->isHidden());
+    QCOMPARE(again.OutputPane()->CurrentTab(), 1);
+    QCOMPARE(again.findChild<QSplitter*>("Splitter1")->sizes().first(), sizes.first());
+  }
+
+  void tabAndShiftF10ReachWhatTheyShould() {
+    CreateProject("demo", false);
+    ShowActive(m_form.get());
+    Click(Ws().Tree().Root());
+    m_form->Tree()->setFocus();
+    QTest::keyClick(m_form->Tree(), Qt::Key_Tab);
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(focus && focus->isVisible());
+    QVERIFY2(m_form->findChild<QWidget*>("PPanel")->isAncestorOf(focus), qPrintable(focus->objectName()));
+
+    m_form->Tree()->setFocus();
+    QTest::keyClick(m_form->Tree(), Qt::Key_F10, Qt::ShiftModifier);
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(menu && menu->objectName() == "NodeMenu");
+    menu->close();
+  }
+
+  void dialogButtonsAndRecentItemsHaveAccessLetters() {
+    for (const char* name : {"SetForm", "ISetDlg"}) {
+      auto* dialog = m_form->findChild<QDialog*>(name);
+      QVERIFY(dialog);
+      QSet<QChar> letters;
+      QStringList texts;
+      for (QPushButton* button : dialog->findChildren<QPushButton*>()) texts << button->text();
+      for (QLabel* label : dialog->findChildren<QLabel*>()) {
+        if (label->buddy()) texts << label->text();
+      }
+      QVERIFY(!texts.isEmpty());
+      for (const QString& text : texts) {
+        const qsizetype amp = text.indexOf('&');
+        QVERIFY2(amp >= 0 && amp + 1 < text.size(), qPrintable(QString(name) + ": " + text));
+        const QChar letter = text.at(amp + 1).toLower();
+        QVERIFY2(!letters.contains(letter), qPrintable(QString(name) + ": " + text));
+        letters.insert(letter);
+      }
+    }
+    Ws().RecentList() = {"/p/one.project", "/p/a&b.project"};
+    auto* recent = m_form->findChild<QMenu*>("Lastprojects");
+    QVERIFY(recent);
+    emit m_form->findChild<QMenu*>("Files1")->aboutToShow();
+    QStringList captions;
+    for (QAction* item : recent->actions()) captions << item->text();
+    QCOMPARE(captions, QStringList({"&1 /p/one.project", "&2 /p/a&&b.project"}));
+  }
+
+  void fileDialogsOpenInTheProjectFolder() {
+    CreateProject("demo", true);
+    QCOMPARE(m_dialogs->StartFolder(), m_dir->filePath("demo") + "/");
+  }
+};
+
+QTEST_MAIN(DailyWorkTest)
+#include "daily_work_test.moc"
