@@ -64,6 +64,12 @@ class Workspace {
   std::string CLangLauncher;
   // Opens a file at a line: %f is the file, %l the line; empty: the desktop's opener.
   std::string EditorCommand;
+  // At most that many tool runs at once in a build; 0: one per processor.
+  int ParallelRuns = 0;
+  // A tool run that goes on longer is ended; 0: no limit.
+  int RunTimeLimit = 0;
+  // The manager settings file these were read from; empty when unknown.
+  std::string SettingsFile;
 
   // Unsaved changes: every change operation sets the flag; saving and opening
   // a project clear it.

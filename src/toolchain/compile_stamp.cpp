@@ -6,6 +6,8 @@
 #include "platform/file_stamp.h"
 #include "platform/files.h"
 #include "text/error.h"
+#include "platform/paths.h"
+#include "toolchain/object_list_harvest.h"
 
 namespace vornel {
 
@@ -91,6 +93,29 @@ bool CompileIsUpToDate(const std::string& source, const std::string& outputPath,
   for (const std::string& input : inputs) {
     const std::int64_t changed = ModifiedNs(input);
     if (changed < 0 || changed >= built) return false;
+  }
+  return true;
+}
+
+bool AssembleIsUpToDate(const std::string& source, const std::string& logPath, const ToolCommand& command) {
+  const std::int64_t changed = ModifiedNs(source);
+  if (changed < 0) return false;
+  const auto newer = [changed](const std::string& path) { return ModifiedNs(path) > changed; };
+  const std::string listPath = ObjectListPath(logPath);
+  if (!newer(logPath) || !newer(listPath)) return false;
+  std::string stamp;
+  if (!ReadWhole(CompileStampPath(logPath), stamp) || stamp != CompileStampText(command)) return false;
+  std::vector<std::string> lines;
+  try {
+    lines = ReadTextLines(listPath);
+  } catch (const VornelError&) {
+    return false;
+  }
+  const std::vector<ObjectListItem> items = ObjectListItems(lines);
+  if (items.empty()) return false;
+  const std::string folder = ExtractFilePath(listPath);
+  for (const ObjectListItem& item : items) {
+    if (!newer(folder + item.name + ".BIN")) return false;
   }
   return true;
 }

@@ -25,6 +25,7 @@ std::string Count(int n, const char* one, const char* many) {
 // Why a failed run failed, in a few words.
 std::string FailureReason(const ToolRun& run) {
   if (!run.startFailure.empty()) return "cannot start \"" + run.command.program + "\": " + run.startFailure;
+  if (run.timedOut) return "timed out after " + std::to_string(run.timeLimitSeconds) + " s";
   if (run.stopped) return "stopped";
   if (run.exit.signal != 0) return "ended by signal " + std::to_string(run.exit.signal);
   if (run.exit.code != 0) return "exit code " + std::to_string(run.exit.code);
@@ -49,6 +50,7 @@ const ToolRun& ToolRuns::Start(RunKind kind, const std::string& source, NodeTag 
   run->kind = kind;
   run->source = source;
   run->startedAt = std::time(nullptr);
+  run->timeLimitSeconds = std::max(0, m_timeLimitSeconds);
   std::string entry;
   if (kind == RunKind::Compile) {
     run->command = CLangCommand(m_ws, source, dependencyFile);
@@ -116,6 +118,13 @@ void ToolRuns::Poll() {
   std::vector<ToolRun*> active;
   for (auto& run : m_active) active.push_back(run.get());
   for (ToolRun* run : active) {
+    if (run->timeLimitSeconds > 0 && !run->stopped &&
+        run->process->Elapsed() > std::chrono::seconds(run->timeLimitSeconds)) {
+      run->timedOut = true;
+      run->stopped = true;
+      DropEntry(*run);
+      run->process->Stop();
+    }
     run->process->Poll();
     TakeOutput(*run);
     if (run->process->Finished()) Finish(*run);
@@ -193,6 +202,16 @@ void ToolRuns::Forget(const std::string& pendingEntry) {
   if (it != pending.end()) pending.erase(it);
 }
 
+void ToolRuns::Stop(int id) {
+  for (auto& run : m_active) {
+    if (run->id != id || run->stopped) continue;
+    run->stopped = true;
+    DropEntry(*run);
+    run->process->Stop();
+    return;
+  }
+}
+
 SourceRunState ToolRuns::StateOf(const std::string& source) const {
   const auto it = m_states.find(source);
   return it == m_states.end() ? SourceRunState{} : it->second;
@@ -217,6 +236,7 @@ std::string RunHeaderText(const ToolRun& run) {
 std::string RunFooterText(const ToolRun& run) {
   if (!run.finished) return "running";
   if (!run.startFailure.empty()) return "failed: cannot start \"" + run.command.program + "\": " + run.startFailure;
+  if (run.timedOut) return "failed: timed out after " + std::to_string(run.timeLimitSeconds) + " s";
   if (run.stopped) return "stopped after " + Seconds(run.elapsed) + " s";
   if (run.exit.signal != 0)
     return "failed: ended by signal " + std::to_string(run.exit.signal) + " after " + Seconds(run.elapsed) + " s";

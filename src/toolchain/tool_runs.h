@@ -32,7 +32,9 @@ struct ToolRun {
   std::time_t startedAt = 0;
   std::string startFailure;  // why it could not be started; empty when it was
   bool finished = false;
-  bool stopped = false;        // stopped before its end: forgotten or replaced
+  bool stopped = false;        // stopped before its end: forgotten, replaced or the build stopped
+  bool timedOut = false;       // ended because it went on past the time limit
+  int timeLimitSeconds = 0;    // the limit it ran under; 0: none
   bool outputMissing = false;  // ended well but left no new output file
   ExitStatus exit;
   std::chrono::milliseconds elapsed{0};
@@ -99,6 +101,13 @@ class ToolRuns {
   bool IsRunning(std::string_view pendingEntry) const;
   // Drops a pending entry by hand; the run still going for it is stopped.
   void Forget(const std::string& pendingEntry);
+  // Stops a run still going, with every process it started; nothing of it
+  // is taken in. Poll notes its end.
+  void Stop(int id);
+
+  // Runs started from now on that go on longer are ended and fail; 0 or
+  // less: no limit.
+  void SetTimeLimit(int seconds) { m_timeLimitSeconds = seconds; }
 
   // The state of a source's last run.
   SourceRunState StateOf(const std::string& source) const;
@@ -112,6 +121,7 @@ class ToolRuns {
   ToolLauncher* m_launcher;
   ToolRunObserver* m_observer = nullptr;
   int m_nextId = 1;
+  int m_timeLimitSeconds = 0;
   std::vector<std::unique_ptr<ToolRun>> m_active;
   std::map<int, std::unique_ptr<ToolRun>> m_finished;
   std::map<std::string, SourceRunState> m_states;

@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextCursor>
@@ -90,7 +91,19 @@ BuildOutputPane::BuildOutputPane(QWidget* parent) : QWidget(parent) {
   auto* copy = Button("CopyOutputButton", tr("Copy"), this);
   connect(clear, &QPushButton::clicked, this, &BuildOutputPane::Clear);
   connect(copy, &QPushButton::clicked, this, &BuildOutputPane::CopyAll);
+  m_stop = Button("StopBuildButton", tr("Stop build"), this);
+  m_stop->setToolTip(tr("End every run of the build and what it started (Escape)"));
+  m_stop->setEnabled(false);
+  connect(m_stop, &QPushButton::clicked, this, &BuildOutputPane::StopRequested);
+  // Escape anywhere in the pane stops the build, as in other IDEs' output panes.
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  escape->setObjectName("StopBuildShortcut");
+  escape->setContext(Qt::WidgetWithChildrenShortcut);
+  connect(escape, &QShortcut::activated, this, [this] {
+    if (m_stop->isEnabled()) emit StopRequested();
+  });
   auto* buttons = new QVBoxLayout;
+  buttons->addWidget(m_stop);
   buttons->addWidget(clear);
   buttons->addWidget(copy);
   buttons->addStretch(1);
@@ -100,6 +113,8 @@ BuildOutputPane::BuildOutputPane(QWidget* parent) : QWidget(parent) {
   layout->addLayout(buttons);
   UpdateTabTitles();
 }
+
+void BuildOutputPane::SetBuilding(bool building) { m_stop->setEnabled(building); }
 
 void BuildOutputPane::Write(const QString& text, Style style) {
   QTextCharFormat format;

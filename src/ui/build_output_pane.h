@@ -46,6 +46,8 @@ class BuildOutputPane : public QWidget {
   // A line of the pane's own (a build's outcome).
   void AppendNote(const QString& text, bool failed);
   void SetPending(const std::vector<PendingRow>& rows);
+  // While a build runs its "Stop build" button (and Escape) can stop it.
+  void SetBuilding(bool building);
 
   void Clear();
   void CopyAll();
@@ -55,6 +57,7 @@ class BuildOutputPane : public QWidget {
  signals:
   void IssueActivated(const QString& file, int line);
   void ForgetRequested(const std::string& entry);
+  void StopRequested();
 
  private:
   enum class Style { Plain, Header, Good, Bad };
@@ -68,6 +71,7 @@ class BuildOutputPane : public QWidget {
   QTableWidget* m_issues;
   QListWidget* m_pending;
   QPushButton* m_forget;
+  QPushButton* m_stop;
   std::vector<std::string> m_pendingEntries;
   std::map<int, QStringDecoder> m_decoders;
   // How many of each going run's diagnostics the Issues table holds.

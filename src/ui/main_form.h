@@ -15,6 +15,8 @@ class QPoint;
 class QDockWidget;
 class QLabel;
 class QTimer;
+class QProgressBar;
+class QToolButton;
 class QMenu;
 class QSplitter;
 class QTreeView;
@@ -60,7 +62,7 @@ class MainForm : public QMainWindow {
   void SettingsItemClick();
   // The enabled state of the "Run" menu's items.
   void RunItemClick();
-  // One tick of the timer: takes in at most one finished tool run. An error
+  // One tick of the timer: takes in the finished tool runs, for a bounded time. An error
   // box it has to show opens from an event of its own, so the timer goes on
   // ticking while the box is open.
   void TmrTimer();
@@ -130,6 +132,8 @@ class MainForm : public QMainWindow {
   void AddSources(NodeKind categoryKind);
   void OpenProjectFile(const std::string& path);
   void ShowPendingCount();
+  // The status bar's progress bar and Stop button while a build runs.
+  void ShowBuildProgress(int ended, int total);
   // After a command: the lists and fields that mirror the workspace.
   void RefreshViews();
   void OnCurrentChanged();
@@ -169,6 +173,10 @@ class MainForm : public QMainWindow {
   QAction* m_assemblerAll = nullptr;
   QAction* m_compileCurrent = nullptr;
   QAction* m_buildAll = nullptr;
+  QAction* m_rebuildAll = nullptr;
+  QAction* m_stopBuild = nullptr;
+  QProgressBar* m_buildProgress = nullptr;
+  QToolButton* m_stopBuildButton = nullptr;
   QDockWidget* m_outputDock = nullptr;
   BuildOutputPane* m_outputPane = nullptr;
   RunCommands* m_runCommands = nullptr;

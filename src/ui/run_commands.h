@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/build_lock.h"
 #include "platform/process_launcher.h"
 #include "toolchain/build_all.h"
 #include "toolchain/pending_poll.h"
@@ -43,13 +44,20 @@ class RunCommands : public QObject, private ToolRunObserver {
   void AssemblercompileselectedClick();
   void AssemblercompileallClick();
   void CompileCurrentClick();
+  // Builds what is not up to date; "Rebuild all" runs every source.
   void BuildallClick();
+  void RebuildallClick();
+  // Ends every run of the build and what each started; the build ends "stopped".
+  void StopbuildClick();
   bool Building() const { return m_build != nullptr; }
 
   // Reads the runs' output, notes their ends and moves a build on.
   void PollRuns();
-  // The window's tick: joins at most one result. Throws as the poll does.
+  // The window's tick: joins the results that are ready, for at most about
+  // 20 ms; MoreReady then says whether some were left for the next tick.
+  // Throws as the poll does.
   PollResult Tick();
+  bool MoreReady() const { return m_moreReady; }
   // Opens a file at a line with the user's editor.
   void OpenIssue(const QString& file, int line);
   void Forget(const std::string& entry);
@@ -64,6 +72,8 @@ class RunCommands : public QObject, private ToolRunObserver {
   void StatesChanged();
   // A build ended; the process file may have changed descriptors.
   void BuildEnded();
+  // A build started or moved on: runs ended of the runs it needs.
+  void BuildProgress(int ended, int total);
 
  private:
   void RunStarted(const ToolRun& run) override;
@@ -72,6 +82,7 @@ class RunCommands : public QObject, private ToolRunObserver {
   // Runs one of the core's run commands, then shows what it started.
   void Run(std::vector<int> (*command)(Workspace&, ToolRuns&));
   void AfterStart();
+  void StartBuild(bool rebuildAll);
   void StepBuild();
   void ShowPending();
   void RefreshSource(const std::string& source);
@@ -82,6 +93,8 @@ class RunCommands : public QObject, private ToolRunObserver {
   ToolRuns m_runs;
   PendingPoll m_poll;
   std::unique_ptr<BuildAll> m_build;
+  BuildLock m_buildLock;
+  bool m_moreReady = false;
   QTimer* m_timer;
   std::function<bool(const QString&, const QStringList&)> m_startEditor;
   std::function<bool(const QUrl&)> m_openUrl;

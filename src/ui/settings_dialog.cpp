@@ -4,9 +4,11 @@
 #include <QFileSystemModel>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 
 #include "project/workspace.h"
 #include "ui/dialogs.h"
@@ -52,6 +54,9 @@ SettingsDialog::SettingsDialog(Dialogs& dialogs, QWidget* parent) : QDialog(pare
   m_clangLauncher = addRow("CLangLauncherEdit", "Compiler launcher (such as distcc; empty for none):", false, nullptr);
   m_llvm2asm = addRow("llvm2asmEdit", "LLVM to ASSM path:", true, "llvm2asmBtn");
   m_assm = addRow("AssmEdit", "Assembler path:", true, "AssmBtn");
+  m_parallelRuns = addRow("ParallelRunsEdit", "Parallel runs (empty or 0: one per processor):", false, nullptr);
+  m_runTimeLimit = addRow("RunTimeLimitEdit", "Run time limit in seconds (empty or 0: no limit):", false, nullptr);
+  for (QLineEdit* count : {m_parallelRuns, m_runTimeLimit}) count->setValidator(new QIntValidator(0, 1000000, count));
   m_editor = addRow("EditorEdit", "Editor command (%f: the file, %l: the line; empty: the desktop's default)", false,
                     nullptr);
 
@@ -78,6 +83,9 @@ void SettingsDialog::Load(const Workspace& workspace) {
   m_llvm2asm->setText(Local(workspace.Llvm2AsmPath));
   m_assm->setText(Local(workspace.AssmPath));
   m_editor->setText(Local(workspace.EditorCommand));
+  const auto countText = [](int n) { return n > 0 ? QString::number(n) : QString(); };
+  m_parallelRuns->setText(countText(workspace.ParallelRuns));
+  m_runTimeLimit->setText(countText(workspace.RunTimeLimit));
 }
 
 void SettingsDialog::Store(Workspace& workspace) const {
@@ -91,6 +99,8 @@ void SettingsDialog::Store(Workspace& workspace) const {
   store(m_assm, workspace.AssmPath);
   store(m_editor, workspace.EditorCommand);
   store(m_clangLauncher, workspace.CLangLauncher);
+  workspace.ParallelRuns = std::max(0, m_parallelRuns->text().toInt());
+  workspace.RunTimeLimit = std::max(0, m_runTimeLimit->text().toInt());
 }
 
 void SettingsDialog::Browse(QLineEdit* edit) {

@@ -63,7 +63,7 @@ class MakeCommandTest : public ::testing::Test {
     std::map<std::string, std::string> files;
     for (const auto& e : std::filesystem::directory_iterator(dir.Path("demo"))) {
       const std::string name = e.path().filename().string();
-      if (name != "demo.project") files[name] = Slurp(e.path().string());
+      if (name != "demo.project" && name != "demo.project.lock") files[name] = Slurp(e.path().string());
     }
     return files;
   }
@@ -76,9 +76,10 @@ TEST_F(MakeCommandTest, BuildsEverythingThenNothingThenWhatAHeaderChangeTouches)
   const CliRun first = Make();
   ASSERT_EQ(first.code, 0) << first.out << first.err;
   EXPECT_EQ(first.err, "");
-  EXPECT_TRUE(Contains(first.out, "main.c: finished in ")) << first.out;
-  EXPECT_TRUE(Contains(first.out, "util.c: finished in "));
-  EXPECT_TRUE(Contains(first.out, "boot.asm: finished in ")) << first.out;
+  EXPECT_TRUE(Contains(first.out, "] " + mainC + " compiled (")) << first.out;
+  EXPECT_TRUE(Contains(first.out, "] " + utilC + " compiled ("));
+  EXPECT_TRUE(Contains(first.out, "[3/3] ")) << first.out;
+  EXPECT_TRUE(Contains(first.out, boot + " assembled (")) << first.out;
   EXPECT_TRUE(Contains(first.out, "Summary: 2 compiled, 0 up to date, 1 assembled, 0 failed\n"));
   EXPECT_TRUE(Contains(first.out, "Process file written: " + Demo("demo.process")));
   const ProcessFileInfo info = ReadProcessFile(Demo("demo.process"));
@@ -87,17 +88,21 @@ TEST_F(MakeCommandTest, BuildsEverythingThenNothingThenWhatAHeaderChangeTouches)
   EXPECT_TRUE(Contains(Slurp(Demo("main.llvm")), "ret i32 42"));
   EXPECT_TRUE(Contains(Slurp(Demo("main.llvm.d")), "common.h"));
 
+  // Nothing to run and the process file newer than all it is made of: it stays as it was.
+  const FileStamp written = StampOf(Demo("demo.process"));
   const CliRun second = Make();
   ASSERT_EQ(second.code, 0) << second.err;
-  EXPECT_TRUE(Contains(second.out, "main.c: up to date\n")) << second.out;
-  EXPECT_TRUE(Contains(second.out, "util.c: up to date\n"));
-  EXPECT_TRUE(Contains(second.out, "Summary: 0 compiled, 2 up to date, 1 assembled, 0 failed\n"));
+  EXPECT_EQ(second.out, "no work to do\n");
+  EXPECT_EQ(StampOf(Demo("demo.process")), written);
+  const CliRun verbose = Make({"-v"});
+  EXPECT_TRUE(Contains(verbose.out, "main.c: up to date\n")) << verbose.out;
+  EXPECT_TRUE(Contains(verbose.out, "boot.asm: up to date\n"));
 
   Edit(header, "#define ANSWER 7\n");
   const CliRun third = Make();
   ASSERT_EQ(third.code, 0) << third.err;
-  EXPECT_TRUE(Contains(third.out, "main.c: finished in ")) << third.out;
-  EXPECT_TRUE(Contains(third.out, "util.c: up to date\n"));
+  EXPECT_TRUE(Contains(third.out, "[1/1] " + mainC + " compiled (")) << third.out;
+  EXPECT_TRUE(Contains(third.out, "Summary: 1 compiled, 2 up to date, 0 assembled, 0 failed\n"));
   EXPECT_TRUE(Contains(Slurp(Demo("main.llvm")), "ret i32 7"));
 }
 
@@ -109,9 +114,10 @@ TEST_F(MakeCommandTest, ABrokenSourceFailsAndLeavesTheOldProcessFile) {
 
   const CliRun broken = Make();
   EXPECT_EQ(broken.code, 1);
-  EXPECT_TRUE(Contains(broken.out, "util.c: " + utilC + ":2:14: error: use of undeclared identifier 'y'"))
+  // The header names the source; the compiler's lines follow as it wrote them.
+  EXPECT_TRUE(Contains(broken.out, "[1/1] " + utilC + " failed: exit code 1, 1 error\n" + utilC +
+                                       ":2:14: error: use of undeclared identifier 'y'"))
       << broken.out;
-  EXPECT_TRUE(Contains(broken.out, "util.c: failed with exit code 1\n"));
   EXPECT_TRUE(Contains(broken.err, "vornel: Build failed: 1 of 3 runs failed; no process file written\n"))
       << broken.err;
   EXPECT_TRUE(Contains(broken.err, "util.c failed: exit code 1, 1 error"));
@@ -123,15 +129,15 @@ TEST_F(MakeCommandTest, TheFirstFailureStopsNewRunsUnlessKeepGoing) {
   std::ofstream(mainC) << "int broken(void) { return }\n";
   const CliRun stopped = Make({"-j", "1"});
   EXPECT_EQ(stopped.code, 1);
-  EXPECT_TRUE(Contains(stopped.out, "main.c: failed with exit code 1"));
-  EXPECT_FALSE(Contains(stopped.out, "util.c:")) << stopped.out;
-  EXPECT_FALSE(Contains(stopped.out, "boot.asm:"));
+  EXPECT_TRUE(Contains(stopped.out, "[1/3] " + mainC + " failed: exit code 1"));
+  EXPECT_FALSE(Contains(stopped.out, "util.c compiled")) << stopped.out;
+  EXPECT_FALSE(Contains(stopped.out, "boot.asm assembled"));
 
   const CliRun going = Make({"-j1", "--keep-going"});
   EXPECT_EQ(going.code, 1);
-  EXPECT_TRUE(Contains(going.out, "main.c: failed with exit code 1"));
-  EXPECT_TRUE(Contains(going.out, "util.c: finished in ")) << going.out;
-  EXPECT_TRUE(Contains(going.out, "boot.asm: finished in "));
+  EXPECT_TRUE(Contains(going.out, "[1/3] " + mainC + " failed: exit code 1"));
+  EXPECT_TRUE(Contains(going.out, "[2/3] " + utilC + " compiled (")) << going.out;
+  EXPECT_TRUE(Contains(going.out, "[3/3] " + boot + " assembled ("));
   EXPECT_TRUE(Contains(going.out, "Summary: 1 compiled, 0 up to date, 1 assembled, 1 failed\n"));
   EXPECT_FALSE(std::filesystem::exists(Demo("demo.process")));
 }
@@ -189,7 +195,7 @@ TEST_F(MakeCommandTest, JsonSummaryReadsBack) {
   EXPECT_EQ(util["diagnostics"][0]["line"].U64(), 2u);
   EXPECT_EQ(util["diagnostics"][0]["severity"].Str(), "error");
   EXPECT_EQ(json["failures"][0]["source"].Str(), utilC);
-  EXPECT_TRUE(Contains(run.err, "util.c: failed with exit code 1"));  // progress goes to stderr
+  EXPECT_TRUE(Contains(run.err, utilC + " failed: exit code 1"));  // progress goes to stderr
 
   std::ofstream(utilC) << "int twice(int x) { return 2 * x; }\n";
   const JsonValue ok = ParseJson(Make({"--json"}).out);
@@ -236,7 +242,7 @@ TEST_F(MakeCommandTest, TheLauncherComesFromTheSettingsOrTheCommandLine) {
   std::filesystem::remove(Demo("util.llvm"));
   const CliRun run = Make({"--launcher=" + other});
   ASSERT_EQ(run.code, 0) << run.err;
-  EXPECT_TRUE(Contains(run.out, "main.c: up to date"));
+  EXPECT_TRUE(Contains(run.out, "[1/1] " + utilC + " compiled")) << run.out;
   EXPECT_TRUE(Contains(Slurp(dir.Path("from-command.log")), VORNEL_CLANG " -c " + utilC));
   EXPECT_EQ(Slurp(dir.Path("from-settings.log")), settingsLog);
 }
