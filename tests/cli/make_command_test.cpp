@@ -4,12 +4,20 @@
 
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <future>
 #include <map>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
 
 #include "cli/json_value.h"
 #include "cli_run.h"
 #include "core/temp_dir.h"
 #include "formats/process_file_reader.h"
+#include "platform/build_lock.h"
 #include "platform/file_stamp.h"
 
 namespace vornel {
@@ -245,6 +253,84 @@ TEST_F(MakeCommandTest, TheLauncherComesFromTheSettingsOrTheCommandLine) {
   EXPECT_TRUE(Contains(run.out, "[1/1] " + utilC + " compiled")) << run.out;
   EXPECT_TRUE(Contains(Slurp(dir.Path("from-command.log")), VORNEL_CLANG " -c " + utilC));
   EXPECT_EQ(Slurp(dir.Path("from-settings.log")), settingsLog);
+}
+
+// A compiler that never answers: each run notes its pid and its child's, then waits.
+class StuckMakeTest : public MakeCommandTest {
+ protected:
+  StuckMakeTest() {
+    const std::string stuck = dir.Write("stuck", "#!/bin/sh\nsleep 60 &\necho \"$$ $!\" >> " + dir.Path("pids") +
+                                                     "\nwait\n");
+    ::chmod(stuck.c_str(), 0755);
+    WriteSettings(stuck);
+  }
+  std::vector<int> Pids() const {
+    std::vector<int> pids;
+    std::istringstream words(Slurp(dir.Path("pids")));
+    for (int pid; words >> pid;) pids.push_back(pid);
+    return pids;
+  }
+  // Whether a process is still there and not merely waiting to be reaped.
+  static bool Alive(int pid) {
+    const std::string stat = Slurp("/proc/" + std::to_string(pid) + "/stat");
+    const auto paren = stat.rfind(')');
+    return paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] != 'Z';
+  }
+  static bool AllGone(const std::vector<int>& pids) {
+    for (int i = 0; i < 100; ++i) {
+      if (std::none_of(pids.begin(), pids.end(), Alive)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+};
+
+TEST_F(StuckMakeTest, ASignalEndsEveryRunAndWhatItStartedBeforeExiting) {
+  const struct {
+    int signal;
+    int code;
+  } rows[] = {{SIGTERM, 143}, {SIGINT, 130}, {SIGHUP, 129}};
+  for (const auto& row : rows) {
+    std::filesystem::remove(dir.Path("pids"));
+    std::future<CliRun> make = std::async(std::launch::async, [&] { return Make({"-j", "2"}); });
+    while (Pids().size() < 4) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ::kill(::getpid(), row.signal);
+    ASSERT_EQ(make.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    const CliRun run = make.get();
+    EXPECT_EQ(run.code, row.code);
+    EXPECT_TRUE(Contains(run.err, "stopped\n")) << run.err;
+    EXPECT_TRUE(AllGone(Pids())) << row.signal;
+    EXPECT_FALSE(std::filesystem::exists(Demo("demo.process")));
+  }
+}
+
+TEST_F(StuckMakeTest, ARunPastTheTimeLimitFails) {
+  const auto start = std::chrono::steady_clock::now();
+  const CliRun run = Make({"--timeout", "1", "--keep-going"});
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
+  EXPECT_EQ(run.code, 1);
+  EXPECT_TRUE(Contains(run.out, mainC + " failed: timed out after 1 s")) << run.out;
+  EXPECT_TRUE(AllGone(Pids()));
+}
+
+TEST_F(MakeCommandTest, ASecondBuildOfALockedProjectIsRefused) {
+  const BuildLock held = BuildLock::Acquire(project + ".lock", false);
+  ASSERT_TRUE(held.Held());
+  const CliRun refused = Make();
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_EQ(refused.err, "vornel: another build of " + project + " is running (pid " + std::to_string(::getpid()) + ")\n");
+  EXPECT_TRUE(Outputs().empty());
+}
+
+TEST_F(MakeCommandTest, QuietPrintsFailuresAndTheSummaryOnly) {
+  const CliRun quiet = Make({"-q"});
+  ASSERT_EQ(quiet.code, 0);
+  EXPECT_FALSE(Contains(quiet.out, "[")) << quiet.out;
+  EXPECT_TRUE(Contains(quiet.out, "Summary: 2 compiled"));
+  Edit(utilC, "int twice(int x) {\n  return 2 * y;\n}\n");
+  const CliRun failed = Make({"-q", "--color=always"});
+  EXPECT_TRUE(Contains(failed.out, "\033[1;31m[1/1] " + utilC + " failed")) << failed.out;
+  EXPECT_EQ(Make({"--color=sometimes"}).code, 2);
 }
 
 TEST_F(MakeCommandTest, UsageProblemsExitWithTwo) {
