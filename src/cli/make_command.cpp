@@ -19,6 +19,7 @@
 #include "project/workspace.h"
 #include "text/error.h"
 #include "toolchain/build_all.h"
+#include "toolchain/compile_database.h"
 #include "toolchain/pending_poll.h"
 #include "toolchain/tool_runs.h"
 
@@ -38,6 +39,7 @@ void WriteMakeHelp(std::ostream& out) {
          "                       by default the one the window uses. It is never written.\n"
          "  -j N                 at most N runs at once (default: one per processor)\n"
          "  --timeout SECONDS    end a run that takes longer; it fails \"timed out\" (default: no limit)\n"
+         "  --compdb-only        only write compile_commands.json (for clangd and other editors)\n"
          "  --wait               wait for another build of the project to end instead of failing\n"
          "  -v, --verbose        print each command as it starts\n"
          "  -q, --quiet          print only failures and the summary\n"
@@ -66,6 +68,7 @@ struct MakeArgs {
   int jobs = 0;  // 0: one per processor
   int timeoutSeconds = 0;  // 0: no limit
   bool wait = false;
+  bool compdbOnly = false;
   Verbosity verbosity = Verbosity::Normal;
   ColorWhen color = ColorWhen::Auto;
   bool keepGoing = false;
@@ -106,6 +109,8 @@ std::optional<MakeArgs> ParseMakeArgs(const std::vector<std::string>& args, std:
       parsed.allowMissing = true;
     } else if (arg == "--save") {
       parsed.save = true;
+    } else if (arg == "--compdb-only") {
+      parsed.compdbOnly = true;
     } else if (arg == "--wait") {
       parsed.wait = true;
     } else if (arg == "-v" || arg == "--verbose") {
@@ -409,6 +414,16 @@ int RunMakeCommand(const std::vector<std::string>& args, std::ostream& out, std:
     // The window offers no compile then; a compile without "-o" would write elsewhere.
     ReportError("the C compiler's options are empty (\"CLang parameters\" in the settings file)", err);
     return kExitFailure;
+  }
+
+  if (parsed->compdbOnly) {
+    std::string error;
+    if (!WriteCompileDatabase(workspace, &error)) {
+      ReportError("cannot write " + CompileDatabasePath(workspace) + ": " + error, err);
+      return kExitFailure;
+    }
+    out << "Written: " << DisplaySafe(CompileDatabasePath(workspace)) << '\n';
+    return kExitOk;
   }
 
   // One build of a project at a time: a second one would take the first one's

@@ -10,6 +10,7 @@
 #include "platform/paths.h"
 #include "project/workspace.h"
 #include "text/error.h"
+#include "toolchain/compile_database.h"
 #include "toolchain/compile_stamp.h"
 #include "toolchain/pending_entry.h"
 #include "toolchain/pending_poll.h"
@@ -104,6 +105,11 @@ BuildAll::BuildAll(Workspace& workspace, ToolRuns& runs, const PendingPoll& poll
   m_items = std::move(plan.items);
   m_failures = std::move(plan.refused);
   m_toRun = plan.toRun;
+  if (workspace.Tree().CountKind(nkCSource) > 0) {
+    std::string error;
+    if (!WriteCompileDatabase(workspace, &error))
+      m_warnings.push_back("cannot write " + CompileDatabasePath(workspace) + ": " + error);
+  }
   // Joining results marks the project changed; what counts is whether it
   // differed from its files before.
   m_changedAtStart = workspace.Modified();

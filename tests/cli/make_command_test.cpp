@@ -161,7 +161,7 @@ TEST_F(MakeCommandTest, TwoSourcesForOneLlvmFileAreRefusedByName) {
       << run.err;
   EXPECT_TRUE(Contains(run.out, "Summary: 0 compiled, 0 up to date, 0 assembled, 1 failed\n")) << run.out;
   EXPECT_TRUE(Contains(run.err, "vornel: Build failed: 1 of 2 runs failed; no process file written\n"));
-  EXPECT_TRUE(Outputs().empty());
+  EXPECT_EQ(Outputs().size(), 1u);  // compile_commands.json only
 }
 
 TEST_F(MakeCommandTest, OneRunAtATimeOrEightGiveTheSameFiles) {
@@ -170,7 +170,8 @@ TEST_F(MakeCommandTest, OneRunAtATimeOrEightGiveTheSameFiles) {
   for (const auto& [name, bytes] : serial) std::filesystem::remove(Demo(name));
   ASSERT_EQ(Make({"-j", "8"}).code, 0);
   EXPECT_EQ(Outputs(), serial);
-  EXPECT_EQ(serial.size(), 7u);  // two LLVM files with their .d and .cmd files, and the process file
+  // two LLVM files with their .d and .cmd files, the process file and compile_commands.json
+  EXPECT_EQ(serial.size(), 8u);
 }
 
 TEST_F(MakeCommandTest, TheProjectFileChangesOnlyWithSave) {
@@ -331,6 +332,29 @@ TEST_F(MakeCommandTest, QuietPrintsFailuresAndTheSummaryOnly) {
   const CliRun failed = Make({"-q", "--color=always"});
   EXPECT_TRUE(Contains(failed.out, "\033[1;31m[1/1] " + utilC + " failed")) << failed.out;
   EXPECT_EQ(Make({"--color=sometimes"}).code, 2);
+}
+
+// compile_commands.json holds what each compile ran, the launcher left out.
+TEST_F(MakeCommandTest, TheCompileDatabaseHoldsTheCommandsRun) {
+  const std::string logger =
+      dir.Write("logger", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> " + dir.Path("ran") + "\necho >> " + dir.Path("ran") +
+                              "\nexec \"$@\"\n");
+  ::chmod(logger.c_str(), 0755);
+  ASSERT_EQ(RunVornel({"make", project, "--settings", settings, "--compdb-only"}).code, 0);
+  EXPECT_FALSE(std::filesystem::exists(dir.Path("ran")));  // nothing was built
+  const FileStamp before = StampOf(Demo("compile_commands.json"));
+  ASSERT_EQ(Make({"--launcher", logger, "-j1"}).code, 0);
+  EXPECT_EQ(StampOf(Demo("compile_commands.json")), before);  // the same text is not written again
+
+  const JsonValue entries = ParseJson(Slurp(Demo("compile_commands.json")));
+  ASSERT_EQ(entries.items.size(), 2u);
+  std::string fromDatabase;
+  for (const JsonValue& entry : entries.items) {
+    EXPECT_TRUE(entry["file"].Str() == mainC || entry["file"].Str() == utilC);
+    for (const JsonValue& arg : entry["arguments"].items) fromDatabase += arg.Str() + "\n";
+    fromDatabase += "\n";
+  }
+  EXPECT_EQ(fromDatabase, Slurp(dir.Path("ran")));
 }
 
 TEST_F(MakeCommandTest, UsageProblemsExitWithTwo) {
