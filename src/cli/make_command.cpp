@@ -209,7 +209,7 @@ class RunPrinter : public ToolRunObserver {
                        DisplaySafe(outcome.starts_with(name) ? outcome.substr(name.size()) : " " + outcome);
     if (!failed) line += " (" + Seconds(run.elapsed) + " s)";
     m_out << (failed && m_color ? "\033[1;31m" + line + "\033[0m" : line) << '\n';
-    WriteLines(m_out, {}, run.output);
+    WriteLines(m_out, {}, run.Output());
     m_out.flush();
   }
   void UpToDate(const std::string& source) {
@@ -293,7 +293,7 @@ void WriteRunJson(JsonWriter& json, const Workspace& workspace, const ToolRun& r
   else
     json.Null();
   json.Key("durationMs").Number(static_cast<std::uint64_t>(run.elapsed.count()));
-  json.Key("output").String(run.output);
+  json.Key("output").String(run.Output());
   json.Key("diagnostics").BeginArray();
   for (const Diagnostic& d : run.diagnostics) {
     json.BeginObject();

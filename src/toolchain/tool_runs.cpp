@@ -33,7 +33,38 @@ std::string FailureReason(const ToolRun& run) {
   return {};
 }
 
+// A tool that prints without end must not take the memory with it.
+constexpr std::size_t kHeadKept = ToolRun::kOutputKept / 2;
+constexpr std::size_t kTailKept = ToolRun::kOutputKept / 2;
+constexpr std::size_t kDiagnosticsKept = 10000;
+
+void KeepOutput(ToolRun& run, std::string_view text) {
+  run.outputBytes += text.size();
+  if (run.output.size() < kHeadKept) {
+    const std::size_t room = kHeadKept - run.output.size();
+    run.output.append(text.substr(0, room));
+    text.remove_prefix(std::min(room, text.size()));
+  }
+  if (text.empty()) return;
+  run.outputTail.append(text);
+  // Trimmed only once it is twice the size kept: each byte is moved once on average.
+  if (run.outputTail.size() > 2 * kTailKept) run.outputTail.erase(0, run.outputTail.size() - kTailKept);
+}
+
 }  // namespace
+
+std::string ToolRun::Output() const {
+  if (outputTail.empty()) return output;
+  const std::size_t tail = std::min(outputTail.size(), kTailKept);
+  const std::uint64_t left = outputBytes - output.size() - tail;
+  std::string text = output;
+  if (left > 0) {
+    if (!text.empty() && text.back() != '\n') text += '\n';
+    text += "[" + std::to_string(left) + " bytes of output not shown]\n";
+  }
+  text.append(outputTail, outputTail.size() - tail, tail);
+  return text;
+}
 
 bool ToolRun::Failed() const {
   return finished && (!startFailure.empty() || stopped || !exit.Success() || outputMissing);
@@ -105,8 +136,9 @@ const ToolRun& ToolRuns::Start(RunKind kind, const std::string& source, NodeTag 
 
 void ToolRuns::TakeOutput(ToolRun& run) {
   for (OutputChunk& chunk : run.process->TakeOutput()) {
-    run.output += chunk.text;
+    KeepOutput(run, chunk.text);
     for (const std::string& line : run.lines.Feed(chunk.text)) {
+      if (run.diagnostics.size() >= kDiagnosticsKept) break;
       if (auto d = ParseDiagnosticLine(line)) run.diagnostics.push_back(std::move(*d));
     }
     if (m_observer) m_observer->RunOutput(run, chunk.text);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <ctime>
 #include <map>
 #include <memory>
@@ -38,7 +39,13 @@ struct ToolRun {
   bool outputMissing = false;  // ended well but left no new output file
   ExitStatus exit;
   std::chrono::milliseconds elapsed{0};
-  std::string output;  // both streams, in the order read
+  // Both streams, in the order read, up to kOutputKept bytes: beyond that the
+  // head, a line saying how much was left out, and the tail.
+  std::string output;
+  std::uint64_t outputBytes = 0;  // all that was read
+  static constexpr std::size_t kOutputKept = 1 << 20;
+  // The output as kept, with the left-out part marked.
+  std::string Output() const;
   std::vector<Diagnostic> diagnostics;
 
   bool Failed() const;
@@ -48,6 +55,7 @@ struct ToolRun {
   std::unique_ptr<ToolProcess> process;
   FileStamp outputBefore;
   LineSplitter lines;
+  std::string outputTail;  // the last bytes once the head is full
 };
 
 // The last run of a source.
