@@ -175,11 +175,13 @@ class PipedProcess final : public ToolProcess {
   }
 
  private:
+  // Reads at most about 1 MiB a stream: a tool that prints faster than we
+  // read would otherwise keep one call reading, its output piling up here.
   void Drain() {
     char buffer[16384];
     for (int i = 0; i < 2; ++i) {
       int& fd = m_fds[i];
-      while (fd >= 0) {
+      for (int reads = 0; fd >= 0 && reads < 64; ++reads) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n > 0) {
           Append(i == 0 ? OutputStream::Out : OutputStream::Err, buffer, static_cast<std::size_t>(n));

@@ -54,7 +54,7 @@ struct ToolRun {
   // The runner's own.
   std::unique_ptr<ToolProcess> process;
   FileStamp outputBefore;
-  LineSplitter lines;
+  LineSplitter lines{64 * 1024};  // read for diagnostics only
   std::string outputTail;  // the last bytes once the head is full
 };
 
