@@ -32,6 +32,9 @@ RunCommands::RunCommands(Workspace& workspace, BuildOutputPane& pane, QObject* p
   connect(&m_pane, &BuildOutputPane::IssueActivated, this, &RunCommands::OpenIssue);
   connect(&m_pane, &BuildOutputPane::ForgetRequested, this, &RunCommands::Forget);
   connect(&m_pane, &BuildOutputPane::StopRequested, this, &RunCommands::StopbuildClick);
+  connect(&m_pane, &BuildOutputPane::LogFileActivated, this, [this](const QString& path) {
+    if (!m_openUrl(FileUrl(Bytes(path)))) emit Message(tr("Cannot open %1").arg(path));
+  });
 }
 
 RunCommands::~RunCommands() { m_runs.SetObserver(nullptr); }
@@ -89,6 +92,9 @@ void RunCommands::StartBuild(bool rebuildAll) {
                         (upToDate > 0 ? tr(", %n up to date", nullptr, upToDate) : QString()),
                     false);
   m_pane.SetBuilding(true);
+  const std::string logPath = m_ws.ProjectDir() + "build.log";
+  m_log.open(logPath, std::ios::binary | std::ios::trunc);
+  if (m_log) m_pane.SetLogFile(Local(logPath));
   emit BuildProgress(0, m_build->ToRun());
   StepBuild();
   AfterStart();
@@ -158,6 +164,10 @@ void RunCommands::StepBuild() {
   const QString status = Local(m_build->StatusText());
   m_pane.AppendNote(status, failed);
   m_build.reset();
+  if (m_log.is_open()) {
+    m_log << Bytes(status) << '\n';
+    m_log.close();
+  }
   m_buildLock = BuildLock();
   m_pane.SetBuilding(false);
   emit Message(status);
@@ -199,16 +209,19 @@ void RunCommands::RefreshSource(const std::string& source) {
 }
 
 void RunCommands::RunStarted(const ToolRun& run) {
+  if (m_log.is_open()) m_log << RunHeaderText(run) << '\n';
   emit RunsStarted();
   m_pane.RunStarted(run.id, Local(RunHeaderText(run)));
   RefreshSource(run.source);
 }
 
 void RunCommands::RunOutput(const ToolRun& run, std::string_view text) {
+  if (m_log.is_open()) m_log << text;
   m_pane.RunOutput(run.id, Local(ExtractFileName(run.source)), text, run.diagnostics);
 }
 
 void RunCommands::RunFinished(const ToolRun& run) {
+  if (m_log.is_open()) m_log << '\n' << ExtractFileName(run.source) << ": " << RunFooterText(run) << '\n';
   m_pane.RunFinished(run.id, Local(ExtractFileName(run.source)), Local(RunFooterText(run)), run.Failed(),
                      run.diagnostics);
   emit Message(Local(RunOutcomeText(run)));

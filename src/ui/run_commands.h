@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QUrl>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -94,6 +95,8 @@ class RunCommands : public QObject, private ToolRunObserver {
   PendingPoll m_poll;
   std::unique_ptr<BuildAll> m_build;
   BuildLock m_buildLock;
+  // The whole text of the build going on, beside the project; the pane keeps its tail.
+  std::ofstream m_log;
   bool m_moreReady = false;
   QTimer* m_timer;
   std::function<bool(const QString&, const QStringList&)> m_startEditor;
