@@ -1,20 +1,27 @@
 #include "cli/make_command.h"
 
+#include <array>
 #include <cerrno>
 #include <charconv>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 #include <optional>
 #include <thread>
+#include <unistd.h>
 
 #include "cli/json_writer.h"
 #include "cli/project_command.h"
 #include "cli/text_escape.h"
 #include "formats/project_file.h"
+#include "platform/build_lock.h"
+#include "platform/paths.h"
 #include "platform/process_launcher.h"
 #include "project/workspace.h"
 #include "text/error.h"
 #include "toolchain/build_all.h"
+#include "toolchain/compile_database.h"
 #include "toolchain/pending_poll.h"
 #include "toolchain/tool_runs.h"
 
@@ -25,12 +32,21 @@ namespace {
 void WriteMakeHelp(std::ostream& out) {
   out << "\nCompiles every C source that is not up to date, assembles every ASSM source,\n"
          "takes in their results and writes the process file. Exit codes: 0 the process\n"
-         "file was written, 1 a run failed or it was not written (an earlier one stays),\n"
-         "2 wrong usage.\n"
+         "file was written (or was up to date: \"no work to do\"), 1 a run failed or it\n"
+         "was not written (an earlier one stays), or another build of the project is\n"
+         "running, 2 wrong usage; 130, 143, 129 stopped by SIGINT, SIGTERM, SIGHUP (every\n"
+         "run is ended first).\n"
          "\nOptions:\n"
          "  --settings FILE      the manager settings file to read (tools, instruction sets);\n"
          "                       by default the one the window uses. It is never written.\n"
          "  -j N                 at most N runs at once (default: one per processor)\n"
+         "  --timeout SECONDS    end a run that takes longer; it fails \"timed out\" (default: no limit)\n"
+         "  --compdb-only        only write compile_commands.json (for clangd and other editors)\n"
+         "  --wait               wait for another build of the project to end instead of failing\n"
+         "  -v, --verbose        print each command as it starts\n"
+         "  -q, --quiet          print only failures and the summary\n"
+         "  --color=WHEN         colour failures: auto (on a terminal, unless NO_COLOR is set),\n"
+         "                       always or never\n"
          "  --keep-going         try every run even after one failed\n"
          "  --allow-missing      write the process file even when object files cannot be read\n"
          "  --save               write the project file back with the results\n"
@@ -46,9 +62,17 @@ const Command kMakeCommand = {"make", "FILE.project [OPTIONS]",
 
 namespace {
 
+enum class Verbosity { Quiet, Normal, Verbose };
+enum class ColorWhen { Auto, Always, Never };
+
 struct MakeArgs {
   ProjectCommandArgs project;
   int jobs = 0;  // 0: one per processor
+  int timeoutSeconds = 0;  // 0: no limit
+  bool wait = false;
+  bool compdbOnly = false;
+  Verbosity verbosity = Verbosity::Normal;
+  ColorWhen color = ColorWhen::Auto;
   bool keepGoing = false;
   bool allowMissing = false;
   bool save = false;
@@ -87,6 +111,34 @@ std::optional<MakeArgs> ParseMakeArgs(const std::vector<std::string>& args, std:
       parsed.allowMissing = true;
     } else if (arg == "--save") {
       parsed.save = true;
+    } else if (arg == "--compdb-only") {
+      parsed.compdbOnly = true;
+    } else if (arg == "--wait") {
+      parsed.wait = true;
+    } else if (arg == "-v" || arg == "--verbose") {
+      parsed.verbosity = Verbosity::Verbose;
+    } else if (arg == "-q" || arg == "--quiet") {
+      parsed.verbosity = Verbosity::Quiet;
+    } else if (isOption(arg, "--color")) {
+      const std::optional<std::string> text = value(i, "--color");
+      if (text == "auto") {
+        parsed.color = ColorWhen::Auto;
+      } else if (text == "always") {
+        parsed.color = ColorWhen::Always;
+      } else if (text == "never") {
+        parsed.color = ColorWhen::Never;
+      } else {
+        UsageError(kMakeCommand, "--color takes auto, always or never", err);
+        return OptionTaken::kRefused;
+      }
+    } else if (isOption(arg, "--timeout")) {
+      const std::optional<std::string> text = value(i, "--timeout");
+      const std::optional<int> seconds = text ? ParseJobs(*text) : std::nullopt;
+      if (!seconds) {
+        UsageError(kMakeCommand, "--timeout needs a number of seconds, 1 or more", err);
+        return OptionTaken::kRefused;
+      }
+      parsed.timeoutSeconds = *seconds;
     } else if (arg == "-j" || (arg.starts_with("-j") && arg.size() > 2) || isOption(arg, "--jobs")) {
       std::optional<std::string> text;
       if (arg.starts_with("--jobs"))
@@ -134,27 +186,88 @@ void WriteLines(std::ostream& out, const std::string& prefix, std::string_view t
   if (auto last = lines.Finish()) out << prefix << DisplaySafe(*last) << '\n';
 }
 
-// Prints each run whole once it has ended, so runs side by side never mix.
+// Prints each run whole once it has ended, so runs side by side never mix:
+// "[N/M] label compiled (0.4 s)", then its output as the tool wrote it.
 class RunPrinter : public ToolRunObserver {
  public:
-  RunPrinter(const Workspace& workspace, std::ostream& out) : m_ws(workspace), m_out(out) {}
-  void RunStarted(const ToolRun&) override {}
+  RunPrinter(const Workspace& workspace, std::ostream& out, Verbosity verbosity, bool color)
+      : m_ws(workspace), m_out(out), m_verbosity(verbosity), m_color(color) {}
+  void SetTotal(int total) { m_total = total; }
+  void RunStarted(const ToolRun& run) override {
+    if (m_verbosity != Verbosity::Verbose || !run.startFailure.empty()) return;
+    m_out << DisplaySafe(run.command.commandLine) << '\n';
+    m_out.flush();
+  }
   void RunOutput(const ToolRun&, std::string_view) override {}
   void RunFinished(const ToolRun& run) override {
-    const std::string prefix = SourceLabel(m_ws, run.source) + ": ";
-    WriteLines(m_out, prefix, run.output);
-    m_out << prefix << DisplaySafe(RunFooterText(run)) << '\n';
+    ++m_done;
+    const bool failed = run.Failed();
+    if (m_verbosity == Verbosity::Quiet && !failed) return;
+    // The outcome names the source by file name; the count line names it as listed.
+    const std::string outcome = RunOutcomeText(run);
+    const std::string name = ExtractFileName(run.source);
+    std::string line = "[" + std::to_string(m_done) + "/" + std::to_string(m_total) + "] " +
+                       SourceLabel(m_ws, run.source) +
+                       DisplaySafe(outcome.starts_with(name) ? outcome.substr(name.size()) : " " + outcome);
+    if (!failed) line += " (" + Seconds(run.elapsed) + " s)";
+    m_out << (failed && m_color ? "\033[1;31m" + line + "\033[0m" : line) << '\n';
+    WriteLines(m_out, {}, run.Output());
     m_out.flush();
   }
   void UpToDate(const std::string& source) {
+    if (m_verbosity != Verbosity::Verbose) return;
     m_out << SourceLabel(m_ws, source) << ": up to date\n";
     m_out.flush();
   }
 
  private:
+  static std::string Seconds(std::chrono::milliseconds elapsed) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(elapsed.count()) / 1000.0);
+    return text;
+  }
+
   const Workspace& m_ws;
   std::ostream& m_out;
+  Verbosity m_verbosity;
+  bool m_color;
+  int m_total = 0;
+  int m_done = 0;
 };
+
+// SIGINT, SIGTERM and SIGHUP end a build in order: the signal is noted here,
+// and the build's loop stops every run's process group before vornel exits.
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+extern "C" void NoteStopSignal(int signal) { g_stopSignal = signal; }
+
+class StopSignals {
+ public:
+  StopSignals() {
+    g_stopSignal = 0;
+    struct sigaction action {};
+    action.sa_handler = NoteStopSignal;
+    sigemptyset(&action.sa_mask);
+    for (std::size_t i = 0; i < kSignals.size(); ++i) ::sigaction(kSignals[i], &action, &m_old[i]);
+  }
+  ~StopSignals() {
+    for (std::size_t i = 0; i < kSignals.size(); ++i) ::sigaction(kSignals[i], &m_old[i], nullptr);
+  }
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+ private:
+  static constexpr std::array<int, 3> kSignals{SIGINT, SIGTERM, SIGHUP};
+  std::array<struct sigaction, 3> m_old{};
+};
+
+bool UseColor(ColorWhen when) {
+  if (when != ColorWhen::Auto) return when == ColorWhen::Always;
+  const char* noColor = std::getenv("NO_COLOR");
+  if (noColor && *noColor) return false;
+  const char* term = std::getenv("TERM");
+  return ::isatty(STDOUT_FILENO) && !(term && std::string_view(term) == "dumb");
+}
 
 void ReportLines(std::string_view text, std::ostream& err) {
   LineSplitter lines;
@@ -182,7 +295,7 @@ void WriteRunJson(JsonWriter& json, const Workspace& workspace, const ToolRun& r
   else
     json.Null();
   json.Key("durationMs").Number(static_cast<std::uint64_t>(run.elapsed.count()));
-  json.Key("output").String(run.output);
+  json.Key("output").String(run.Output());
   json.Key("diagnostics").BeginArray();
   for (const Diagnostic& d : run.diagnostics) {
     json.BeginObject();
@@ -230,11 +343,12 @@ void WriteMakeJson(std::ostream& out, const Workspace& workspace, const ToolRuns
   for (int id : build.RunIds()) {
     if (const ToolRun* run = runs.Find(id)) WriteRunJson(json, workspace, *run);
   }
-  for (const std::string& source : build.UpToDate()) {
+  for (const BuildItem& item : build.Items()) {
+    if (!item.upToDate) continue;
     json.BeginObject();
-    json.Key("source").String(source);
-    json.Key("label").String(SourceLabel(workspace, source));
-    json.Key("kind").String("compile");
+    json.Key("source").String(item.source);
+    json.Key("label").String(SourceLabel(workspace, item.source));
+    json.Key("kind").String(item.kind == RunKind::Compile ? "compile" : "assemble");
     json.Key("upToDate").Bool(true);
     json.EndObject();
   }
@@ -273,6 +387,10 @@ void WriteSummary(std::ostream& out, std::ostream& err, const BuildAll& build, c
     ++(run->kind == RunKind::Compile ? compiled : assembled);
   }
   const int failed = static_cast<int>(build.Failures().size());
+  if (build.NoWork()) {
+    out << "no work to do\n";
+    return;
+  }
   out << "Summary: " << compiled << " compiled, " << build.UpToDate().size() << " up to date, " << assembled
       << " assembled, " << failed << " failed\n";
   if (build.GetState() == BuildAll::State::Succeeded) {
@@ -316,23 +434,59 @@ int RunMakeCommand(const std::vector<std::string>& args, std::ostream& out, std:
     return kExitFailure;
   }
 
+  if (parsed->compdbOnly) {
+    std::string error;
+    if (!WriteCompileDatabase(workspace, &error)) {
+      ReportError("cannot write " + CompileDatabasePath(workspace) + ": " + error, err);
+      return kExitFailure;
+    }
+    out << "Written: " << DisplaySafe(CompileDatabasePath(workspace)) << '\n';
+    return kExitOk;
+  }
+
+  // One build of a project at a time: a second one would take the first one's
+  // half-written results for its own.
+  const std::string projectFile = ProjectFilePath(workspace);
+  BuildLock lock = BuildLock::Acquire(BuildLockPath(projectFile), parsed->wait);
+  if (!lock.Held()) {
+    if (!lock.Error().empty())
+      ReportError("cannot lock " + BuildLockPath(projectFile) + ": " + lock.Error(), err);
+    else
+      ReportError(BuildLockedText(projectFile, lock.HolderPid()), err);
+    return kExitFailure;
+  }
+
   std::ostream& progress = parsed->project.json ? err : out;
-  RunPrinter printer(workspace, progress);
+  RunPrinter printer(workspace, progress, parsed->verbosity, UseColor(parsed->color));
   ProcessLauncher launcher;
   ToolRuns runs(workspace, launcher);
   runs.SetObserver(&printer);
+  runs.SetTimeLimit(parsed->timeoutSeconds);
   PendingPoll poll;
   poll.SetRuns(&runs);
 
-  BuildOptions options;
-  options.maxParallel = parsed->jobs > 0 ? parsed->jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  options.keepGoing = parsed->keepGoing;
-  options.incremental = true;
-  // As with "vornel build": a script must not take a file that lacks objects for a whole one.
-  options.missingObjects = parsed->allowMissing ? MissingObjects::kLeaveOut : MissingObjects::kRefuse;
-  options.onUpToDate = [&printer](const std::string& source) { printer.UpToDate(source); };
-  BuildAll build(workspace, runs, poll, std::move(options));
-  RunBuildToEnd(build, workspace, runs, poll, [&](const std::string& message) { ReportError(message, err); });
+  const StopSignals stopSignals;
+  BuildAll build(workspace, runs, poll,
+                 BuildOptions{
+                     .maxParallel = parsed->jobs > 0 ? parsed->jobs
+                                                     : static_cast<int>(std::max(1u, std::thread::hardware_concurrency())),
+                     .keepGoing = parsed->keepGoing,
+                     .incremental = true,
+                     .rebuildAll = false,
+                     // As with "vornel build": a script must not take a file that lacks objects for a whole one.
+                     .missingObjects = parsed->allowMissing ? MissingObjects::kLeaveOut : MissingObjects::kRefuse,
+                     .onUpToDate = [&printer](const std::string& source) { printer.UpToDate(source); },
+                 });
+  printer.SetTotal(build.ToRun());
+  RunBuildToEnd(
+      build, workspace, runs, poll, [&](const std::string& message) { ReportError(message, err); },
+      [] { return g_stopSignal != 0; });
+  if (build.GetState() == BuildAll::State::Stopped) {
+    out.flush();
+    err << "stopped\n";
+    err.flush();
+    return 128 + static_cast<int>(g_stopSignal);
+  }
   for (const std::string& warning : build.Warnings()) ReportError("warning: " + warning, err);
   ReportLeftOutObjects(build.ProcessFile(), err);
 

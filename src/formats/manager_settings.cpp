@@ -1,5 +1,6 @@
 #include "formats/manager_settings.h"
 
+#include <algorithm>
 
 #include "platform/paths.h"
 #include "platform/profile_file.h"
@@ -39,6 +40,9 @@ void WriteAll(ProfileFile& file, Workspace& workspace, const WindowPlacement& pl
   };
   writeOnceSet("Editor command", workspace.EditorCommand);
   writeOnceSet("Compiler launcher", workspace.CLangLauncher);
+  const auto countText = [](int n) { return n > 0 ? std::to_string(n) : std::string(); };
+  writeOnceSet("Parallel runs", countText(workspace.ParallelRuns));
+  writeOnceSet("Run time limit", countText(workspace.RunTimeLimit));
 
   file.WriteString(kPosition, "Left", std::to_string(placement.left));
   file.WriteString(kPosition, "Top", std::to_string(placement.top));
@@ -75,6 +79,9 @@ void ReadManagerSettings(const std::string& path, Workspace& workspace, WindowPl
   workspace.AssmPath = file.ReadString(kPathes, "Assembler", "");
   workspace.EditorCommand = file.ReadString(kPathes, "Editor command", "");
   workspace.CLangLauncher = file.ReadString(kPathes, "Compiler launcher", "");
+  // Empty, 0 or not a count: the default (one run per processor; no time limit).
+  workspace.ParallelRuns = std::max(0, file.ReadInteger(kPathes, "Parallel runs", 0));
+  workspace.RunTimeLimit = std::max(0, file.ReadInteger(kPathes, "Run time limit", 0));
 
   placement.left = file.ReadInteger(kPosition, "Left", placement.left);
   placement.top = file.ReadInteger(kPosition, "Top", placement.top);

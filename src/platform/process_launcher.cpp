@@ -58,6 +58,10 @@ struct ChildFds {
 
 // Runs in the child between fork and exec: async-signal-safe calls only.
 [[noreturn]] void ExecTool(const char* path, char* const argv[], const ChildFds& fds) {
+  // A group of its own, so that stopping the tool reaches what it starts
+  // (a compiler's back end, a launcher's children) and a terminal's Ctrl+C
+  // reaches only us: we end our runs ourselves.
+  ::setpgid(0, 0);
   sigset_t none;
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -100,6 +104,7 @@ class PipedProcess final : public ToolProcess {
   PipedProcess(pid_t pid, int out, int err) : m_pid(pid), m_fds{out, err}, m_start(Clock::now()) {}
   ~PipedProcess() override {
     if (!m_finished) {
+      ::kill(-m_pid, SIGKILL);
       ::kill(m_pid, SIGKILL);
       while (::waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
       }
@@ -111,6 +116,11 @@ class PipedProcess final : public ToolProcess {
 
   void Poll() override {
     if (m_finished) return;
+    // A tool that ignores the request to end is ended outright.
+    if (m_stopping && !m_killed && Clock::now() - m_stopAt > kStopGrace) {
+      ::kill(-m_pid, SIGKILL);
+      m_killed = true;
+    }
     Drain();
     int status = 0;
     pid_t reaped;
@@ -119,6 +129,8 @@ class PipedProcess final : public ToolProcess {
     } while (reaped < 0 && errno == EINTR);
     if (reaped == 0) return;
     m_end = Clock::now();
+    // What a stopped tool started may outlive it; the group goes with it.
+    if (m_stopping) ::kill(-m_pid, SIGKILL);
     if (reaped < 0) {
       m_status = {};  // reaped by someone else: the status is lost
     } else if (WIFSIGNALED(status)) {
@@ -156,15 +168,20 @@ class PipedProcess final : public ToolProcess {
   }
 
   void Stop() override {
-    if (!m_finished) ::kill(m_pid, SIGTERM);
+    if (m_finished || m_stopping) return;
+    m_stopping = true;
+    m_stopAt = Clock::now();
+    if (::kill(-m_pid, SIGTERM) != 0) ::kill(m_pid, SIGTERM);
   }
 
  private:
+  // Reads at most about 1 MiB a stream: a tool that prints faster than we
+  // read would otherwise keep one call reading, its output piling up here.
   void Drain() {
     char buffer[16384];
     for (int i = 0; i < 2; ++i) {
       int& fd = m_fds[i];
-      while (fd >= 0) {
+      for (int reads = 0; fd >= 0 && reads < 64; ++reads) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n > 0) {
           Append(i == 0 ? OutputStream::Out : OutputStream::Err, buffer, static_cast<std::size_t>(n));
@@ -185,8 +202,13 @@ class PipedProcess final : public ToolProcess {
       m_output.push_back({stream, std::string(data, size)});
   }
 
+  static constexpr std::chrono::seconds kStopGrace{2};
+
   pid_t m_pid;
   int m_fds[2];
+  bool m_stopping = false;
+  bool m_killed = false;
+  Clock::time_point m_stopAt;
   Clock::time_point m_start;
   Clock::time_point m_end;
   bool m_finished = false;
@@ -228,6 +250,8 @@ LaunchResult ProcessLauncher::Start(const std::string& program, const std::vecto
   const pid_t child = ::fork();
   if (child < 0) return Failure(errno);
   if (child == 0) ExecTool(path.c_str(), argv.data(), childFds);
+  // Also here: a stop that comes before the child got to it must find the group.
+  ::setpgid(child, child);
 
   CloseFd(fds.fds[kOutWrite]);
   CloseFd(fds.fds[kErrWrite]);

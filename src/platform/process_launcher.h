@@ -41,7 +41,9 @@ class ToolProcess {
   // Descriptors that turn readable when there is output or the tool ends;
   // none once finished.
   virtual std::vector<int> WaitDescriptors() const = 0;
-  // Asks the tool to end (SIGTERM); Poll notes the end as usual.
+  // Asks the tool and every process it started to end (SIGTERM to its
+  // process group; SIGKILL when they have not ended a little later). Poll
+  // notes the end as usual.
   virtual void Stop() = 0;
 };
 
@@ -63,9 +65,10 @@ class ToolLauncher {
 
 // The real launcher: the tool gets stdin from /dev/null, a pipe each for
 // stdout and stderr, and no other descriptor of ours. A program that cannot
-// be executed is reported with the system's reason. A process still running
-// when its ToolProcess is destroyed is killed and reaped, so none is left
-// behind as a zombie.
+// be executed is reported with the system's reason. Each tool leads a
+// process group of its own. A process still running when its ToolProcess is
+// destroyed is killed with its group and reaped, so none is left behind as a
+// zombie.
 class ProcessLauncher final : public ToolLauncher {
  public:
   [[nodiscard]] LaunchResult Start(const std::string& program, const std::vector<std::string>& args) override;

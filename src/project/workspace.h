@@ -91,6 +91,10 @@ class Workspace {
   // The window's docks, splitter and output tab as the window wrote them
   // (its own encoding, printable); empty: the designed layout.
   std::string WindowLayout;
+  // At most that many tool runs at once in a build; 0: one per processor.
+  int ParallelRuns = 0;
+  // A tool run that goes on longer is ended; 0: no limit.
+  int RunTimeLimit = 0;
 
   // Unsaved changes: every change operation sets the flag; saving and opening
   // a project clear it.

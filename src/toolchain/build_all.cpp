@@ -5,25 +5,44 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "formats/project_file.h"
+#include "platform/file_stamp.h"
 #include "platform/paths.h"
 #include "project/workspace.h"
 #include "text/error.h"
+#include "toolchain/compile_database.h"
 #include "toolchain/compile_stamp.h"
 #include "toolchain/pending_entry.h"
 #include "toolchain/pending_poll.h"
 
 namespace vornel {
 
-BuildAll::BuildAll(Workspace& workspace, ToolRuns& runs, const PendingPoll& poll, int maxParallel)
-    : BuildAll(workspace, runs, poll, BuildOptions{maxParallel, false, false, {}, {}}) {}
+namespace {
 
-BuildAll::BuildAll(Workspace& workspace, ToolRuns& runs, const PendingPoll& poll, BuildOptions options)
-    : m_ws(workspace), m_runs(runs), m_poll(poll), m_options(std::move(options)) {
+// One file may be listed by two spellings ("hello.c", "./hello.c", its full path).
+std::string FileOf(const Workspace& workspace, const std::string& path) {
+  return std::filesystem::path(workspace.ResolvedPath(path)).lexically_normal().string();
+}
+
+// The file whose stamps vouch for an item's results.
+std::string StampedOutput(const Workspace& workspace, const BuildItem& item) {
+  return item.kind == RunKind::Compile ? LlvmOutputPath(workspace, item.source)
+                                       : AssemblerLogPath(workspace, item.source);
+}
+
+bool IsUpToDate(const Workspace& workspace, const BuildItem& item) {
+  const std::string output = StampedOutput(workspace, item);
+  const std::string source = workspace.ResolvedPath(item.source);
+  return item.kind == RunKind::Compile
+             ? CompileIsUpToDate(source, output, CLangCommand(workspace, item.source, true, item.tag))
+             : AssembleIsUpToDate(source, output, AssemblerCommand(workspace, item.source));
+}
+
+}  // namespace
+
+BuildPlan PlanBuild(const Workspace& workspace, const BuildOptions& options) {
+  BuildPlan plan;
   const ProjectTree& tree = workspace.Tree();
-  // One file may be listed by two spellings ("hello.c", "./hello.c", its full path).
-  const auto fileOf = [&workspace](const std::string& path) {
-    return std::filesystem::path(workspace.ResolvedPath(path)).lexically_normal().string();
-  };
   // Every LLVM file goes to the project's folder under its source's file name, so two
   // sources of one name in different folders would overwrite each other's result.
   // By output: the file that compiles to it, and the source's text as listed.
@@ -36,9 +55,9 @@ BuildAll::BuildAll(Workspace& workspace, ToolRuns& runs, const PendingPoll& poll
     for (int i = 0; i < count; ++i) {
       const TreeNode* node = tree.NodeAt(i);
       if (node->Kind() != kind) continue;
-      const std::string file = fileOf(node->Text());
+      const std::string file = FileOf(workspace, node->Text());
       if (!planned.insert(std::to_string(kind) + '\0' + file + '\0' + std::to_string(node->Tag())).second) continue;
-      Item item;
+      BuildItem item;
       item.kind = kind == nkCSource ? RunKind::Compile : RunKind::Assemble;
       item.source = node->Text();
       item.tag = node->Tag();
@@ -47,101 +66,163 @@ BuildAll::BuildAll(Workspace& workspace, ToolRuns& runs, const PendingPoll& poll
         const auto [first, isNew] = sourceOfOutput.emplace(output, std::pair(file, item.source));
         if (!isNew) {
           // Refused before any run starts; the build fails as for a failed run.
-          m_failures.push_back({item.source, first->second.first == file
-                                                 ? "is listed with two configurations that both compile to " + output
-                                                 : "compiles to " + output + " as " + first->second.second +
-                                                       " does; rename one of them"});
-          item.ended = item.joined = true;
+          plan.refused.push_back({item.source, first->second.first == file
+                                                   ? "is listed with two configurations that both compile to " + output
+                                                   : "compiles to " + output + " as " + first->second.second +
+                                                         " does; rename one of them"});
+          item.state = ItemState::Failed;
+          plan.items.push_back(std::move(item));
+          continue;
         }
       }
-      m_items.push_back(std::move(item));
+      if (options.incremental) {
+        item.upToDate = !options.rebuildAll && IsUpToDate(workspace, item);
+        // A run that fails must leave no stamp that could vouch for older results.
+        if (!item.upToDate) RemoveCompileStamp(StampedOutput(workspace, item));
+      }
+      if (!item.upToDate) ++plan.toRun;
+      plan.items.push_back(std::move(item));
     }
   }
+  return plan;
+}
+
+namespace {
+
+BuildOptions WithLimit(int maxParallel) {
+  BuildOptions options;
+  options.maxParallel = maxParallel;
+  return options;
+}
+
+}  // namespace
+
+BuildAll::BuildAll(Workspace& workspace, ToolRuns& runs, const PendingPoll& poll, int maxParallel)
+    : BuildAll(workspace, runs, poll, WithLimit(maxParallel)) {}
+
+BuildAll::BuildAll(Workspace& workspace, ToolRuns& runs, const PendingPoll& poll, BuildOptions options)
+    : m_ws(workspace), m_runs(runs), m_poll(poll), m_options(std::move(options)) {
+  BuildPlan plan = PlanBuild(workspace, m_options);
+  m_items = std::move(plan.items);
+  m_failures = std::move(plan.refused);
+  m_toRun = plan.toRun;
+  if (workspace.Tree().CountKind(nkCSource) > 0) {
+    std::string error;
+    if (!WriteCompileDatabase(workspace, &error))
+      m_warnings.push_back("cannot write " + CompileDatabasePath(workspace) + ": " + error);
+  }
+  // Joining results marks the project changed; what counts is whether it
+  // differed from its files before.
+  m_changedAtStart = workspace.Modified();
+  JoinUpToDate();
+}
+
+// Up-to-date results join through the pending list as a run's would, without
+// a run: all of them in one pass over the list.
+void BuildAll::JoinUpToDate() {
+  std::unordered_set<std::string> outputs;
+  for (std::size_t i = 0; i < m_items.size(); ++i) {
+    BuildItem& item = m_items[i];
+    if (!item.upToDate || item.state != ItemState::Waiting) continue;
+    const std::string output = StampedOutput(m_ws, item);
+    item.entry = item.kind == RunKind::Compile ? CompilerPendingEntry(output, item.tag) : AssemblerPendingEntry(output);
+    item.state = ItemState::Joining;
+    outputs.insert(output);
+    m_joining.push_back(i);
+    m_upToDate.push_back(item.source);
+    if (m_options.onUpToDate) m_options.onUpToDate(item.source);
+  }
+  if (outputs.empty()) return;
+  auto& pending = m_ws.PendingList();
+  std::erase_if(pending, [&](const std::string& e) { return outputs.count(ParsePendingEntry(e).path) != 0; });
+  for (std::size_t i : m_joining) pending.push_back(m_items[i].entry);
 }
 
 void BuildAll::Step() {
   if (Done()) return;
   NoteEnds();
   NoteJoins();
-  if (m_failures.empty() || m_options.keepGoing) StartMore();
+  if (!m_stopping && (m_failures.empty() || m_options.keepGoing)) StartMore();
   // A run that cannot start ends at once: look again before deciding.
   NoteEnds();
   NoteJoins();
   Finish();
 }
 
+void BuildAll::Stop() {
+  if (Done() || m_stopping) return;
+  m_stopping = true;
+  for (std::size_t i : m_running) m_runs.Stop(m_items[i].runId);
+}
+
 void BuildAll::NoteEnds() {
-  for (Item& item : m_items) {
-    if (item.runId == 0 || item.ended) continue;
+  std::erase_if(m_running, [this](std::size_t i) {
+    BuildItem& item = m_items[i];
     const ToolRun* run = m_runs.Find(item.runId);
-    if (run && !run->finished) continue;
-    item.ended = true;
+    if (run && !run->finished) return false;
     ++m_ended;
     if (!run || run->Failed()) {
-      m_failures.push_back({item.source, run ? RunOutcomeText(*run) : "the run was lost"});
-      item.joined = true;
-    } else {
-      item.entry = run->pendingEntry;
-      if (m_options.incremental && item.kind == RunKind::Compile) {
-        std::string error;
-        if (!WriteCompileStamp(run->outputPath, run->command, &error))
-          m_warnings.push_back("cannot stamp " + run->outputPath + ": " + error + "; it will be compiled again");
-      }
+      // A stopped build lists no failures of the runs it stopped.
+      if (!m_stopping || (run && run->timedOut))
+        m_failures.push_back({item.source, run ? RunOutcomeText(*run) : "the run was lost"});
+      item.state = ItemState::Failed;
+      return true;
     }
-  }
+    item.entry = run->pendingEntry;
+    item.state = ItemState::Joining;
+    m_joining.push_back(i);
+    if (m_options.incremental) {
+      std::string error;
+      if (!WriteCompileStamp(run->outputPath, run->command, &error))
+        m_warnings.push_back("cannot stamp " + run->outputPath + ": " + error + "; it will be run again");
+    }
+    return true;
+  });
 }
 
 void BuildAll::NoteJoins() {
+  if (m_joining.empty()) return;
   const std::vector<std::string>& list = m_ws.PendingList();
-  const std::unordered_set<std::string> pending(list.begin(), list.end());
-  for (Item& item : m_items) {
-    if (!item.ended || item.joined) continue;
-    if (!pending.count(item.entry)) {
-      item.joined = true;
-      continue;
+  // Entries leave the list as they join; while its length stays, none has, and
+  // a failed join is looked up by entry.
+  std::unordered_set<std::string_view> pending;
+  // (An entry added as one left keeps the length: every few steps it is looked at anyway.)
+  const bool lookAtList = list.size() != m_lastPendingSize || ++m_quietSteps % 16 == 0;
+  m_lastPendingSize = list.size();
+  if (lookAtList) pending.insert(list.begin(), list.end());
+  std::erase_if(m_joining, [&](std::size_t i) {
+    BuildItem& item = m_items[i];
+    if (lookAtList && !pending.count(item.entry)) {
+      item.state = ItemState::Done;
+      return true;
     }
     const std::string failure = m_poll.JoinFailure(item.entry);
-    if (!failure.empty()) {
-      m_failures.push_back({item.source, failure});
-      item.joined = true;
-    }
-  }
-}
-
-// An up-to-date compile's output joins through the pending list as a run's
-// would, without a run.
-bool BuildAll::SkipUpToDate(Item& item) {
-  if (!m_options.incremental || item.kind != RunKind::Compile) return false;
-  const std::string output = LlvmOutputPath(m_ws, item.source);
-  if (!CompileIsUpToDate(m_ws.ResolvedPath(item.source), output, CLangCommand(m_ws, item.source, true, item.tag))) {
-    RemoveCompileStamp(output);
-    return false;
-  }
-  item.upToDate = true;
-  item.ended = true;
-  item.entry = CompilerPendingEntry(output, item.tag);
-  auto& pending = m_ws.PendingList();
-  std::erase_if(pending, [&](const std::string& e) { return ParsePendingEntry(e).path == output; });
-  pending.push_back(item.entry);
-  m_upToDate.push_back(item.source);
-  if (m_options.onUpToDate) m_options.onUpToDate(item.source);
-  return true;
+    if (failure.empty()) return false;
+    m_failures.push_back({item.source, failure});
+    item.state = ItemState::Failed;
+    return true;
+  });
 }
 
 void BuildAll::StartMore() {
   const int maxParallel = m_options.maxParallel;
-  while (m_next < m_items.size() && (maxParallel <= 0 || m_started - m_ended < maxParallel)) {
-    Item& item = m_items[m_next++];
-    if (item.ended || SkipUpToDate(item)) continue;
+  while (m_next < m_items.size() && (maxParallel <= 0 || static_cast<int>(m_running.size()) < maxParallel)) {
+    const std::size_t index = m_next++;
+    BuildItem& item = m_items[index];
+    if (item.state != ItemState::Waiting) continue;
     item.runId = m_runs.Start(item.kind, item.source, item.tag, m_options.incremental).id;
+    item.state = ItemState::Running;
+    m_running.push_back(index);
     m_runIds.push_back(item.runId);
     ++m_started;
   }
 }
 
 void BuildAll::Finish() {
-  for (const Item& item : m_items) {
-    if ((item.runId != 0 || item.upToDate) && !item.joined) return;
+  if (!m_running.empty() || !m_joining.empty()) return;
+  if (m_stopping) {
+    m_state = State::Stopped;
+    return;
   }
   if (m_options.keepGoing && m_next < m_items.size()) return;
   if (!m_failures.empty()) {
@@ -149,6 +230,15 @@ void BuildAll::Finish() {
     return;
   }
   if (m_next < m_items.size()) return;
+  // "Create process file" needs a binary object; a build does not write a bare header either. The
+  // compiles still succeeded, and the status says why no process file was written.
+  if (m_started == 0 && m_options.incremental && !m_options.rebuildAll && !m_changedAtStart &&
+      ProcessFileIsUpToDate(m_ws)) {
+    m_noWork = true;
+    m_processFile.path = ProcessFilePath(m_ws);
+    m_state = State::Succeeded;
+    return;
+  }
   // "Create process file" needs a binary object; a build does not write a bare header either. The
   // compiles still succeeded, and the status says why no process file was written.
   if (m_ws.Tree().CountKind(nkBinary) == 0) {
@@ -167,6 +257,24 @@ void BuildAll::Finish() {
   }
 }
 
+bool ProcessFileIsUpToDate(const Workspace& workspace) {
+  const FileStamp made = StampOf(ProcessFilePath(workspace));
+  if (!made.exists) return false;
+  const auto older = [&made](const std::string& path) {
+    const FileStamp input = StampOf(path);
+    return input.exists && input.modifiedNs < made.modifiedNs;
+  };
+  if (!older(ProjectFilePath(workspace))) return false;
+  if (!workspace.SettingsFile.empty() && !older(workspace.SettingsFile)) return false;
+  const ProjectTree& tree = workspace.Tree();
+  const int count = tree.Count();
+  for (int i = 0; i < count; ++i) {
+    const TreeNode* node = tree.NodeAt(i);
+    if ((node->Kind() == nkBinary || node->Kind() == nkLlvmFile) && !older(workspace.ResolvedPath(node->Text()))) return false;
+  }
+  return true;
+}
+
 std::string BuildFailureText(const BuildFailure& failure) {
   if (failure.source.empty()) return failure.reason;
   const std::string name = ExtractFileName(failure.source);
@@ -176,9 +284,12 @@ std::string BuildFailureText(const BuildFailure& failure) {
 std::string BuildAll::StatusText() const {
   switch (m_state) {
     case State::Running:
-      return "Building: " + std::to_string(m_ended) + " of " + std::to_string(Planned()) + " runs ended";
+      return "Building: " + std::to_string(m_ended) + " of " + std::to_string(m_toRun) + " runs ended";
     case State::Succeeded:
+      if (m_noWork) return "Build finished: no work to do";
       return "Build finished. " + ProcessFileStatusText(m_processFile);
+    case State::Stopped:
+      return "Build stopped: " + std::to_string(m_ended) + " of " + std::to_string(m_toRun) + " runs ended";
     case State::Failed:
       break;
   }
@@ -190,9 +301,11 @@ std::string BuildAll::StatusText() const {
 }
 
 void RunBuildToEnd(BuildAll& build, Workspace& workspace, ToolRuns& runs, PendingPoll& poll,
-                   const std::function<void(const std::string&)>& onJoinError) {
+                   const std::function<void(const std::string&)>& onJoinError,
+                   const std::function<bool()>& stopRequested) {
   build.Step();
   while (!build.Done()) {
+    if (stopRequested && stopRequested()) build.Stop();
     runs.Wait(200);
     runs.Poll();
     for (;;) {

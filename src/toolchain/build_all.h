@@ -23,86 +23,127 @@ struct BuildFailure {
 // reason (a run's outcome text) names it already.
 std::string BuildFailureText(const BuildFailure& failure);
 
-// How a build goes; the window's "Build all" takes the defaults.
+// How a build goes; built with designated initializers, the rest defaults.
 struct BuildOptions {
   // At most that many runs at once; 0 or less: no limit.
   int maxParallel = 0;
   // A failed run does not stop the others from starting; the build still
   // fails and writes no process file.
   bool keepGoing = false;
-  // A compile whose output is up to date (see CompileIsUpToDate) is not run
-  // again; its output joins as if it had been. Compiles then keep their
-  // dependency files and command stamps beside their outputs.
+  // A source whose results are up to date (see CompileIsUpToDate and
+  // AssembleIsUpToDate) is not run again; its results join as if it had
+  // been. Runs then keep their dependency files and command stamps beside
+  // their outputs.
   bool incremental = false;
+  // With incremental: every source runs all the same ("Rebuild all"), and
+  // its stamps are renewed.
+  bool rebuildAll = false;
   // An object file that cannot be read when the process file is written: the
   // window leaves it out and lists it; a script's build refuses to write.
   MissingObjects missingObjects = MissingObjects::kLeaveOut;
-  // Told of each source that needed no compile.
+  // Told of each source that needed no run.
   std::function<void(const std::string& source)> onUpToDate;
 };
 
-// "Build all": compiles every C source and assembles every ASSM source, and
-// once every run has ended and every result has joined the project, writes
-// the process file. When a run fails no further run is started; the build
-// waits for the runs still going and ends with the failures listed, writing
-// nothing. The caller drives it: it polls the runs and the pending list as
-// usual (a window's timer, a command's loop) and calls Step after them.
+// Where one source of a build stands.
+enum class ItemState {
+  Waiting,   // to be run
+  Running,
+  Joining,   // ran well, or was up to date: its results wait in the pending list
+  Done,      // its results joined
+  Failed,    // refused, its run failed or was stopped, or its results did not join
+};
+
+// One source of a build.
+struct BuildItem {
+  RunKind kind = RunKind::Compile;
+  std::string source;
+  NodeTag tag = -1;
+  ItemState state = ItemState::Waiting;
+  bool upToDate = false;  // needs no run
+  int runId = 0;
+  std::string entry;  // its pending entry once it ended well or was up to date
+};
+
+// What a build will do: every C source, then every ASSM source, in tree
+// order, each once, and which of them are up to date already. Sources that
+// cannot be built side by side are refused here, before anything starts.
+struct BuildPlan {
+  std::vector<BuildItem> items;
+  std::vector<BuildFailure> refused;
+  int toRun = 0;  // items that need a run
+};
+BuildPlan PlanBuild(const Workspace& workspace, const BuildOptions& options);
+
+// "Build all": runs every source that is not up to date, and once every run
+// has ended and every result has joined the project, writes the process
+// file. When a run fails no further run is started; the build waits for the
+// runs still going and ends with the failures listed, writing nothing. The
+// caller drives it: it polls the runs and the pending list as usual (a
+// window's timer, a command's loop) and calls Step after them.
 class BuildAll {
  public:
-  enum class State { Running, Succeeded, Failed };
+  enum class State { Running, Succeeded, Failed, Stopped };
 
-  // Plans every C source, then every ASSM source, in tree order.
-  // maxParallel: at most that many runs at once; 0 or less: no limit.
   BuildAll(Workspace& workspace, ToolRuns& runs, const PendingPoll& poll, int maxParallel = 0);
   BuildAll(Workspace& workspace, ToolRuns& runs, const PendingPoll& poll, BuildOptions options);
 
   // Starts runs up to the limit, notes the runs that ended and the results
   // that joined, and writes the process file once all of them have.
   void Step();
+  // Stops every run still going (and what each started) and starts no more;
+  // the build ends Stopped once they have ended, taking nothing of theirs.
+  void Stop();
 
   State GetState() const { return m_state; }
   bool Done() const { return m_state != State::Running; }
   int Planned() const { return static_cast<int>(m_items.size()); }
+  // The runs this build needs, and how many of them have ended.
+  int ToRun() const { return m_toRun; }
   int Started() const { return m_started; }
   int Ended() const { return m_ended; }
   const std::vector<int>& RunIds() const { return m_runIds; }
   const std::vector<BuildFailure>& Failures() const { return m_failures; }
-  // The sources that needed no compile, in the order they were found so.
+  // Every source of the build, in plan order.
+  const std::vector<BuildItem>& Items() const { return m_items; }
+  // The sources that needed no run, in plan order.
   const std::vector<std::string>& UpToDate() const { return m_upToDate; }
   // Problems that did not fail the build (a command stamp not written).
   const std::vector<std::string>& Warnings() const { return m_warnings; }
   // Meaningful once the build succeeded or the process file failed.
   const ProcessFileResult& ProcessFile() const { return m_processFile; }
+  // Nothing was run and the process file was newer than all it is made of:
+  // it was left as it was.
+  bool NoWork() const { return m_noWork; }
   // One line for a status bar.
   std::string StatusText() const;
 
  private:
-  struct Item {
-    RunKind kind = RunKind::Compile;
-    std::string source;
-    NodeTag tag = -1;
-    int runId = 0;
-    std::string entry;  // its pending entry once it ended well
-    bool upToDate = false;
-    bool ended = false;
-    bool joined = false;
-  };
-
+  void JoinUpToDate();
   void NoteEnds();
   void NoteJoins();
   void StartMore();
   void Finish();
-  bool SkipUpToDate(Item& item);
 
   Workspace& m_ws;
   ToolRuns& m_runs;
   const PendingPoll& m_poll;
   BuildOptions m_options;
-  std::vector<Item> m_items;
+  std::vector<BuildItem> m_items;
+  // Indexes into m_items of the items running and of those joining, so a
+  // step looks only at those.
+  std::vector<std::size_t> m_running;
+  std::vector<std::size_t> m_joining;
   std::vector<int> m_runIds;
   std::size_t m_next = 0;
+  int m_toRun = 0;
   int m_started = 0;
   int m_ended = 0;
+  bool m_stopping = false;
+  bool m_noWork = false;
+  bool m_changedAtStart = false;
+  std::size_t m_lastPendingSize = static_cast<std::size_t>(-1);
+  unsigned m_quietSteps = 0;
   State m_state = State::Running;
   std::vector<BuildFailure> m_failures;
   std::vector<std::string> m_upToDate;
@@ -110,11 +151,19 @@ class BuildAll {
   ProcessFileResult m_processFile;
 };
 
+// Whether the process file is newer than everything it is made of: the
+// project file, the settings file it was read with, and every file node of
+// the project. Any doubt says no. Unsaved changes are the caller's to weigh.
+bool ProcessFileIsUpToDate(const Workspace& workspace);
+
 // Drives a build to its end without a window: waits for the runs' output,
 // polls them, joins every result that is ready and steps the build. An
 // error raised while joining (an object list that cannot be read) goes to
 // onJoinError; the build then ends with that run failed.
+// stopRequested, when given, is asked on every round; once it says yes the
+// build is stopped and driven to its end.
 void RunBuildToEnd(BuildAll& build, Workspace& workspace, ToolRuns& runs, PendingPoll& poll,
-                   const std::function<void(const std::string&)>& onJoinError);
+                   const std::function<void(const std::string&)>& onJoinError,
+                   const std::function<bool()>& stopRequested = {});
 
 }  // namespace vornel

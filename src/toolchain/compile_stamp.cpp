@@ -1,11 +1,17 @@
 #include "toolchain/compile_stamp.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "platform/atomic_file.h"
 #include "platform/file_stamp.h"
 #include "platform/files.h"
 #include "text/error.h"
+#include "platform/paths.h"
+#include "toolchain/object_list_harvest.h"
 
 namespace vornel {
 
@@ -95,8 +101,62 @@ bool CompileIsUpToDate(const std::string& source, const std::string& outputPath,
   return true;
 }
 
+bool AssembleIsUpToDate(const std::string& source, const std::string& logPath, const ToolCommand& command) {
+  const std::int64_t changed = ModifiedNs(source);
+  if (changed < 0) return false;
+  const auto newer = [changed](const std::string& path) { return ModifiedNs(path) > changed; };
+  const std::string listPath = ObjectListPath(logPath);
+  if (!newer(logPath) || !newer(listPath)) return false;
+  std::string stamp;
+  if (!ReadWhole(CompileStampPath(logPath), stamp) || stamp != CompileStampText(command)) return false;
+  std::vector<std::string> lines;
+  try {
+    lines = ReadTextLines(listPath);
+  } catch (const VornelError&) {
+    return false;
+  }
+  const std::vector<ObjectListItem> items = ObjectListItems(lines);
+  if (items.empty()) return false;
+  const std::string folder = ExtractFilePath(listPath);
+  for (const ObjectListItem& item : items) {
+    if (!newer(folder + item.name + ".BIN")) return false;
+  }
+  return true;
+}
+
 bool WriteCompileStamp(const std::string& outputPath, const ToolCommand& command, std::string* error) {
-  return WriteFileAtomically(CompileStampPath(outputPath), CompileStampText(command), error);
+  // A stamp only saves work: one lost in a crash, or torn, compiles again. So
+  // it is replaced whole by a rename but not synced to the disk, which would
+  // cost more than many compiles.
+  const std::string path = CompileStampPath(outputPath);
+  const std::string temporary = path + ".tmp" + std::to_string(::getpid());
+  const std::string text = CompileStampText(command);
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  bool ok = fd >= 0;
+  int reason = ok ? 0 : errno;
+  for (std::size_t done = 0; ok && done < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = false;
+      reason = n < 0 ? errno : EIO;
+    } else {
+      done += static_cast<std::size_t>(n);
+    }
+  }
+  if (fd >= 0 && ::close(fd) != 0 && ok) {
+    ok = false;
+    reason = errno;
+  }
+  if (ok && ::rename(temporary.c_str(), path.c_str()) != 0) {
+    ok = false;
+    reason = errno;
+  }
+  if (!ok) {
+    (void)::unlink(temporary.c_str());
+    if (error) *error = std::strerror(reason);
+  }
+  return ok;
 }
 
 void RemoveCompileStamp(const std::string& outputPath) {

@@ -30,6 +30,11 @@ std::vector<std::string> ParseDependencyFile(std::string_view text);
 // equal times) says no.
 bool CompileIsUpToDate(const std::string& source, const std::string& outputPath, const ToolCommand& command);
 
+// Whether an assembler's earlier run can stand for a new one: its log, its
+// object list and every object the list names are newer than the source,
+// and the log's stamp holds this command. An empty list says no.
+bool AssembleIsUpToDate(const std::string& source, const std::string& logPath, const ToolCommand& command);
+
 // Stamps the output as made by command. False with the reason in error when
 // the stamp cannot be written; the next build then compiles it again.
 [[nodiscard]] bool WriteCompileStamp(const std::string& outputPath, const ToolCommand& command, std::string* error);

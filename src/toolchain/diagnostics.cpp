@@ -77,18 +77,23 @@ std::vector<Diagnostic> ParseDiagnostics(std::string_view output) {
   return found;
 }
 
+void LineSplitter::Append(std::string_view text) {
+  if (m_partial.size() >= m_maxLine) return;
+  m_partial.append(text.substr(0, m_maxLine - m_partial.size()));
+}
+
 std::vector<std::string> LineSplitter::Feed(std::string_view text) {
   std::vector<std::string> lines;
   std::size_t start = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] != '\n') continue;
-    m_partial.append(text.substr(start, i - start));
+    Append(text.substr(start, i - start));
     if (!m_partial.empty() && m_partial.back() == '\r') m_partial.pop_back();
     lines.push_back(std::move(m_partial));
     m_partial.clear();
     start = i + 1;
   }
-  m_partial.append(text.substr(start));
+  Append(text.substr(start));
   return lines;
 }
 

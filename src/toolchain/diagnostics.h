@@ -33,12 +33,18 @@ std::vector<Diagnostic> ParseDiagnostics(std::string_view output);
 // line until the rest of it comes.
 class LineSplitter {
  public:
+  // Lines longer than maxLine bytes are cut there, the rest dropped: a tool
+  // printing without line ends must not make us hold all it prints.
+  explicit LineSplitter(std::size_t maxLine = std::string::npos) : m_maxLine(maxLine) {}
   // The lines completed by text, without their line ends.
   std::vector<std::string> Feed(std::string_view text);
   // The unfinished last line, if any; the splitter is empty afterwards.
   std::optional<std::string> Finish();
 
  private:
+  void Append(std::string_view text);
+
+  std::size_t m_maxLine;
   std::string m_partial;
 };
 

@@ -22,6 +22,28 @@ TreeNode* LlvmNode(const Workspace& workspace, const TreeNode& category, const s
   return nullptr;
 }
 
+// A category node, looked up among the root's children first: the tree order
+// that FindCategory reads is rebuilt after every added node.
+TreeNode* CategoryNode(const ProjectTree& tree, NodeKind kind) {
+  if (const TreeNode* root = tree.Root()) {
+    for (int i = 0; i < root->ChildCount(); ++i) {
+      if (root->Child(i)->Kind() == kind) return root->Child(i);
+    }
+  }
+  const int index = tree.FindCategory(kind);
+  return index > 0 ? tree.NodeAt(index) : nullptr;
+}
+
+// A placeholder only stands in an empty category, so it can only be there
+// while the category holds at most the placeholder and the node just added.
+bool MayHoldPlaceholder(const TreeNode& category) {
+  if (category.ChildCount() > 2) return false;
+  for (int i = 0; i < category.ChildCount(); ++i) {
+    if (category.Child(i)->Kind() == nkEmpty) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string PendingPoll::JoinFailure(const std::string& entry) const {
@@ -60,9 +82,7 @@ PollResult PendingPoll::Handle(Workspace& workspace, std::size_t index) {
 
   ProjectTree& tree = workspace.Tree();
   if (entry.kind == nkLlvmFiles) {
-    const int category = tree.FindCategory(nkLlvmFiles);
-    if (category > 0) {
-      TreeNode* parent = tree.NodeAt(category);
+    if (TreeNode* parent = CategoryNode(tree, nkLlvmFiles)) {
       if (TreeNode* known = LlvmNode(workspace, *parent, entry.path)) {
         workspace.SetNodeConfig(*known, entry.tag);
         known->SetMissing(false);  // a file missing at opening may be built now
@@ -71,7 +91,7 @@ PollResult PendingPoll::Handle(Workspace& workspace, std::size_t index) {
         TreeNode* node = tree.AddChild(parent, workspace.StoredPath(entry.path));
         node->SetKind(nkLlvmFile);
         node->SetTag(entry.tag);
-        tree.RemoveEmptyEntry(nkLlvmFiles);
+        if (MayHoldPlaceholder(*parent)) tree.RemoveEmptyEntry(nkLlvmFiles);
         workspace.MarkModified();
       }
       result.treeChanged = true;

@@ -26,6 +26,7 @@ std::string Count(int n, const char* one, const char* many) {
 std::string FailureReason(const ToolRun& run) {
   if (run.toolNotSet) return run.startFailure;
   if (!run.startFailure.empty()) return "cannot start \"" + run.command.program + "\": " + run.startFailure;
+  if (run.timedOut) return "timed out after " + std::to_string(run.timeLimitSeconds) + " s";
   if (run.stopped) return "stopped";
   if (run.exit.signal != 0) return "ended by signal " + std::to_string(run.exit.signal);
   if (run.exit.code != 0) return "exit code " + std::to_string(run.exit.code);
@@ -33,7 +34,38 @@ std::string FailureReason(const ToolRun& run) {
   return {};
 }
 
+// A tool that prints without end must not take the memory with it.
+constexpr std::size_t kHeadKept = ToolRun::kOutputKept / 2;
+constexpr std::size_t kTailKept = ToolRun::kOutputKept / 2;
+constexpr std::size_t kDiagnosticsKept = 10000;
+
+void KeepOutput(ToolRun& run, std::string_view text) {
+  run.outputBytes += text.size();
+  if (run.output.size() < kHeadKept) {
+    const std::size_t room = kHeadKept - run.output.size();
+    run.output.append(text.substr(0, room));
+    text.remove_prefix(std::min(room, text.size()));
+  }
+  if (text.empty()) return;
+  run.outputTail.append(text);
+  // Trimmed only once it is twice the size kept: each byte is moved once on average.
+  if (run.outputTail.size() > 2 * kTailKept) run.outputTail.erase(0, run.outputTail.size() - kTailKept);
+}
+
 }  // namespace
+
+std::string ToolRun::Output() const {
+  if (outputTail.empty()) return output;
+  const std::size_t tail = std::min(outputTail.size(), kTailKept);
+  const std::uint64_t left = outputBytes - output.size() - tail;
+  std::string text = output;
+  if (left > 0) {
+    if (!text.empty() && text.back() != '\n') text += '\n';
+    text += "[" + std::to_string(left) + " bytes of output not shown]\n";
+  }
+  text.append(outputTail, outputTail.size() - tail, tail);
+  return text;
+}
 
 bool ToolRun::Failed() const {
   return finished && (!startFailure.empty() || stopped || !exit.Success() || outputMissing);
@@ -50,6 +82,7 @@ const ToolRun& ToolRuns::Start(RunKind kind, const std::string& source, NodeTag 
   run->kind = kind;
   run->source = source;
   run->startedAt = std::time(nullptr);
+  run->timeLimitSeconds = std::max(0, m_timeLimitSeconds);
   std::string entry;
   if (kind == RunKind::Compile) {
     run->command = CLangCommand(m_ws, source, dependencyFile, tag);
@@ -109,8 +142,9 @@ const ToolRun& ToolRuns::Start(RunKind kind, const std::string& source, NodeTag 
 
 void ToolRuns::TakeOutput(ToolRun& run) {
   for (OutputChunk& chunk : run.process->TakeOutput()) {
-    run.output += chunk.text;
+    KeepOutput(run, chunk.text);
     for (const std::string& line : run.lines.Feed(chunk.text)) {
+      if (run.diagnostics.size() >= kDiagnosticsKept) break;
       if (auto d = ParseDiagnosticLine(line)) run.diagnostics.push_back(std::move(*d));
     }
     if (m_observer) m_observer->RunOutput(run, chunk.text);
@@ -122,6 +156,13 @@ void ToolRuns::Poll() {
   std::vector<ToolRun*> active;
   for (auto& run : m_active) active.push_back(run.get());
   for (ToolRun* run : active) {
+    if (run->timeLimitSeconds > 0 && !run->stopped &&
+        run->process->Elapsed() > std::chrono::seconds(run->timeLimitSeconds)) {
+      run->timedOut = true;
+      run->stopped = true;
+      DropEntry(*run);
+      run->process->Stop();
+    }
     run->process->Poll();
     TakeOutput(*run);
     if (run->process->Finished()) Finish(*run);
@@ -199,6 +240,16 @@ void ToolRuns::Forget(const std::string& pendingEntry) {
   if (it != pending.end()) pending.erase(it);
 }
 
+void ToolRuns::Stop(int id) {
+  for (auto& run : m_active) {
+    if (run->id != id || run->stopped) continue;
+    run->stopped = true;
+    DropEntry(*run);
+    run->process->Stop();
+    return;
+  }
+}
+
 SourceRunState ToolRuns::StateOf(const std::string& source) const {
   const auto it = m_states.find(source);
   return it == m_states.end() ? SourceRunState{} : it->second;
@@ -224,6 +275,7 @@ std::string RunFooterText(const ToolRun& run) {
   if (!run.finished) return "running";
   if (run.toolNotSet) return "failed: " + run.startFailure;
   if (!run.startFailure.empty()) return "failed: cannot start \"" + run.command.program + "\": " + run.startFailure;
+  if (run.timedOut) return "failed: timed out after " + std::to_string(run.timeLimitSeconds) + " s";
   if (run.stopped) return "stopped after " + Seconds(run.elapsed) + " s";
   if (run.exit.signal != 0)
     return "failed: ended by signal " + std::to_string(run.exit.signal) + " after " + Seconds(run.elapsed) + " s";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <ctime>
 #include <map>
 #include <memory>
@@ -33,11 +34,19 @@ struct ToolRun {
   std::string startFailure;  // why it could not be started; empty when it was
   bool toolNotSet = false;   // startFailure says which setting is empty
   bool finished = false;
-  bool stopped = false;        // stopped before its end: forgotten or replaced
+  bool stopped = false;        // stopped before its end: forgotten, replaced or the build stopped
+  bool timedOut = false;       // ended because it went on past the time limit
+  int timeLimitSeconds = 0;    // the limit it ran under; 0: none
   bool outputMissing = false;  // ended well but left no new output file
   ExitStatus exit;
   std::chrono::milliseconds elapsed{0};
-  std::string output;  // both streams, in the order read
+  // Both streams, in the order read, up to kOutputKept bytes: beyond that the
+  // head, a line saying how much was left out, and the tail.
+  std::string output;
+  std::uint64_t outputBytes = 0;  // all that was read
+  static constexpr std::size_t kOutputKept = 1 << 20;
+  // The output as kept, with the left-out part marked.
+  std::string Output() const;
   std::vector<Diagnostic> diagnostics;
 
   bool Failed() const;
@@ -46,7 +55,8 @@ struct ToolRun {
   // The runner's own.
   std::unique_ptr<ToolProcess> process;
   FileStamp outputBefore;
-  LineSplitter lines;
+  LineSplitter lines{64 * 1024};  // read for diagnostics only
+  std::string outputTail;  // the last bytes once the head is full
 };
 
 // The last run of a source.
@@ -100,6 +110,13 @@ class ToolRuns {
   bool IsRunning(std::string_view pendingEntry) const;
   // Drops a pending entry by hand; the run still going for it is stopped.
   void Forget(const std::string& pendingEntry);
+  // Stops a run still going, with every process it started; nothing of it
+  // is taken in. Poll notes its end.
+  void Stop(int id);
+
+  // Runs started from now on that go on longer are ended and fail; 0 or
+  // less: no limit.
+  void SetTimeLimit(int seconds) { m_timeLimitSeconds = seconds; }
 
   // The state of a source's last run.
   SourceRunState StateOf(const std::string& source) const;
@@ -113,6 +130,7 @@ class ToolRuns {
   ToolLauncher* m_launcher;
   ToolRunObserver* m_observer = nullptr;
   int m_nextId = 1;
+  int m_timeLimitSeconds = 0;
   std::vector<std::unique_ptr<ToolRun>> m_active;
   std::map<int, std::unique_ptr<ToolRun>> m_finished;
   std::map<std::string, SourceRunState> m_states;

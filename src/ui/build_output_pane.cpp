@@ -7,10 +7,12 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextCursor>
@@ -26,6 +28,7 @@ constexpr int kPathRole = Qt::UserRole;
 constexpr int kLineRole = Qt::UserRole + 1;
 constexpr int kSourceRole = Qt::UserRole + 2;    // the source whose run reported the issue
 constexpr int kIsErrorRole = Qt::UserRole + 3;
+constexpr int kLinesKept = 20000;
 
 QPushButton* Button(const char* name, const QString& caption, QWidget* parent) {
   auto* button = new QPushButton(caption, parent);
@@ -45,7 +48,7 @@ BuildOutputPane::BuildOutputPane(QWidget* parent) : QWidget(parent) {
   m_output->setObjectName("BuildOutputText");
   m_output->setReadOnly(true);
   m_output->setLineWrapMode(QPlainTextEdit::NoWrap);
-  m_output->setMaximumBlockCount(200000);  // a runaway tool cannot eat the memory
+  m_output->setMaximumBlockCount(kLinesKept);  // a runaway tool cannot eat the memory
   QFont fixed(QStringLiteral("monospace"));
   fixed.setStyleHint(QFont::TypeWriter);
   m_output->setFont(fixed);
@@ -88,19 +91,57 @@ BuildOutputPane::BuildOutputPane(QWidget* parent) : QWidget(parent) {
     emit ForgetRequested(entry);
   });
 
+  // Above the text once its first lines have gone: how many, and the full log.
+  m_dropped = new QLabel(this);
+  m_dropped->setObjectName("EarlierLinesLabel");
+  m_dropped->setTextFormat(Qt::RichText);
+  m_dropped->hide();
+  connect(m_dropped, &QLabel::linkActivated, this, [this] { emit LogFileActivated(m_logFile); });
+
   auto* clear = Button("ClearOutputButton", tr("Clear"), this);
   auto* copy = Button("CopyOutputButton", tr("Copy"), this);
   connect(clear, &QPushButton::clicked, this, &BuildOutputPane::Clear);
   connect(copy, &QPushButton::clicked, this, &BuildOutputPane::CopyAll);
+  m_stop = Button("StopBuildButton", tr("Stop build"), this);
+  m_stop->setToolTip(tr("End every run of the build and what it started (Escape)"));
+  m_stop->setEnabled(false);
+  connect(m_stop, &QPushButton::clicked, this, &BuildOutputPane::StopRequested);
+  // Escape anywhere in the pane stops the build, as in other IDEs' output panes.
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  escape->setObjectName("StopBuildShortcut");
+  escape->setContext(Qt::WidgetWithChildrenShortcut);
+  connect(escape, &QShortcut::activated, this, [this] {
+    if (m_stop->isEnabled()) emit StopRequested();
+  });
   auto* buttons = new QVBoxLayout;
+  buttons->addWidget(m_stop);
   buttons->addWidget(clear);
   buttons->addWidget(copy);
   buttons->addStretch(1);
+  auto* column = new QVBoxLayout;
+  column->addWidget(m_dropped);
+  column->addWidget(m_tabs, 1);
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(2, 2, 2, 2);
-  layout->addWidget(m_tabs, 1);
+  layout->addLayout(column, 1);
   layout->addLayout(buttons);
   UpdateTabTitles();
+}
+
+void BuildOutputPane::SetBuilding(bool building) { m_stop->setEnabled(building); }
+
+void BuildOutputPane::SetLogFile(const QString& path) {
+  m_logFile = path;
+  if (m_droppedLines > 0) ShowDropped();
+}
+
+void BuildOutputPane::ShowDropped() {
+  QString text = m_droppedLines == 1 ? tr("1 earlier line not shown")
+                                     : tr("%1 earlier lines not shown").arg(m_droppedLines);
+  if (!m_logFile.isEmpty())
+    text += QStringLiteral(" &mdash; <a href=\"log\">%1</a>").arg(tr("full log: %1").arg(m_logFile.toHtmlEscaped()));
+  m_dropped->setText(text);
+  m_dropped->show();
 }
 
 void BuildOutputPane::Write(const QString& text, Style style) {
@@ -110,7 +151,13 @@ void BuildOutputPane::Write(const QString& text, Style style) {
   if (style == Style::Bad) format.setForeground(QColor(0xc0, 0x1c, 0x28));
   QTextCursor cursor(m_output->document());
   cursor.movePosition(QTextCursor::End);
+  const int before = m_output->document()->blockCount();
   cursor.insertText(text, format);
+  const int dropped = before + static_cast<int>(text.count(u'\n')) - m_output->document()->blockCount();
+  if (dropped > 0) {
+    m_droppedLines += dropped;
+    ShowDropped();
+  }
   if (!text.isEmpty()) m_atLineStart = text.endsWith(u'\n');
   m_output->verticalScrollBar()->setValue(m_output->verticalScrollBar()->maximum());
 }
@@ -254,6 +301,8 @@ void BuildOutputPane::Clear() {
   m_issues->setRowCount(0);
   m_atLineStart = true;
   m_lastWriter = 0;
+  m_droppedLines = 0;
+  m_dropped->hide();
   UpdateTabTitles();
 }
 

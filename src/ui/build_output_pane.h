@@ -9,6 +9,7 @@
 
 #include "toolchain/diagnostics.h"
 
+class QLabel;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
@@ -47,6 +48,12 @@ class BuildOutputPane : public QWidget {
   // A line of the pane's own (a build's outcome).
   void AppendNote(const QString& text, bool failed);
   void SetPending(const std::vector<PendingRow>& rows);
+  // While a build runs its "Stop build" button (and Escape) can stop it.
+  void SetBuilding(bool building);
+  // The file that holds the whole text of the build; the pane keeps only its
+  // last 20,000 lines and links to it.
+  void SetLogFile(const QString& path);
+  int DroppedLines() const { return m_droppedLines; }
 
   void Clear();
   void CopyAll();
@@ -68,12 +75,15 @@ class BuildOutputPane : public QWidget {
  signals:
   void IssueActivated(const QString& file, int line);
   void ForgetRequested(const std::string& entry);
+  void StopRequested();
+  void LogFileActivated(const QString& path);
 
  private:
   enum class Style { Plain, Header, Good, Bad };
   void Write(const QString& text, Style style);
   void EnsureLineStart();
   void UpdateTabTitles();
+  void ShowDropped();
   void AddIssues(int runId, const std::vector<Diagnostic>& diagnostics);
 
   QTabWidget* m_tabs;
@@ -81,6 +91,10 @@ class BuildOutputPane : public QWidget {
   QTableWidget* m_issues;
   QListWidget* m_pending;
   QPushButton* m_forget;
+  QPushButton* m_stop;
+  QLabel* m_dropped;
+  QString m_logFile;
+  int m_droppedLines = 0;
   std::vector<std::string> m_pendingEntries;
   std::map<int, QStringDecoder> m_decoders;
   // How many of each going run's diagnostics the Issues table holds.

@@ -7,13 +7,15 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTimer>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 #include <QUndoStack>
 #include <QVBoxLayout>
@@ -134,6 +136,18 @@ MainForm::MainForm(Dialogs& dialogs, std::string settingsPath, QWidget* parent)
   m_issueLabel->setObjectName("IssueCountLabel");
   statusBar()->addPermanentWidget(m_issueLabel);
   statusBar()->addPermanentWidget(m_pendingLabel);
+  m_buildProgress = new QProgressBar(statusBar());
+  m_buildProgress->setObjectName("BuildProgress");
+  m_buildProgress->setFormat(tr("%v of %m"));
+  m_buildProgress->setMaximumWidth(200);
+  m_buildProgress->hide();
+  statusBar()->addPermanentWidget(m_buildProgress);
+  m_stopBuildButton = new QToolButton(statusBar());
+  m_stopBuildButton->setObjectName("StatusStopBuildButton");
+  m_stopBuildButton->setText(tr("Stop"));
+  m_stopBuildButton->setToolTip(tr("Stop build"));
+  m_stopBuildButton->hide();
+  statusBar()->addPermanentWidget(m_stopBuildButton);
 
   connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this, &MainForm::OnCurrentChanged);
   connect(m_model, &ProjectTreeModel::SelectionSetByProgram, this, [this](const QModelIndex& index) {
@@ -262,6 +276,9 @@ void MainForm::BuildOutputDock() {
   });
   connect(m_runCommands, &RunCommands::Message, this, &MainForm::ShowIssueCounts);
   connect(m_runCommands, &RunCommands::ProcessFileWritten, this, &MainForm::ShowProcessWritten);
+  connect(m_runCommands, &RunCommands::BuildProgress, this, &MainForm::ShowBuildProgress);
+  connect(m_runCommands, &RunCommands::BuildEnded, this, [this] { ShowBuildProgress(0, -1); });
+  connect(m_stopBuildButton, &QToolButton::clicked, m_runCommands, &RunCommands::StopbuildClick);
 }
 
 void MainForm::SetLauncher(ToolLauncher& launcher) { m_runCommands->SetLauncher(launcher); }
@@ -383,6 +400,9 @@ void MainForm::BuildMenus() {
                                    QKeySequence(Qt::Key_F7));
   m_buildAll = AddRunCommand(run, "Buildall", "B&uild all", &RunCommands::BuildallClick,
                              QKeySequence(Qt::CTRL | Qt::Key_B));
+  m_rebuildAll = AddRunCommand(run, "Rebuildall", "&Rebuild all", &RunCommands::RebuildallClick);
+  m_stopBuild = AddRunCommand(run, "Stopbuild", "S&top build", &RunCommands::StopbuildClick);
+  m_stopBuild->setEnabled(false);
   run->addSeparator()->setObjectName("N4");
   QAction* showOutput = m_outputDock->toggleViewAction();
   showOutput->setObjectName("BuildOutputToggle");
@@ -514,6 +534,19 @@ void MainForm::RunItemClick() {
   m_assemblerAll->setEnabled(state.assemblerCompileAll);
   m_compileCurrent->setEnabled(state.compileCurrent);
   m_buildAll->setEnabled(state.buildAll && !m_runCommands->Building());
+  m_rebuildAll->setEnabled(m_buildAll->isEnabled());
+  m_stopBuild->setEnabled(m_runCommands->Building());
+}
+
+void MainForm::ShowBuildProgress(int ended, int total) {
+  const bool building = total >= 0 && m_runCommands->Building();
+  m_buildProgress->setVisible(building);
+  m_stopBuildButton->setVisible(building);
+  if (building) {
+    m_buildProgress->setRange(0, std::max(total, 1));
+    m_buildProgress->setValue(total == 0 ? 1 : ended);
+  }
+  RunItemClick();
 }
 
 void MainForm::StepIssue(int step) {
@@ -559,6 +592,7 @@ void MainForm::TmrTimer() {
   m_commandName.clear();
   ShowPendingCount();
   m_inTick = false;
+  if (error.empty() && m_runCommands->MoreReady()) QTimer::singleShot(0, this, &MainForm::TmrTimer);
   if (error.empty() && refused.empty()) return;
   // Qt does not run a timer's handler again while an earlier call of it is on
   // the stack; a box opened here would stop every tick until it is closed.

@@ -19,6 +19,8 @@ class QFileSystemWatcher;
 class QLabel;
 class QLineEdit;
 class QTimer;
+class QProgressBar;
+class QToolButton;
 class QMenu;
 class QSplitter;
 class QTreeView;
@@ -69,7 +71,7 @@ class MainForm : public QMainWindow {
   void SettingsItemClick();
   // The enabled state of the "Run" menu's items.
   void RunItemClick();
-  // One tick of the timer: takes in at most one finished tool run. An error
+  // One tick of the timer: takes in the finished tool runs, for a bounded time. An error
   // box it has to show opens from an event of its own, so the timer goes on
   // ticking while the box is open.
   void TmrTimer();
@@ -168,6 +170,8 @@ class MainForm : public QMainWindow {
   // "N errors, M warnings" of the Issues list, in the status bar.
   void ShowIssueCounts();
   void StepIssue(int step);
+  // The status bar's progress bar and Stop button while a build runs.
+  void ShowBuildProgress(int ended, int total);
   // After a command: the lists and fields that mirror the workspace.
   void RefreshViews();
   void OnCurrentChanged();
@@ -236,6 +240,10 @@ class MainForm : public QMainWindow {
   QAction* m_assemblerAll = nullptr;
   QAction* m_compileCurrent = nullptr;
   QAction* m_buildAll = nullptr;
+  QAction* m_rebuildAll = nullptr;
+  QAction* m_stopBuild = nullptr;
+  QProgressBar* m_buildProgress = nullptr;
+  QToolButton* m_stopBuildButton = nullptr;
   QDockWidget* m_outputDock = nullptr;
   BuildOutputPane* m_outputPane = nullptr;
   QTabWidget* m_outputTabs = nullptr;

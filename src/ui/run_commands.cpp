@@ -3,7 +3,11 @@
 #include <QDesktopServices>
 #include <QProcess>
 #include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <thread>
 
+#include "formats/project_file.h"
 #include "platform/paths.h"
 #include "project/workspace.h"
 #include "toolchain/pending_entry.h"
@@ -27,6 +31,10 @@ RunCommands::RunCommands(Workspace& workspace, BuildOutputPane& pane, QObject* p
   m_openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
   connect(&m_pane, &BuildOutputPane::IssueActivated, this, &RunCommands::OpenIssue);
   connect(&m_pane, &BuildOutputPane::ForgetRequested, this, &RunCommands::Forget);
+  connect(&m_pane, &BuildOutputPane::StopRequested, this, &RunCommands::StopbuildClick);
+  connect(&m_pane, &BuildOutputPane::LogFileActivated, this, [this](const QString& path) {
+    if (!m_openUrl(FileUrl(Bytes(path)))) emit Message(tr("Cannot open %1").arg(path));
+  });
 }
 
 RunCommands::~RunCommands() { m_runs.SetObserver(nullptr); }
@@ -48,13 +56,55 @@ void RunCommands::AssemblercompileselectedClick() { Run(vornel::Assemblercompile
 void RunCommands::AssemblercompileallClick() { Run(vornel::AssemblercompileallClick); }
 void RunCommands::CompileCurrentClick() { Run(vornel::CompileCurrentClick); }
 
-void RunCommands::BuildallClick() {
+void RunCommands::BuildallClick() { StartBuild(false); }
+void RunCommands::RebuildallClick() { StartBuild(true); }
+
+void RunCommands::StartBuild(bool rebuildAll) {
   if (m_build) return;
-  m_build = std::make_unique<BuildAll>(m_ws, m_runs, m_poll);
+  // A `vornel make` of the same project would take this build's half-written results.
+  const std::string projectFile = ProjectFilePath(m_ws);
+  m_buildLock = BuildLock::Acquire(BuildLockPath(projectFile), false);
+  if (!m_buildLock.Held()) {
+    const std::string text = m_buildLock.Error().empty()
+                                 ? BuildLockedText(projectFile, m_buildLock.HolderPid())
+                                 : "Cannot lock " + BuildLockPath(projectFile) + ": " + m_buildLock.Error();
+    emit RunsStarted();
+    m_pane.AppendNote(Local(text), true);
+    emit Message(Local(text));
+    return;
+  }
+  m_runs.SetTimeLimit(m_ws.RunTimeLimit);
+  m_build = std::make_unique<BuildAll>(
+      m_ws, m_runs, m_poll,
+      BuildOptions{
+          .maxParallel = m_ws.ParallelRuns > 0 ? m_ws.ParallelRuns
+                                                : static_cast<int>(std::max(1u, std::thread::hardware_concurrency())),
+          .keepGoing = false,
+          .incremental = true,
+          .rebuildAll = rebuildAll,
+          .missingObjects = MissingObjects::kLeaveOut,
+          .onUpToDate = {},
+      });
   emit RunsStarted();
-  m_pane.AppendNote(tr("Build all: %n source(s)", nullptr, m_build->Planned()), false);
+  const int upToDate = static_cast<int>(m_build->UpToDate().size());
+  m_pane.AppendNote((rebuildAll ? tr("Rebuild all: %n source(s)", nullptr, m_build->Planned())
+                                : tr("Build all: %n source(s)", nullptr, m_build->Planned())) +
+                        (upToDate > 0 ? tr(", %n up to date", nullptr, upToDate) : QString()),
+                    false);
+  m_pane.SetBuilding(true);
+  const std::string logPath = m_ws.ProjectDir() + "build.log";
+  m_log.open(logPath, std::ios::binary | std::ios::trunc);
+  if (m_log) m_pane.SetLogFile(Local(logPath));
+  emit BuildProgress(0, m_build->ToRun());
   StepBuild();
   AfterStart();
+}
+
+void RunCommands::StopbuildClick() {
+  if (!m_build) return;
+  m_build->Stop();
+  emit Message(tr("Stopping the build"));
+  PollRuns();
 }
 
 void RunCommands::AfterStart() {
@@ -70,9 +120,27 @@ void RunCommands::PollRuns() {
 }
 
 PollResult RunCommands::Tick() {
+  // Results join in bulk but for a bounded time, so the window keeps
+  // answering while thousands wait; what is left joins on the next call.
+  constexpr auto kBudget = std::chrono::milliseconds(20);
+  const auto start = std::chrono::steady_clock::now();
   PollResult result;
+  m_moreReady = false;
   try {
-    result = m_poll.TmrTimer(m_ws);
+    for (;;) {
+      PollResult one = m_poll.TmrTimer(m_ws);
+      if (!one.handled) break;
+      result.handled = true;
+      result.treeChanged = result.treeChanged || one.treeChanged;
+      result.path = std::move(one.path);
+      result.kind = one.kind;
+      result.refused.insert(result.refused.end(), one.refused.begin(), one.refused.end());
+      // Refused files are reported before anything else can go wrong.
+      if (!result.refused.empty() || std::chrono::steady_clock::now() - start >= kBudget) {
+        m_moreReady = true;
+        break;
+      }
+    }
   } catch (...) {
     StepBuild();
     ShowPending();
@@ -85,10 +153,12 @@ PollResult RunCommands::Tick() {
 
 void RunCommands::StepBuild() {
   if (!m_build) return;
+  const int ended = m_build->Ended();
   m_build->Step();
   if (m_runs.ActiveCount() > 0 && !m_timer->isActive()) m_timer->start();
+  if (m_build->Ended() != ended) emit BuildProgress(m_build->Ended(), m_build->ToRun());
   if (!m_build->Done()) return;
-  const bool failed = m_build->GetState() == BuildAll::State::Failed;
+  const bool failed = m_build->GetState() != BuildAll::State::Succeeded;
   for (const BuildFailure& failure : m_build->Failures())
     m_pane.AppendNote(QStringLiteral("  ") + Local(BuildFailureText(failure)), true);
   const QString status = Local(m_build->StatusText());
@@ -96,6 +166,12 @@ void RunCommands::StepBuild() {
   // The window adds the line of what changed and reads the file again.
   if (m_build->ProcessFile().written) emit ProcessFileWritten(m_build->ProcessFile());
   m_build.reset();
+  if (m_log.is_open()) {
+    m_log << Bytes(status) << '\n';
+    m_log.close();
+  }
+  m_buildLock = BuildLock();
+  m_pane.SetBuilding(false);
   emit Message(status);
   emit BuildEnded();
 }
@@ -135,6 +211,7 @@ void RunCommands::RefreshSource(const std::string& source) {
 }
 
 void RunCommands::RunStarted(const ToolRun& run) {
+  if (m_log.is_open()) m_log << RunHeaderText(run) << '\n';
   emit RunsStarted();
   m_pane.RunStarted(run.id, Local(RunHeaderText(run)));
   m_pane.StartIssuesOf(run.id, Local(run.source));
@@ -142,10 +219,12 @@ void RunCommands::RunStarted(const ToolRun& run) {
 }
 
 void RunCommands::RunOutput(const ToolRun& run, std::string_view text) {
+  if (m_log.is_open()) m_log << text;
   m_pane.RunOutput(run.id, Local(ExtractFileName(run.source)), text, run.diagnostics);
 }
 
 void RunCommands::RunFinished(const ToolRun& run) {
+  if (m_log.is_open()) m_log << '\n' << ExtractFileName(run.source) << ": " << RunFooterText(run) << '\n';
   m_pane.RunFinished(run.id, Local(ExtractFileName(run.source)), Local(RunFooterText(run)), run.Failed(),
                      run.diagnostics);
   emit Message(Local(RunOutcomeText(run)));

@@ -3,11 +3,13 @@
 #include <QObject>
 #include <QStringList>
 #include <QUrl>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/build_lock.h"
 #include "platform/process_launcher.h"
 #include "toolchain/build_all.h"
 #include "toolchain/pending_poll.h"
@@ -43,13 +45,20 @@ class RunCommands : public QObject, private ToolRunObserver {
   void AssemblercompileselectedClick();
   void AssemblercompileallClick();
   void CompileCurrentClick();
+  // Builds what is not up to date; "Rebuild all" runs every source.
   void BuildallClick();
+  void RebuildallClick();
+  // Ends every run of the build and what each started; the build ends "stopped".
+  void StopbuildClick();
   bool Building() const { return m_build != nullptr; }
 
   // Reads the runs' output, notes their ends and moves a build on.
   void PollRuns();
-  // The window's tick: joins at most one result. Throws as the poll does.
+  // The window's tick: joins the results that are ready, for at most about
+  // 20 ms; MoreReady then says whether some were left for the next tick.
+  // Throws as the poll does.
   PollResult Tick();
+  bool MoreReady() const { return m_moreReady; }
   // Opens a file at a line with the user's editor.
   void OpenIssue(const QString& file, int line);
   void Forget(const std::string& entry);
@@ -66,6 +75,8 @@ class RunCommands : public QObject, private ToolRunObserver {
   void BuildEnded();
   // A build wrote the process file.
   void ProcessFileWritten(const vornel::ProcessFileResult& result);
+  // A build started or moved on: runs ended of the runs it needs.
+  void BuildProgress(int ended, int total);
 
  private:
   void RunStarted(const ToolRun& run) override;
@@ -74,6 +85,7 @@ class RunCommands : public QObject, private ToolRunObserver {
   // Runs one of the core's run commands, then shows what it started.
   void Run(std::vector<int> (*command)(Workspace&, ToolRuns&));
   void AfterStart();
+  void StartBuild(bool rebuildAll);
   void StepBuild();
   void ShowPending();
   void RefreshSource(const std::string& source);
@@ -84,6 +96,10 @@ class RunCommands : public QObject, private ToolRunObserver {
   ToolRuns m_runs;
   PendingPoll m_poll;
   std::unique_ptr<BuildAll> m_build;
+  BuildLock m_buildLock;
+  // The whole text of the build going on, beside the project; the pane keeps its tail.
+  std::ofstream m_log;
+  bool m_moreReady = false;
   QTimer* m_timer;
   std::function<bool(const QString&, const QStringList&)> m_startEditor;
   std::function<bool(const QUrl&)> m_openUrl;

@@ -3,9 +3,11 @@
 #include <QCompleter>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 
 #include "project/workspace.h"
 #include "ui/dialogs.h"
@@ -55,6 +57,9 @@ SettingsDialog::SettingsDialog(Dialogs& dialogs, QWidget* parent) : QDialog(pare
          "\"-o\"; when they do not, \"-o\" is added before the output path."));
   m_llvm2asm = addRow("llvm2asmEdit", "LL&VM to ASSM path:", true, "llvm2asmBtn", "Bro&wse...");
   m_assm = addRow("AssmEdit", "Asse&mbler path:", true, "AssmBtn", "Brow&se...");
+  m_parallelRuns = addRow("ParallelRunsEdit", "Parallel &runs (empty or 0: one per processor):", false, nullptr);
+  m_runTimeLimit = addRow("RunTimeLimitEdit", "Run time l&imit in seconds (empty or 0: no limit):", false, nullptr);
+  for (QLineEdit* count : {m_parallelRuns, m_runTimeLimit}) count->setValidator(new QIntValidator(0, 1000000, count));
   m_editor = addRow("EditorEdit", "&Editor command (%f: the file, %l: the line; empty: the desktop's default)", false,
                     nullptr);
 
@@ -90,6 +95,9 @@ void SettingsDialog::Load(const Workspace& workspace) {
   m_file->setText(workspace.SettingsFile.empty()
                       ? tr("These settings are not kept in a file.")
                       : tr("Settings file: %1 (relative paths are taken from its folder)").arg(Local(workspace.SettingsFile)));
+  const auto countText = [](int n) { return n > 0 ? QString::number(n) : QString(); };
+  m_parallelRuns->setText(countText(workspace.ParallelRuns));
+  m_runTimeLimit->setText(countText(workspace.RunTimeLimit));
 }
 
 void SettingsDialog::Store(Workspace& workspace) const {
@@ -103,6 +111,8 @@ void SettingsDialog::Store(Workspace& workspace) const {
   store(m_assm, workspace.AssmPath);
   store(m_editor, workspace.EditorCommand);
   store(m_clangLauncher, workspace.CLangLauncher);
+  workspace.ParallelRuns = std::max(0, m_parallelRuns->text().toInt());
+  workspace.RunTimeLimit = std::max(0, m_runTimeLimit->text().toInt());
 }
 
 void SettingsDialog::Browse(QLineEdit* edit) {

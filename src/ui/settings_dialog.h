@@ -39,6 +39,8 @@ class SettingsDialog : public QDialog {
   QLineEdit* m_clangLauncher;
   QLineEdit* m_llvm2asm;
   QLineEdit* m_assm;
+  QLineEdit* m_parallelRuns = nullptr;
+  QLineEdit* m_runTimeLimit = nullptr;
   QLineEdit* m_editor;
   QLabel* m_file;
 };

@@ -4,12 +4,20 @@
 
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <future>
 #include <map>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
 
 #include "cli/json_value.h"
 #include "cli_run.h"
 #include "core/temp_dir.h"
 #include "formats/process_file_reader.h"
+#include "platform/build_lock.h"
 #include "platform/file_stamp.h"
 
 namespace vornel {
@@ -63,7 +71,7 @@ class MakeCommandTest : public ::testing::Test {
     std::map<std::string, std::string> files;
     for (const auto& e : std::filesystem::directory_iterator(dir.Path("demo"))) {
       const std::string name = e.path().filename().string();
-      if (name != "demo.project") files[name] = Slurp(e.path().string());
+      if (name != "demo.project" && name != "demo.project.lock") files[name] = Slurp(e.path().string());
     }
     return files;
   }
@@ -76,9 +84,10 @@ TEST_F(MakeCommandTest, BuildsEverythingThenNothingThenWhatAHeaderChangeTouches)
   const CliRun first = Make();
   ASSERT_EQ(first.code, 0) << first.out << first.err;
   EXPECT_EQ(first.err, "");
-  EXPECT_TRUE(Contains(first.out, "main.c: finished in ")) << first.out;
-  EXPECT_TRUE(Contains(first.out, "util.c: finished in "));
-  EXPECT_TRUE(Contains(first.out, "boot.asm: finished in ")) << first.out;
+  EXPECT_TRUE(Contains(first.out, "] " + mainC + " compiled (")) << first.out;
+  EXPECT_TRUE(Contains(first.out, "] " + utilC + " compiled ("));
+  EXPECT_TRUE(Contains(first.out, "[3/3] ")) << first.out;
+  EXPECT_TRUE(Contains(first.out, boot + " assembled (")) << first.out;
   EXPECT_TRUE(Contains(first.out, "Summary: 2 compiled, 0 up to date, 1 assembled, 0 failed\n"));
   EXPECT_TRUE(Contains(first.out, "Process file written: " + Demo("demo.process")));
   const ProcessFileInfo info = ReadProcessFile(Demo("demo.process"));
@@ -87,22 +96,26 @@ TEST_F(MakeCommandTest, BuildsEverythingThenNothingThenWhatAHeaderChangeTouches)
   EXPECT_TRUE(Contains(Slurp(Demo("main.llvm")), "ret i32 42"));
   EXPECT_TRUE(Contains(Slurp(Demo("main.llvm.d")), "common.h"));
 
+  // Nothing to run and the process file newer than all it is made of: it stays as it was.
+  const FileStamp written = StampOf(Demo("demo.process"));
   const CliRun second = Make();
   ASSERT_EQ(second.code, 0) << second.err;
-  EXPECT_TRUE(Contains(second.out, "main.c: up to date\n")) << second.out;
-  EXPECT_TRUE(Contains(second.out, "util.c: up to date\n"));
-  EXPECT_TRUE(Contains(second.out, "Summary: 0 compiled, 2 up to date, 1 assembled, 0 failed\n"));
-  // The line of what changed since the first build's file: the same object again.
+  EXPECT_EQ(second.out, "no work to do\n");
+  EXPECT_EQ(StampOf(Demo("demo.process")), written);
+  const CliRun verbose = Make({"-v"});
+  EXPECT_TRUE(Contains(verbose.out, "main.c: up to date\n")) << verbose.out;
+  EXPECT_TRUE(Contains(verbose.out, "boot.asm: up to date\n"));
+  // What changed since the file before: none at first, the same object after the edit.
   EXPECT_TRUE(Contains(first.out, "\ndemo.process: " + std::to_string(info.fileLength) + " bytes (new)\n"));
-  EXPECT_TRUE(Contains(second.out, "\ndemo.process: " + std::to_string(info.fileLength) + " bytes (unchanged)\n"))
-      << second.out;
 
   Edit(header, "#define ANSWER 7\n");
   const CliRun third = Make();
   ASSERT_EQ(third.code, 0) << third.err;
-  EXPECT_TRUE(Contains(third.out, "main.c: finished in ")) << third.out;
-  EXPECT_TRUE(Contains(third.out, "util.c: up to date\n"));
+  EXPECT_TRUE(Contains(third.out, "[1/1] " + mainC + " compiled (")) << third.out;
+  EXPECT_TRUE(Contains(third.out, "Summary: 1 compiled, 2 up to date, 0 assembled, 0 failed\n"));
   EXPECT_TRUE(Contains(Slurp(Demo("main.llvm")), "ret i32 7"));
+  EXPECT_TRUE(Contains(third.out, "\ndemo.process: " + std::to_string(info.fileLength) + " bytes (unchanged)\n"))
+      << third.out;
 }
 
 TEST_F(MakeCommandTest, ABrokenSourceFailsAndLeavesTheOldProcessFile) {
@@ -113,9 +126,10 @@ TEST_F(MakeCommandTest, ABrokenSourceFailsAndLeavesTheOldProcessFile) {
 
   const CliRun broken = Make();
   EXPECT_EQ(broken.code, 1);
-  EXPECT_TRUE(Contains(broken.out, "util.c: " + utilC + ":2:14: error: use of undeclared identifier 'y'"))
+  // The header names the source; the compiler's lines follow as it wrote them.
+  EXPECT_TRUE(Contains(broken.out, "[1/1] " + utilC + " failed: exit code 1, 1 error\n" + utilC +
+                                       ":2:14: error: use of undeclared identifier 'y'"))
       << broken.out;
-  EXPECT_TRUE(Contains(broken.out, "util.c: failed with exit code 1\n"));
   EXPECT_TRUE(Contains(broken.err, "vornel: Build failed: 1 of 3 runs failed; no process file written\n"))
       << broken.err;
   EXPECT_TRUE(Contains(broken.err, "util.c failed: exit code 1, 1 error"));
@@ -127,15 +141,15 @@ TEST_F(MakeCommandTest, TheFirstFailureStopsNewRunsUnlessKeepGoing) {
   std::ofstream(mainC) << "int broken(void) { return }\n";
   const CliRun stopped = Make({"-j", "1"});
   EXPECT_EQ(stopped.code, 1);
-  EXPECT_TRUE(Contains(stopped.out, "main.c: failed with exit code 1"));
-  EXPECT_FALSE(Contains(stopped.out, "util.c:")) << stopped.out;
-  EXPECT_FALSE(Contains(stopped.out, "boot.asm:"));
+  EXPECT_TRUE(Contains(stopped.out, "[1/3] " + mainC + " failed: exit code 1"));
+  EXPECT_FALSE(Contains(stopped.out, "util.c compiled")) << stopped.out;
+  EXPECT_FALSE(Contains(stopped.out, "boot.asm assembled"));
 
   const CliRun going = Make({"-j1", "--keep-going"});
   EXPECT_EQ(going.code, 1);
-  EXPECT_TRUE(Contains(going.out, "main.c: failed with exit code 1"));
-  EXPECT_TRUE(Contains(going.out, "util.c: finished in ")) << going.out;
-  EXPECT_TRUE(Contains(going.out, "boot.asm: finished in "));
+  EXPECT_TRUE(Contains(going.out, "[1/3] " + mainC + " failed: exit code 1"));
+  EXPECT_TRUE(Contains(going.out, "[2/3] " + utilC + " compiled (")) << going.out;
+  EXPECT_TRUE(Contains(going.out, "[3/3] " + boot + " assembled ("));
   EXPECT_TRUE(Contains(going.out, "Summary: 1 compiled, 0 up to date, 1 assembled, 1 failed\n"));
   EXPECT_FALSE(std::filesystem::exists(Demo("demo.process")));
 }
@@ -151,7 +165,7 @@ TEST_F(MakeCommandTest, TwoSourcesForOneLlvmFileAreRefusedByName) {
       << run.err;
   EXPECT_TRUE(Contains(run.out, "Summary: 0 compiled, 0 up to date, 0 assembled, 1 failed\n")) << run.out;
   EXPECT_TRUE(Contains(run.err, "vornel: Build failed: 1 of 2 runs failed; no process file written\n"));
-  EXPECT_TRUE(Outputs().empty());
+  EXPECT_EQ(Outputs().size(), 1u);  // compile_commands.json only
 }
 
 TEST_F(MakeCommandTest, OneRunAtATimeOrEightGiveTheSameFiles) {
@@ -160,7 +174,8 @@ TEST_F(MakeCommandTest, OneRunAtATimeOrEightGiveTheSameFiles) {
   for (const auto& [name, bytes] : serial) std::filesystem::remove(Demo(name));
   ASSERT_EQ(Make({"-j", "8"}).code, 0);
   EXPECT_EQ(Outputs(), serial);
-  EXPECT_EQ(serial.size(), 7u);  // two LLVM files with their .d and .cmd files, and the process file
+  // two LLVM files with their .d and .cmd files, the process file and compile_commands.json
+  EXPECT_EQ(serial.size(), 8u);
 }
 
 TEST_F(MakeCommandTest, TheProjectFileChangesOnlyWithSave) {
@@ -195,7 +210,7 @@ TEST_F(MakeCommandTest, JsonSummaryReadsBack) {
   EXPECT_EQ(util["diagnostics"][0]["line"].U64(), 2u);
   EXPECT_EQ(util["diagnostics"][0]["severity"].Str(), "error");
   EXPECT_EQ(json["failures"][0]["source"].Str(), utilC);
-  EXPECT_TRUE(Contains(run.err, "util.c: failed with exit code 1"));  // progress goes to stderr
+  EXPECT_TRUE(Contains(run.err, utilC + " failed: exit code 1"));  // progress goes to stderr
 
   std::ofstream(utilC) << "int twice(int x) { return 2 * x; }\n";
   const JsonValue ok = ParseJson(Make({"--json"}).out);
@@ -244,9 +259,110 @@ TEST_F(MakeCommandTest, TheLauncherComesFromTheSettingsOrTheCommandLine) {
   std::filesystem::remove(Demo("util.llvm"));
   const CliRun run = Make({"--launcher=" + other});
   ASSERT_EQ(run.code, 0) << run.err;
-  EXPECT_TRUE(Contains(run.out, "main.c: up to date"));
+  EXPECT_TRUE(Contains(run.out, "[1/1] " + utilC + " compiled")) << run.out;
   EXPECT_TRUE(Contains(Slurp(dir.Path("from-command.log")), VORNEL_CLANG " -c " + utilC));
   EXPECT_EQ(Slurp(dir.Path("from-settings.log")), settingsLog);
+}
+
+// A compiler that never answers: each run notes its pid and its child's, then waits.
+class StuckMakeTest : public MakeCommandTest {
+ protected:
+  StuckMakeTest() {
+    const std::string stuck = dir.Write("stuck", "#!/bin/sh\nsleep 60 &\necho \"$$ $!\" >> " + dir.Path("pids") +
+                                                     "\nwait\n");
+    ::chmod(stuck.c_str(), 0755);
+    WriteSettings(stuck);
+  }
+  std::vector<int> Pids() const {
+    std::vector<int> pids;
+    std::istringstream words(Slurp(dir.Path("pids")));
+    for (int pid; words >> pid;) pids.push_back(pid);
+    return pids;
+  }
+  // Whether a process is still there and not merely waiting to be reaped.
+  static bool Alive(int pid) {
+    const std::string stat = Slurp("/proc/" + std::to_string(pid) + "/stat");
+    const auto paren = stat.rfind(')');
+    return paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] != 'Z';
+  }
+  static bool AllGone(const std::vector<int>& pids) {
+    for (int i = 0; i < 100; ++i) {
+      if (std::none_of(pids.begin(), pids.end(), Alive)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+};
+
+TEST_F(StuckMakeTest, ASignalEndsEveryRunAndWhatItStartedBeforeExiting) {
+  const struct {
+    int signal;
+    int code;
+  } rows[] = {{SIGTERM, 143}, {SIGINT, 130}, {SIGHUP, 129}};
+  for (const auto& row : rows) {
+    std::filesystem::remove(dir.Path("pids"));
+    std::future<CliRun> make = std::async(std::launch::async, [&] { return Make({"-j", "2"}); });
+    while (Pids().size() < 4) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ::kill(::getpid(), row.signal);
+    ASSERT_EQ(make.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    const CliRun run = make.get();
+    EXPECT_EQ(run.code, row.code);
+    EXPECT_TRUE(Contains(run.err, "stopped\n")) << run.err;
+    EXPECT_TRUE(AllGone(Pids())) << row.signal;
+    EXPECT_FALSE(std::filesystem::exists(Demo("demo.process")));
+  }
+}
+
+TEST_F(StuckMakeTest, ARunPastTheTimeLimitFails) {
+  const auto start = std::chrono::steady_clock::now();
+  const CliRun run = Make({"--timeout", "1", "--keep-going"});
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
+  EXPECT_EQ(run.code, 1);
+  EXPECT_TRUE(Contains(run.out, mainC + " failed: timed out after 1 s")) << run.out;
+  EXPECT_TRUE(AllGone(Pids()));
+}
+
+TEST_F(MakeCommandTest, ASecondBuildOfALockedProjectIsRefused) {
+  const BuildLock held = BuildLock::Acquire(project + ".lock", false);
+  ASSERT_TRUE(held.Held());
+  const CliRun refused = Make();
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_EQ(refused.err, "vornel: another build of " + project + " is running (pid " + std::to_string(::getpid()) + ")\n");
+  EXPECT_TRUE(Outputs().empty());
+}
+
+TEST_F(MakeCommandTest, QuietPrintsFailuresAndTheSummaryOnly) {
+  const CliRun quiet = Make({"-q"});
+  ASSERT_EQ(quiet.code, 0);
+  EXPECT_FALSE(Contains(quiet.out, "[")) << quiet.out;
+  EXPECT_TRUE(Contains(quiet.out, "Summary: 2 compiled"));
+  Edit(utilC, "int twice(int x) {\n  return 2 * y;\n}\n");
+  const CliRun failed = Make({"-q", "--color=always"});
+  EXPECT_TRUE(Contains(failed.out, "\033[1;31m[1/1] " + utilC + " failed")) << failed.out;
+  EXPECT_EQ(Make({"--color=sometimes"}).code, 2);
+}
+
+// compile_commands.json holds what each compile ran, the launcher left out.
+TEST_F(MakeCommandTest, TheCompileDatabaseHoldsTheCommandsRun) {
+  const std::string logger =
+      dir.Write("logger", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> " + dir.Path("ran") + "\necho >> " + dir.Path("ran") +
+                              "\nexec \"$@\"\n");
+  ::chmod(logger.c_str(), 0755);
+  ASSERT_EQ(RunVornel({"make", project, "--settings", settings, "--compdb-only"}).code, 0);
+  EXPECT_FALSE(std::filesystem::exists(dir.Path("ran")));  // nothing was built
+  const FileStamp before = StampOf(Demo("compile_commands.json"));
+  ASSERT_EQ(Make({"--launcher", logger, "-j1"}).code, 0);
+  EXPECT_EQ(StampOf(Demo("compile_commands.json")), before);  // the same text is not written again
+
+  const JsonValue entries = ParseJson(Slurp(Demo("compile_commands.json")));
+  ASSERT_EQ(entries.items.size(), 2u);
+  std::string fromDatabase;
+  for (const JsonValue& entry : entries.items) {
+    EXPECT_TRUE(entry["file"].Str() == mainC || entry["file"].Str() == utilC);
+    for (const JsonValue& arg : entry["arguments"].items) fromDatabase += arg.Str() + "\n";
+    fromDatabase += "\n";
+  }
+  EXPECT_EQ(fromDatabase, Slurp(dir.Path("ran")));
 }
 
 TEST_F(MakeCommandTest, UsageProblemsExitWithTwo) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sys/stat.h>
 
 #include "platform/file_stamp.h"
@@ -258,7 +259,7 @@ class IncrementalBuildTest : public BuildAllTest {
       const ToolRun* run = m_runs.Find(id);
       if (run->kind == RunKind::Compile) compiled.push_back(ExtractFileName(run->source));
     }
-    EXPECT_EQ(build.UpToDate().size() + compiled.size(), 2u);
+    EXPECT_EQ(build.UpToDate().size() + build.RunIds().size(), 3u);
     lastUpToDate = build.UpToDate();
     return compiled;
   }
@@ -280,7 +281,7 @@ TEST_F(IncrementalBuildTest, CompilesOnlyWhatChanged) {
   EXPECT_TRUE(FileExists(m_ws.ProjectDir() + "a.llvm.cmd"));
 
   EXPECT_EQ(Compiled(), Names{});
-  EXPECT_EQ(lastUpToDate, (Names{m_dir.Path("a.c"), m_dir.Path("b.c")}));
+  EXPECT_EQ(lastUpToDate, (Names{m_dir.Path("a.c"), m_dir.Path("b.c"), m_dir.Path("boot.asm")}));
   EXPECT_EQ(m_ws.Tree().CountKind(nkLlvmFile), 2);  // up-to-date outputs joined, not added twice
   EXPECT_TRUE(m_ws.PendingList().empty());
 
@@ -311,6 +312,33 @@ TEST_F(IncrementalBuildTest, AnyDoubtCompilesAgain) {
   EXPECT_FALSE(FileExists(dir + "b.llvm.cmd"));
   EXPECT_TRUE(FileExists(dir + "b.llvm"));
   EXPECT_EQ(Compiled(BuildAll::State::Failed), (Names{"a.c", "b.c"}));
+}
+
+// An assembly stands while its log, its object list and every object the
+// list names are newer than the source and its command is unchanged.
+TEST_F(IncrementalBuildTest, AnAssemblyRunsAgainWhenAnyOfItsResultsIsOld) {
+  Compiled();
+  const auto assembled = [this] {
+    Compiled();
+    return std::find(lastUpToDate.begin(), lastUpToDate.end(), m_dir.Path("boot.asm")) == lastUpToDate.end();
+  };
+  EXPECT_FALSE(assembled());
+  const struct {
+    const char* name;
+    std::function<void()> change;
+  } rows[] = {
+      {"source edited", [&] { Touch(m_dir.Path("boot.asm"), "nop\nnop\n"); }},
+      {"object gone", [&] { std::remove(m_dir.Path("boot.BIN").c_str()); }},
+      {"list gone", [&] { std::remove(m_dir.Path("boot.obj").c_str()); }},
+      {"stamp gone", [&] { std::remove(m_dir.Path("boot.log.cmd").c_str()); }},
+      {"other assembler command", [&] { m_ws.AssmPath = m_dir.Path("./fake-as"); }},
+  };
+  for (const auto& row : rows) {
+    row.change();
+    EXPECT_TRUE(assembled()) << row.name;
+    EXPECT_FALSE(assembled()) << row.name;
+  }
+  EXPECT_EQ(m_ws.Tree().CountKind(nkBinary), 1);
 }
 
 TEST(DependencyFile, NamesTheInputsAfterEachRulesColon) {

@@ -96,5 +96,23 @@ TEST_F(ToolRunsTest, AnAssemblerRunEndsWithItsLog) {
   EXPECT_EQ(m_ws.PendingList(), Texts{m_dir.Path("boot.log") + "|4|"});
 }
 
+// A tool that prints without end keeps the head and the tail of what it
+// printed, with the amount left out between them.
+TEST_F(ToolRunsTest, ARunKeepsABoundedHeadAndTailOfItsOutput) {
+  m_ws.CLangPath = ToolFixtures::Script(m_dir, "loud",
+                                        "echo first line\nhead -c 4000000 /dev/zero | tr '\\0' x\necho\necho last line\n"
+                                        "exit 1\n");
+  const int id = m_runs.Start(RunKind::Compile, m_dir.Write("a.c", ""), -1).id;
+  RunAll();
+  const ToolRun* run = m_runs.Find(id);
+  EXPECT_EQ(run->outputBytes, 11u + 4000000u + 1u + 10u);
+  const std::string kept = run->Output();
+  EXPECT_LT(kept.size(), ToolRun::kOutputKept + 100);
+  EXPECT_TRUE(kept.starts_with("first line\nxxx"));
+  EXPECT_TRUE(kept.ends_with("xxx\nlast line\n"));
+  const std::string marker = "[" + std::to_string(4000022 - ToolRun::kOutputKept) + " bytes of output not shown]\n";
+  EXPECT_NE(kept.find("x\n" + marker + "xxx"), std::string::npos) << kept.size();
+}
+
 }  // namespace
 }  // namespace vornel

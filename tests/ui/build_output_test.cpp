@@ -186,6 +186,27 @@ class BuildOutputTest : public WindowTest {
     QVERIFY(!QFile::exists(m_dir->filePath("demo/demo.process")));
     QVERIFY(ActionEnabled(m_form.get(), "Buildall"));
   }
+
+  void thePaneKeepsTheLastLinesAndLinksTheFullLog() {
+    auto* pane = Find<BuildOutputPane>("BuildOutputPane");
+    pane->RunStarted(1, "header");
+    std::string lines;
+    for (int i = 0; i < 25000; ++i) lines += "line " + std::to_string(i) + "\n";
+    pane->RunOutput(1, "a.c", lines, {});
+    QVERIFY(OutputText().endsWith("line 24999\n"));
+    QVERIFY(!OutputText().contains("line 4000\n"));
+    auto* label = Find<QLabel>("EarlierLinesLabel");
+    QCOMPARE(pane->DroppedLines(), 25001 + 1 - 20000);  // the header, the lines and the empty last one
+    QVERIFY(label->text().startsWith(QString("%1 earlier lines not shown").arg(pane->DroppedLines())));
+    QString opened;
+    connect(pane, &BuildOutputPane::LogFileActivated, this, [&](const QString& path) { opened = path; });
+    pane->SetLogFile("/p/build.log");
+    QVERIFY(label->text().contains("/p/build.log"));
+    emit label->linkActivated("log");
+    QCOMPARE(opened, QString("/p/build.log"));
+    pane->Clear();
+    QVERIFY(label->isHidden());
+  }
 };
 
 QTEST_MAIN(BuildOutputTest)

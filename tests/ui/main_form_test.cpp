@@ -57,7 +57,8 @@ class MainFormTest : public WindowTest {
     };
     QCOMPARE(items("RunItem"), QStringList({"CLang compile selected", "CLang compile all",
                                             "Assembler compile selected", "Assembler compile all", "", "Compile",
-                                            "Build all", "", "Build output", "Process image"}));
+                                            "Build all", "Rebuild all", "Stop build", "", "Build output",
+                                            "Process image"}));
     QCOMPARE(items("Settings1"), QStringList({"Cores collection", "Settings"}));
     QStringList projectItems;
     for (QAction* item : m_form->findChild<QMenu*>("ProjectItem")->actions()) projectItems << item->text().remove('&');

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# vornel make against ninja running the very same compiler commands (taken
+# from compile_commands.json), with a small stand-in compiler that only
+# writes its output and dependency file, so the builders' own bookkeeping is
+# what is timed. For each size: a clean build, a no-op build and a build after
+# one source was edited, alternated between the two REPS times; the medians
+# are printed with vornel's ratio to ninja measured in the same run.
+#   bench/ninja_bench.sh [PATH/TO/vornel] [REPS] [SIZES...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+VORNEL=$(realpath "${1:-build/src/cli/vornel}")
+REPS=${2:-3}
+shift 2 2>/dev/null || shift $#
+SIZES=("${@:-1000 10000}")
+read -r -a SIZES <<< "${SIZES[*]}"
+JOBS=$(nproc)
+command -v ninja >/dev/null || { echo "ninja is needed" >&2; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The stand-in: -c SOURCE ... -MF DEP ... -o OUT; writes OUT and DEP.
+cat > "$work/standin.c" <<'C'
+#include <stdio.h>
+#include <string.h>
+int main(int argc, char** argv) {
+  const char *src = 0, *dep = 0, *out = 0;
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (!strcmp(argv[i], "-c")) src = argv[++i];
+    else if (!strcmp(argv[i], "-MF")) dep = argv[++i];
+    else if (!strcmp(argv[i], "-o")) out = argv[++i];
+  }
+  if (!src || !out) return 2;
+  FILE* f = fopen(out, "w");
+  if (!f) return 1;
+  fprintf(f, "; stand-in for %s\n", src);
+  fclose(f);
+  if (dep && (f = fopen(dep, "w"))) {
+    fprintf(f, "%s: %s\n", out, src);
+    fclose(f);
+  }
+  return 0;
+}
+C
+cc -O2 -o "$work/standin" "$work/standin.c"
+
+now() { date +%s.%N; }
+elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", b - a }'; }
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+for n in "${SIZES[@]}"; do
+  dir="$work/p$n"
+  mkdir -p "$dir/src" "$dir/demo" "$dir/ninja"
+  {
+    printf '[Global Settings]\nName=demo\n[C-sources]\n'
+    for i in $(seq 0 $((n - 1))); do
+      printf 'int f%d;\n' "$i" > "$dir/src/u$i.c"
+      printf 'File%d=%s|\n' "$i" "$dir/src/u$i.c"
+    done
+  } > "$dir/demo/demo.project"
+  printf '[Pathes]\nCLang=%s\n' "$work/standin" > "$dir/vornel.ini"
+  vmake() { "$VORNEL" make "$dir/demo/demo.project" --settings "$dir/vornel.ini" -j "$JOBS" -q "$@" > "$dir/out.txt" 2>&1 \
+              || { echo "vornel make failed:" >&2; tail -5 "$dir/out.txt" >&2; exit 1; }; }
+  vmake --compdb-only
+  # build.ninja from the very commands vornel runs; ninja's outputs go to a folder of their own.
+  python3 - "$dir/demo/compile_commands.json" "$dir/demo/" "$dir/ninja/" > "$dir/ninja/build.ninja" <<'PY'
+import json, shlex, sys
+entries = json.load(open(sys.argv[1]))
+print("rule cc\n  command = $cmd\n  depfile = $dep\n  deps = gcc\n")
+for e in entries:
+    args = [a.replace(sys.argv[2], sys.argv[3]) if a.startswith(sys.argv[2]) else a for a in e["arguments"]]
+    out = args[args.index("-o") + 1]
+    dep = args[args.index("-MF") + 1]
+    cmd = " ".join(shlex.quote(a) for a in args).replace("$", "$$")
+    print(f"build {out}: cc {e['file']}\n  cmd = {cmd}\n  dep = {dep}")
+PY
+  nj() { ninja -C "$dir/ninja" -j "$JOBS" > /dev/null; }
+  clean() { find "$dir/demo" -type f ! -name demo.project ! -name compile_commands.json -delete; rm -rf "$dir/ninja/.ninja_log" "$dir/ninja/.ninja_deps"; find "$dir/ninja" -type f ! -name build.ninja -delete; }
+  declare -A t=()
+  for rep in $(seq "$REPS"); do
+    clean
+    s=$(now); vmake; e=$(now); t[vc]+=" $(elapsed "$s" "$e")"
+    s=$(now); nj; e=$(now); t[nc]+=" $(elapsed "$s" "$e")"
+    s=$(now); vmake; e=$(now); t[vn]+=" $(elapsed "$s" "$e")"
+    grep -q "no work to do" "$dir/out.txt" || { echo "the no-op build did work" >&2; exit 1; }
+    s=$(now); nj; e=$(now); t[nn]+=" $(elapsed "$s" "$e")"
+    sleep 0.01; printf 'int f%d_edited;\n' "$rep" > "$dir/src/u7.c"
+    s=$(now); vmake; e=$(now); t[ve]+=" $(elapsed "$s" "$e")"
+    s=$(now); nj; e=$(now); t[ne]+=" $(elapsed "$s" "$e")"
+  done
+  for kind in c:clean n:no-op e:one-edited; do
+    k=${kind%%:*}
+    # shellcheck disable=SC2086
+    v=$(median ${t[v$k]}); g=$(median ${t[n$k]})
+    awk -v n="$n" -v what="${kind#*:}" -v v="$v" -v g="$g" \
+      'BEGIN { printf "%6d sources, %-10s vornel make %8.3f s   ninja %8.3f s   ratio %5.2fx\n", n, what, v, g, v / g }'
+  done
+  unset t
+done

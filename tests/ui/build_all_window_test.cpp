@@ -1,0 +1,152 @@
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTest>
+
+#include <csignal>
+#include <fstream>
+
+#include "platform/process_launcher.h"
+#include "ui/main_form.h"
+#include "ui/run_commands.h"
+#include "ui_test_support.h"
+
+using namespace vornel;
+
+namespace {
+
+// A stand-in compiler: notes how many of it run at once (its "run.PID" files
+// it counts the moment it starts), takes a while, then writes the output and
+// the dependency file a compiler would. With a file "hang" in its folder it
+// starts a child of its own and waits for it instead, noting both pids.
+const char* const kStandIn = R"(#!/bin/sh
+dir=$(dirname "$0")
+out=; dep=; src=
+while [ $# -gt 0 ]; do
+  case "$1" in
+    -o) out=$2; shift;;
+    -MF) dep=$2; shift;;
+    -c) src=$2; shift;;
+  esac
+  shift
+done
+if [ -e "$dir/hang" ]; then
+  sleep 60 &
+  echo "$$ $!" >> "$dir/pids"
+  wait
+fi
+: > "$dir/run.$$"
+ls "$dir" | grep -c '^run\.' >> "$dir/counts"
+sleep 0.15
+printf '; llvm\n' > "$out"
+[ -n "$dep" ] && printf '%s: %s\n' "$out" "$src" > "$dep"
+rm -f "$dir/run.$$"
+)";
+
+// Whether a process is still there and not merely waiting to be reaped.
+bool Alive(int pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const auto paren = text.rfind(')');
+  return paren != std::string::npos && paren + 2 < text.size() && text[paren + 2] != 'Z';
+}
+
+}  // namespace
+
+// "Build all" in the window through the real process launcher: the job limit,
+// the up-to-date rule, "Rebuild all" and "Stop build".
+class BuildAllWindowTest : public WindowTest {
+  Q_OBJECT
+
+ private:
+  ProcessLauncher m_launcher;
+  QString m_tools;
+
+  QList<int> Counts() {
+    QFile file(m_tools + "/counts");
+    QList<int> counts;
+    if (!file.open(QIODevice::ReadOnly)) return counts;
+    for (const QByteArray& line : file.readAll().split('\n'))
+      if (!line.isEmpty()) counts << line.toInt();
+    return counts;
+  }
+  void Build(const char* action) {
+    QFile::remove(m_tools + "/counts");
+    QVERIFY(TriggerAction(m_form.get(), action));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_form->Runs().Building(), 30000);
+  }
+
+ private slots:
+  void init() {
+    StartWindowWithTools(m_launcher);
+    m_tools = m_dir->filePath("tools");
+    QDir().mkpath(m_tools);
+    const QString compiler = m_tools + "/cc";
+    Write("tools/cc", kStandIn);
+    QFile::setPermissions(compiler, QFile::permissions(compiler) | QFileDevice::ExeOwner);
+    Ws().CLangPath = compiler.toStdString();
+    Ws().ParallelRuns = 3;
+    QStringList sources;
+    for (int i = 0; i < 40; ++i) sources << Write(QStringLiteral("src/s%1.c").arg(i), "int x;\n");
+    m_dialogs->openNames.push_back(sources);
+    QVERIFY(TriggerAction(m_form.get(), "AddCsource"));
+  }
+  void cleanup() { FinishWindow(); }
+
+  void theJobLimitHoldsAndOnlyWhatIsOutOfDateRunsAgain() {
+    Build("Buildall");
+    QVERIFY2(m_form->statusBar()->currentMessage().startsWith("Build finished"),
+             qPrintable(m_form->findChild<QPlainTextEdit*>("BuildOutputText")->toPlainText()));
+    QList<int> counts = Counts();
+    QCOMPARE(counts.size(), 40);
+    const int most = *std::max_element(counts.begin(), counts.end());
+    QVERIFY2(most <= 3, qPrintable(QString::number(most)));
+    QVERIFY2(most >= 2, "the runs went one at a time");  // the limit is not a queue of one
+    QCOMPARE(Ws().Tree().CountKind(nkLlvmFile), 40);
+
+    Build("Buildall");
+    QCOMPARE(Counts().size(), 0);  // all up to date: no run
+    QCOMPARE(Ws().Tree().CountKind(nkLlvmFile), 40);
+
+    // An edited source runs again, alone.
+    QTest::qWait(20);
+    Write("src/s7.c", "int y;\n");
+    Build("Buildall");
+    QCOMPARE(Counts().size(), 1);
+
+    Build("Rebuildall");
+    QCOMPARE(Counts().size(), 40);
+  }
+
+  void stopBuildEndsEveryRunAndWhatItStarted() {
+    Write("tools/hang", "");
+    QVERIFY(TriggerAction(m_form.get(), "Buildall"));
+    auto pids = [this] {
+      QFile file(m_tools + "/pids");
+      QList<int> list;
+      if (file.open(QIODevice::ReadOnly))
+        for (const QByteArray& word : file.readAll().simplified().split(' '))
+          if (!word.isEmpty()) list << word.toInt();
+      return list;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(pids().size(), 6, 10000);  // three runs, each with its child
+    auto* progress = m_form->findChild<QProgressBar*>("BuildProgress");
+    QVERIFY(!progress->isHidden());
+    QCOMPARE(progress->maximum(), 40);
+
+    QVERIFY(TriggerAction(m_form.get(), "Stopbuild"));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_form->Runs().Building(), 10000);
+    QVERIFY2(m_form->statusBar()->currentMessage().startsWith("Build stopped"),
+             qPrintable(m_form->statusBar()->currentMessage()));
+    for (int pid : pids()) QTRY_VERIFY2_WITH_TIMEOUT(!Alive(pid), qPrintable(QString::number(pid)), 5000);
+    QCOMPARE(Ws().Tree().CountKind(nkLlvmFile), 0);  // nothing taken from stopped runs
+    QCOMPARE(Ws().PendingList().size(), std::size_t{0});
+    QVERIFY(progress->isHidden());
+    QVERIFY(!ActionEnabled(m_form.get(), "Stopbuild"));
+  }
+};
+
+QTEST_MAIN(BuildAllWindowTest)
+#include "build_all_window_test.moc"
