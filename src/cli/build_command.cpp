@@ -48,7 +48,7 @@ int RunBuildCommand(const std::vector<std::string>& args, std::ostream& out, std
       CreateProcessFile(workspace, allowMissing ? MissingObjects::kLeaveOut : MissingObjects::kRefuse);
   ReportLeftOutObjects(result, err);
   if (!result.written) {
-    ReportError(ProcessFileStatusText(result), err);
+    ReportError(result.writeError.empty() ? ProcessFileStatusText(result) : result.writeError, err);
     return kExitFailure;
   }
   // The path comes partly from the project file: kept safe for a terminal like every other text.

@@ -34,6 +34,9 @@ struct ProcessFileResult {
   std::string reason;
   // Object files left out because they could not be opened, in tree order.
   std::vector<std::string> skipped;
+  // "Unable to write to %s: REASON" when the file itself could not be
+  // written (refused as not a regular file, a full disk); empty otherwise.
+  std::string writeError;
 };
 
 // What to do when an object file cannot be opened at the moment of writing.

@@ -363,8 +363,11 @@ void MainForm::AddbinarytoprojectItemClick() {
 }
 
 void MainForm::CreateProcFileClick() {
-  // The command shows no message; the status bar says what happened.
-  statusBar()->showMessage(Local(ProcessFileStatusText(CreateProcessFile(m_ws))));
+  // The status bar says what happened; a file that cannot be written at all
+  // gets the error box as every other file the window writes.
+  const ProcessFileResult result = CreateProcessFile(m_ws);
+  statusBar()->showMessage(Local(ProcessFileStatusText(result)));
+  if (!result.writeError.empty()) ShowError(result.writeError);
 }
 
 void MainForm::AddExportClick() {

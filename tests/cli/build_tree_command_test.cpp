@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -176,12 +177,28 @@ TEST_F(ProjectCommandTest, AnUnreadableInstructionSetIsAWarning) {
 }
 
 TEST_F(ProjectCommandTest, BuildFailsWithOneWhenTheProcessFileCannotBeWritten) {
-  std::filesystem::create_directory(dir.Path("demo.process"));
-  const CliRun run = RunVornel({"build", project, "--settings", settings});
-  EXPECT_EQ(run.code, 1);
-  EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err.rfind("vornel: Process file not written: " + dir.Path("demo.process") + ": ", 0), 0u) << run.err;
-  EXPECT_TRUE(std::filesystem::is_directory(dir.Path("demo.process")));
+  const std::string target = dir.Path("demo.process");
+  const struct {
+    const char* name;
+    std::function<void()> make;
+    const char* reason;
+    bool (*stillThere)(const std::filesystem::path&);
+  } cases[] = {
+      {"folder", [&] { std::filesystem::create_directory(target); }, "Is a directory",
+       [](const std::filesystem::path& p) { return std::filesystem::is_directory(p); }},
+      {"fifo", [&] { ASSERT_EQ(::mkfifo(target.c_str(), 0644), 0); }, "not a regular file",
+       [](const std::filesystem::path& p) { return std::filesystem::is_fifo(p); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.make();
+    const CliRun run = RunVornel({"build", project, "--settings", settings});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "vornel: Unable to write to " + target + ": " + c.reason + "\n");
+    EXPECT_TRUE(c.stillThere(target));
+    std::filesystem::remove(target);
+  }
 }
 
 TEST_F(ProjectCommandTest, OnlyRegularFilesAreRead) {

@@ -2,14 +2,19 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStatusBar>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 
+#include <sys/stat.h>
+
 #include "ui/main_form.h"
 #include "ui/settings_dialog.h"
+#include "ui/widget_text.h"
 #include "ui_test_support.h"
 
 using namespace vornel;
@@ -119,6 +124,26 @@ class ProjectCommandsTest : public WindowTest {
     m_dialogs->yesNo.push_back(true);
     QVERIFY(!m_form->close());
     QVERIFY(m_form->isVisible());
+  }
+
+  // Neither file may replace a FIFO (or a device) standing at its path.
+  void aTargetThatIsNoRegularFileGetsTheErrorBox() {
+    CreateProject(m_dir->path(), "demo");
+    QFile object(m_dir->filePath("code.BIN"));
+    QVERIFY(object.open(QIODevice::WriteOnly) && object.write("code") == 4);
+    object.close();
+    QVERIFY(Ws().AddBinaries({vornel::Bytes(object.fileName())}).empty());
+    for (const char* name : {"demo.process", "demo.project"}) {
+      const QByteArray path = QFile::encodeName(m_dir->filePath(name));
+      QCOMPARE(::mkfifo(path.constData(), 0644), 0);
+    }
+    QVERIFY(TriggerAction(m_form.get(), "CreateProcFile"));
+    QVERIFY(TriggerAction(m_form.get(), "Saveproject"));
+    QCOMPARE(m_dialogs->errors, (QStringList{"Unable to write to " + m_dir->filePath("demo.process") + ": not a regular file.",
+                                             "Unable to write to " + m_dir->filePath("demo.project") + ": not a regular file."}));
+    QCOMPARE(m_form->statusBar()->currentMessage(),
+             "Process file not written: " + m_dir->filePath("demo.process") + ": not a regular file");
+    for (const char* name : {"demo.process", "demo.project"}) QVERIFY(QFileInfo(m_dir->filePath(name)).isFile() == false);
   }
 
   void settingsDialogOkAndCancel() {
