@@ -42,6 +42,7 @@ void WriteAll(ProfileFile& file, Workspace& workspace, const WindowPlacement& pl
   };
   writeOnceSet("Editor command", workspace.EditorCommand);
   writeOnceSet("Compiler launcher", workspace.CLangLauncher);
+  writeOnceSet("Allow missing objects", workspace.AllowMissingObjects ? "1" : "");
 
   file.WriteString(kPosition, "Left", std::to_string(placement.left));
   file.WriteString(kPosition, "Top", std::to_string(placement.top));
@@ -103,6 +104,7 @@ void ReadManagerSettings(const std::string& path, Workspace& workspace, WindowPl
   workspace.AssmPath = file.ReadString(kPathes, "Assembler", "");
   workspace.EditorCommand = file.ReadString(kPathes, "Editor command", "");
   workspace.CLangLauncher = file.ReadString(kPathes, "Compiler launcher", "");
+  workspace.AllowMissingObjects = file.ReadInteger(kPathes, "Allow missing objects", 0) != 0;
 
   placement.left = file.ReadInteger(kPosition, "Left", placement.left);
   placement.top = file.ReadInteger(kPosition, "Top", placement.top);

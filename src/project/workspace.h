@@ -64,6 +64,9 @@ class Workspace {
   std::string CLangLauncher;
   // Opens a file at a line: %f is the file, %l the line; empty: the desktop's opener.
   std::string EditorCommand;
+  // "Build all" writes the process file even when objects were left out
+  // (vornel's --allow-missing); otherwise such a build fails.
+  bool AllowMissingObjects = false;
 
   // Unsaved changes: every change operation sets the flag; saving and opening
   // a project clear it.

@@ -100,6 +100,7 @@ void BuildAll::NoteJoins() {
     if (!item.ended || item.joined) continue;
     if (!pending.count(item.entry)) {
       item.joined = true;
+      NoteHarvest(item);
       continue;
     }
     const std::string failure = m_poll.JoinFailure(item.entry);
@@ -108,6 +109,18 @@ void BuildAll::NoteJoins() {
       item.joined = true;
     }
   }
+}
+
+// What an assembler run's harvest left out is said; a build that needs every
+// object fails on it, as the process file would for an object it cannot read.
+void BuildAll::NoteHarvest(const Item& item) {
+  if (item.kind != RunKind::Assemble) return;
+  const JoinOutcome* joined = m_poll.Joined(item.entry);
+  if (!joined) return;
+  const std::string name = ExtractFileName(item.source);
+  for (const std::string& warning : joined->warnings) m_warnings.push_back(name + ": " + warning);
+  if (joined->incomplete && m_options.missingObjects == MissingObjects::kRefuse)
+    m_failures.push_back({item.source, "objects of its object list were left out"});
 }
 
 // An up-to-date compile's output joins through the pending list as a run's
@@ -190,7 +203,9 @@ void RunBuildToEnd(BuildAll& build, Workspace& workspace, ToolRuns& runs, Pendin
     runs.Poll();
     for (;;) {
       try {
-        if (!poll.TmrTimer(workspace).handled) break;
+        const PollResult joined = poll.TmrTimer(workspace);
+        if (!joined.handled) break;
+        runs.NoteJoinWarnings(joined.entry, joined.listPath, joined.warnings);
       } catch (const VornelError& error) {
         if (onJoinError) onJoinError(error.what());
       }

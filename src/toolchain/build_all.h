@@ -34,8 +34,9 @@ struct BuildOptions {
   // again; its output joins as if it had been. Compiles then keep their
   // dependency files and command stamps beside their outputs.
   bool incremental = false;
-  // An object file that cannot be read when the process file is written: the
-  // window leaves it out and lists it; a script's build refuses to write.
+  // An object file that cannot be read when the process file is written, or
+  // an object an assembler run's list names that could not join: kRefuse
+  // fails the build and writes nothing; kLeaveOut writes without it and says so.
   MissingObjects missingObjects = MissingObjects::kLeaveOut;
   // Told of each source that needed no compile.
   std::function<void(const std::string& source)> onUpToDate;
@@ -90,6 +91,7 @@ class BuildAll {
 
   void NoteEnds();
   void NoteJoins();
+  void NoteHarvest(const Item& item);
   void StartMore();
   void Finish();
   bool SkipUpToDate(Item& item);

@@ -19,7 +19,8 @@ namespace vornel {
 class Workspace;
 
 enum class RunKind { Compile, Assemble };
-enum class RunState { None, Running, Done, Failed };
+// Warned: the run finished, but what it produced did not all join.
+enum class RunState { None, Running, Done, Warned, Failed };
 
 // One tool run, from its start to its end.
 struct ToolRun {
@@ -38,6 +39,7 @@ struct ToolRun {
   std::chrono::milliseconds elapsed{0};
   std::string output;  // both streams, in the order read
   std::vector<Diagnostic> diagnostics;
+  int joinWarnings = 0;  // warnings given when its results joined
 
   bool Failed() const;
   int ErrorCount() const;
@@ -99,6 +101,13 @@ class ToolRuns {
   bool IsRunning(std::string_view pendingEntry) const;
   // Drops a pending entry by hand; the run still going for it is stopped.
   void Forget(const std::string& pendingEntry);
+
+  // Adds the warnings given when the results of the finished run that had
+  // this pending entry joined (file: what they are about) to its output and
+  // diagnostics; its source's state becomes "finished with warnings" when it
+  // is the source's last run. The run, or null when none had the entry.
+  const ToolRun* NoteJoinWarnings(const std::string& pendingEntry, const std::string& file,
+                                  const std::vector<std::string>& warnings);
 
   // The state of a source's last run.
   SourceRunState StateOf(const std::string& source) const;

@@ -50,7 +50,10 @@ void RunCommands::CompileCurrentClick() { Run(vornel::CompileCurrentClick); }
 
 void RunCommands::BuildallClick() {
   if (m_build) return;
-  m_build = std::make_unique<BuildAll>(m_ws, m_runs, m_poll);
+  BuildOptions options;
+  // As "vornel make": an object that could not join fails the build unless allowed.
+  options.missingObjects = m_ws.AllowMissingObjects ? MissingObjects::kLeaveOut : MissingObjects::kRefuse;
+  m_build = std::make_unique<BuildAll>(m_ws, m_runs, m_poll, std::move(options));
   emit RunsStarted();
   m_pane.AppendNote(tr("Build all: %n source(s)", nullptr, m_build->Planned()), false);
   StepBuild();
@@ -78,9 +81,20 @@ PollResult RunCommands::Tick() {
     ShowPending();
     throw;
   }
+  if (result.handled && !result.warnings.empty()) ShowJoinWarnings(result);
   StepBuild();
   if (result.handled) ShowPending();
   return result;
+}
+
+void RunCommands::ShowJoinWarnings(const PollResult& result) {
+  const ToolRun* run = m_runs.NoteJoinWarnings(result.entry, result.listPath, result.warnings);
+  std::vector<Diagnostic> warnings;
+  for (const std::string& text : result.warnings) warnings.push_back({result.listPath, 0, 0, Severity::Warning, text});
+  const std::string name = ExtractFileName(run ? run->source : result.listPath);
+  m_pane.RunWarnings(run ? run->id : 0, Local(name), warnings);
+  emit Message(Local(name + ": finished with warnings: " + result.warnings.front()));
+  if (run) RefreshSource(run->source);
 }
 
 void RunCommands::StepBuild() {

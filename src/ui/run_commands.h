@@ -73,6 +73,7 @@ class RunCommands : public QObject, private ToolRunObserver {
   void Run(std::vector<int> (*command)(Workspace&, ToolRuns&));
   void AfterStart();
   void StepBuild();
+  void ShowJoinWarnings(const PollResult& result);
   void ShowPending();
   void RefreshSource(const std::string& source);
 

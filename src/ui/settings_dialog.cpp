@@ -2,6 +2,7 @@
 
 #include <QCompleter>
 #include <QFileSystemModel>
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -55,6 +56,12 @@ SettingsDialog::SettingsDialog(Dialogs& dialogs, QWidget* parent) : QDialog(pare
   m_editor = addRow("EditorEdit", "Editor command (%f: the file, %l: the line; empty: the desktop's default)", false,
                     nullptr);
 
+  m_allowMissing = new QCheckBox(tr("Build all writes the process file even when objects are left out"), this);
+  m_allowMissing->setObjectName("AllowMissingCheck");
+  m_allowMissing->setToolTip(tr("Otherwise an object that cannot be read or could not join fails the build, "
+                                "as without --allow-missing on the command line"));
+  grid->addWidget(m_allowMissing, row++, 0, 1, 2);
+
   auto* ok = new QPushButton(tr("OK"), this);
   ok->setObjectName("BitBtn2");
   ok->setDefault(true);
@@ -78,6 +85,7 @@ void SettingsDialog::Load(const Workspace& workspace) {
   m_llvm2asm->setText(Local(workspace.Llvm2AsmPath));
   m_assm->setText(Local(workspace.AssmPath));
   m_editor->setText(Local(workspace.EditorCommand));
+  m_allowMissing->setChecked(workspace.AllowMissingObjects);
 }
 
 void SettingsDialog::Store(Workspace& workspace) const {
@@ -91,6 +99,7 @@ void SettingsDialog::Store(Workspace& workspace) const {
   store(m_assm, workspace.AssmPath);
   store(m_editor, workspace.EditorCommand);
   store(m_clangLauncher, workspace.CLangLauncher);
+  workspace.AllowMissingObjects = m_allowMissing->isChecked();
 }
 
 void SettingsDialog::Browse(QLineEdit* edit) {

@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class QFileSystemModel;
+class QCheckBox;
 class QLineEdit;
 
 namespace vornel {
@@ -39,6 +40,7 @@ class SettingsDialog : public QDialog {
   QLineEdit* m_llvm2asm;
   QLineEdit* m_assm;
   QLineEdit* m_editor;
+  QCheckBox* m_allowMissing;
 };
 
 }  // namespace vornel
