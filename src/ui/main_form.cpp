@@ -458,13 +458,16 @@ void MainForm::OpenFromCommandLine(const std::string& path) {
 }
 
 void MainForm::OpenProjectFile(const std::string& path) {
-  m_model->Rebuild([&] { OpenProject(m_ws, path); });
+  bool holdsProject = true;
+  m_model->Rebuild([&] { holdsProject = OpenProject(m_ws, path); });
   ExpandProject();
   m_ws.Tree().Select(m_ws.Tree().Root());
   RefreshViews();
   PTreeClick();
   QString status = tr("Opened %1").arg(Local(path));
   if (const int missing = m_ws.Tree().CountMissing()) status = Local(MissingFilesText(missing));
+  // Opened all the same, as any file is; but the user should know it was none.
+  if (!holdsProject) status = Local(HoldsNoProjectText(path));
   statusBar()->showMessage(status);
 }
 

@@ -84,9 +84,13 @@ TEST_F(ProjectCommandTest, UsageProblemsExitWithTwo) {
       {{"build", "--json", project}, "vornel: unknown option '--json'\n"},
       {{"tree", project, "--settings"}, "vornel: --settings needs a file\n"},
       {{"build", missing, "--settings", settings}, "vornel: project file \"" + missing + "\" does not exist\n"},
-      {{"tree", dir.Dir(), "--settings", settings}, "vornel: project file \"" + dir.Dir() + "\" does not exist\n"},
+      {{"tree", dir.Dir(), "--settings", settings}, "vornel: " + dir.Dir() + ": Is a directory\n"},
       {{"build", project, "--settings=" + missing},
        "vornel: settings file \"" + missing + "\" does not exist\n"},
+      {{"tree", project, "--settings", dir.Dir()}, "vornel: " + dir.Dir() + ": Is a directory\n"},
+      // Any other file would open as an empty project and get an empty process file beside it.
+      {{"make", csource, "--settings", settings}, "vornel: " + csource + " is not a project file\n"},
+      {{"build", settings, "--settings", settings}, "vornel: " + settings + " is not a project file\n"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(::testing::PrintToString(row.args));
@@ -96,6 +100,7 @@ TEST_F(ProjectCommandTest, UsageProblemsExitWithTwo) {
     EXPECT_EQ(run.out, "");
   }
   EXPECT_EQ(Listing(dir.Dir()).count("demo.process"), 0u);
+  for (const std::string& name : Listing(dir.Dir())) EXPECT_FALSE(name.ends_with(".process")) << name;
 
   for (const char* command : {"build", "tree"}) {
     const CliRun run = RunVornel({command, "--help"});

@@ -126,6 +126,17 @@ class ProjectCommandsTest : public WindowTest {
     QVERIFY(m_form->isVisible());
   }
 
+  void aFileThatHoldsNoProjectOpensButIsNamed() {
+    QFile source(m_dir->filePath("m1.c"));
+    QVERIFY(source.open(QIODevice::WriteOnly) && source.write("int main;\n") == 10);
+    source.close();
+    m_dialogs->openName.push_back(source.fileName());
+    QVERIFY(TriggerAction(m_form.get(), "Openproject"));
+    QCOMPARE(m_form->statusBar()->currentMessage(), source.fileName() + " holds no project");
+    QCOMPARE(Ws().Tree().Root()->Text(), std::string("m1"));
+    QVERIFY(!QFile::exists(m_dir->filePath("m1.process")));
+  }
+
   // Neither file may replace a FIFO (or a device) standing at its path.
   void aTargetThatIsNoRegularFileGetsTheErrorBox() {
     CreateProject(m_dir->path(), "demo");
