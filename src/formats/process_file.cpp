@@ -246,6 +246,7 @@ class ProcessWriter {
     }
     if (!m_out.Flush() || !m_file.Commit()) return WriteFailedAt();
 
+    m_result.warnings = ProcessFileWarnings(m_workspace);
     // Only a file that really replaced the old one changes the session.
     for (const auto& [descriptor, units] : m_lengths) descriptor->SetLength(units);
     m_result.written = true;
@@ -387,6 +388,23 @@ std::string ProcessFilePath(const Workspace& workspace) {
   return workspace.ProjectDir() + workspace.Settings().processName + ".process";
 }
 
+std::vector<std::string> ProcessFileWarnings(const Workspace& workspace) {
+  std::vector<std::string> warnings;
+  const auto& names = workspace.ObjectNames();
+  if (workspace.Settings().entrySelector < 0) warnings.push_back("No entry point is selected");
+  const auto& exports = workspace.ExportList();
+  for (std::size_t i = 0; i < exports.size(); ++i) {
+    const ExportEntryFields fields = SplitExportEntry(exports[i]);
+    // A nameless entry is written all zero; its object does not matter.
+    if (fields.name.empty() || !fields.object.empty()) continue;
+    const std::string object = names.empty() ? std::string("0, which is no object")
+                                             : "0 \"" + names.front() + "\"";
+    warnings.push_back(FormatMessage("Export %s \"%s\" has no object; it is written with object %s",
+                                     {std::to_string(i), fields.name, object}));
+  }
+  return warnings;
+}
+
 ProcessFileResult WriteProcessFile(Workspace& workspace, AtomicFile& file, MissingObjects missing) {
   return ProcessWriter(workspace, file, missing).Run();
 }
@@ -407,6 +425,7 @@ std::string ProcessFileStatusText(const ProcessFileResult& result) {
       text += result.skipped[i];
     }
   }
+  for (const std::string& warning : result.warnings) text += "; " + warning;
   return text;
 }
 

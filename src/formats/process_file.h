@@ -34,6 +34,10 @@ struct ProcessFileResult {
   std::string reason;
   // Object files left out because they could not be opened, in tree order.
   std::vector<std::string> skipped;
+  // Where the format fills a gap the project left: an export without an
+  // object (written with object 0), no entry point selected. They do not
+  // stop the file.
+  std::vector<std::string> warnings;
   // "Unable to write to %s: REASON" when the file itself could not be
   // written (refused as not a regular file, a full disk); empty otherwise.
   std::string writeError;
@@ -57,6 +61,9 @@ ProcessFileResult CreateProcessFile(Workspace& workspace, MissingObjects missing
 // ProcessFilePath); lets tests make the writes fail.
 ProcessFileResult WriteProcessFile(Workspace& workspace, AtomicFile& file,
                                    MissingObjects missing = MissingObjects::kLeaveOut);
+
+// The warnings a project would give when written, in the order of the file.
+std::vector<std::string> ProcessFileWarnings(const Workspace& workspace);
 
 // The status bar text for a result.
 std::string ProcessFileStatusText(const ProcessFileResult& result);

@@ -166,6 +166,7 @@ void BuildAll::Finish() {
   if (m_next < m_items.size()) return;
   m_processFile = CreateProcessFile(m_ws, m_options.missingObjects);
   if (m_processFile.written) {
+    m_warnings.insert(m_warnings.end(), m_processFile.warnings.begin(), m_processFile.warnings.end());
     m_state = State::Succeeded;
   } else {
     m_failures.push_back({{}, ProcessFileStatusText(m_processFile)});

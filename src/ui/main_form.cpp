@@ -367,6 +367,7 @@ void MainForm::CreateProcFileClick() {
   // gets the error box as every other file the window writes.
   const ProcessFileResult result = CreateProcessFile(m_ws);
   statusBar()->showMessage(Local(ProcessFileStatusText(result)));
+  for (const std::string& warning : result.warnings) m_outputPane->AppendNote(Local("warning: " + warning), false);
   if (!result.writeError.empty()) ShowError(result.writeError);
 }
 

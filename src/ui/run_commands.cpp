@@ -105,6 +105,8 @@ void RunCommands::StepBuild() {
   const bool failed = m_build->GetState() == BuildAll::State::Failed;
   for (const BuildFailure& failure : m_build->Failures())
     m_pane.AppendNote(QStringLiteral("  ") + Local(BuildFailureText(failure)), true);
+  for (const std::string& warning : m_build->ProcessFile().warnings)
+    m_pane.AppendNote(QStringLiteral("warning: ") + Local(warning), false);
   const QString status = Local(m_build->StatusText());
   m_pane.AppendNote(status, failed);
   m_build.reset();

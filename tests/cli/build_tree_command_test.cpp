@@ -81,7 +81,7 @@ TEST_F(ProjectCommandTest, UsageProblemsExitWithTwo) {
       {{"build"}, "vornel: no project file given\nusage: vornel build FILE.project [OPTIONS]\n"},
       {{"tree", "--json"}, "vornel: no project file given\nusage: vornel tree FILE.project [OPTIONS]\n"},
       {{"build", project, project}, "vornel: only one project file can be given\n"},
-      {{"build", "--json", project}, "vornel: unknown option '--json'\n"},
+      {{"build", "--keep-going", project}, "vornel: unknown option '--keep-going'\n"},
       {{"tree", project, "--settings"}, "vornel: --settings needs a file\n"},
       {{"build", missing, "--settings", settings}, "vornel: project file \"" + missing + "\" does not exist\n"},
       {{"tree", dir.Dir(), "--settings", settings}, "vornel: " + dir.Dir() + ": Is a directory\n"},
@@ -106,7 +106,7 @@ TEST_F(ProjectCommandTest, UsageProblemsExitWithTwo) {
     const CliRun run = RunVornel({command, "--help"});
     EXPECT_EQ(run.code, 0);
     EXPECT_NE(run.out.find("  --settings FILE "), std::string::npos) << run.out;
-    EXPECT_EQ(run.out.find("--json ") != std::string::npos, std::string(command) == "tree") << run.out;
+    EXPECT_NE(run.out.find("--json "), std::string::npos) << run.out;
   }
 }
 
@@ -179,6 +179,27 @@ TEST_F(ProjectCommandTest, AnUnreadableInstructionSetIsAWarning) {
            "  slot 1  \"data\"  length 3 (96 bytes)  config 0 (\"DSP\")",  // RISC is unknown: 0
        })
     EXPECT_TRUE(HasLine(tree.out, line)) << "missing line: " << line << "\nin:\n" << tree.out;
+}
+
+TEST_F(ProjectCommandTest, BuildNamesWhatTheFormatFillsIn) {
+  // As a removed object leaves its export: no object field.
+  std::string text = Slurp(project);
+  text.replace(text.find("main:1A0:0:84"), 13, "main:1A0::84");
+  text.replace(text.find("Entry selector=1"), 16, "Entry selector=-1");
+  std::ofstream(project, std::ios::binary | std::ios::trunc) << text;
+  const std::vector<std::string> warnings = {
+      "No entry point is selected",
+      "Export 0 \"main\" has no object; it is written with object 0 \"code\""};
+
+  const CliRun run = RunVornel({"build", project, "--settings", settings, "--json"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.err, "vornel: warning: " + warnings[0] + "\nvornel: warning: " + warnings[1] + "\n");
+  const JsonValue json = ParseJson(run.out);
+  EXPECT_TRUE(json["written"].Bool());
+  EXPECT_EQ(json["processFile"].Str(), dir.Path("demo.process"));
+  std::vector<std::string> listed;
+  for (const JsonValue& w : json["warnings"].items) listed.push_back(w.Str());
+  EXPECT_EQ(listed, warnings);
 }
 
 TEST_F(ProjectCommandTest, BuildFailsWithOneWhenTheProcessFileCannotBeWritten) {

@@ -75,7 +75,8 @@ class MakeCommandTest : public ::testing::Test {
 TEST_F(MakeCommandTest, BuildsEverythingThenNothingThenWhatAHeaderChangeTouches) {
   const CliRun first = Make();
   ASSERT_EQ(first.code, 0) << first.out << first.err;
-  EXPECT_EQ(first.err, "");
+  // The fixture's project picks no entry point: written, and said.
+  EXPECT_EQ(first.err, "vornel: warning: No entry point is selected\n");
   EXPECT_TRUE(Contains(first.out, "main.c: finished in ")) << first.out;
   EXPECT_TRUE(Contains(first.out, "util.c: finished in "));
   EXPECT_TRUE(Contains(first.out, "boot.asm: finished in ")) << first.out;
@@ -247,7 +248,9 @@ TEST_F(MakeCommandTest, ObjectsTheListNamesButCannotJoinFailUnlessAllowed) {
   const JsonValue json = ParseJson(allowed.out);
   std::vector<std::string> listed;
   for (const JsonValue& w : json["warnings"].items) listed.push_back(w.Str());
-  EXPECT_EQ(listed, warnings);
+  std::vector<std::string> all = warnings;
+  all.push_back("No entry point is selected");
+  EXPECT_EQ(listed, all);
   // Only the fixture's own object joined.
   EXPECT_EQ(ReadProcessFile(Demo("demo.process")).objects.size(), 1u);
 }

@@ -143,8 +143,9 @@ TEST_F(BuildAllTest, ObjectsLeftOutOfTheListFailTheBuildUnlessAllowed) {
     options.missingObjects = missing;
     BuildAll build(m_ws, m_runs, m_poll, std::move(options));
     EXPECT_EQ(Build(build), std::vector<std::string>{});
-    EXPECT_EQ(build.Warnings(), std::vector<std::string>{warning});
+    EXPECT_EQ(build.Warnings().at(0), warning);
     if (missing == MissingObjects::kRefuse) {
+      EXPECT_EQ(build.Warnings().size(), 1u);
       EXPECT_EQ(build.GetState(), BuildAll::State::Failed);
       ASSERT_EQ(build.Failures().size(), 1u);
       EXPECT_EQ(BuildFailureText(build.Failures()[0]), "boot.asm: objects of its object list were left out");

@@ -12,6 +12,8 @@
 
 #include <sys/stat.h>
 
+#include "project/removal.h"
+#include "ui/build_output_pane.h"
 #include "ui/main_form.h"
 #include "ui/settings_dialog.h"
 #include "ui/widget_text.h"
@@ -135,6 +137,24 @@ class ProjectCommandsTest : public WindowTest {
     QCOMPARE(m_form->statusBar()->currentMessage(), source.fileName() + " holds no project");
     QCOMPARE(Ws().Tree().Root()->Text(), std::string("m1"));
     QVERIFY(!QFile::exists(m_dir->filePath("m1.process")));
+  }
+
+  void anExportWhoseObjectWasRemovedIsNamedWhenWritten() {
+    CreateProject(m_dir->path(), "demo");
+    for (const char* name : {"vectors.BIN", "boot.BIN"}) {
+      QFile object(m_dir->filePath(name));
+      QVERIFY(object.open(QIODevice::WriteOnly) && object.write("code") == 4);
+      object.close();
+      QVERIFY(Ws().AddBinaries({vornel::Bytes(object.fileName())}).empty());
+    }
+    Ws().ExportList() = {"start:10:1:0"};
+    Ws().Settings().entrySelector = 0;
+    QVERIFY(RemoveFromProject(Ws(), Category(nkBinaries)->Child(1)));
+    QVERIFY(TriggerAction(m_form.get(), "CreateProcFile"));
+    const QString warning = "Export 0 \"start\" has no object; it is written with object 0 \"vectors\"";
+    QCOMPARE(m_form->statusBar()->currentMessage(),
+             "Process file written: " + m_dir->filePath("demo.process") + " (288 bytes); " + warning);
+    QVERIFY(m_form->OutputPane()->Text().contains("warning: " + warning));
   }
 
   // Neither file may replace a FIFO (or a device) standing at its path.
