@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cli/json_writer.h"
 #include "cli/project_command.h"
 #include "cli/text_escape.h"
 #include "formats/process_file.h"
@@ -14,23 +15,43 @@ namespace {
 constexpr std::string_view kAllowMissing = "--allow-missing";
 
 void WriteBuildOptionsHelp(std::ostream& out) {
-  WriteProjectOptionsHelp(false, out);
+  WriteProjectOptionsHelp(true, out);
   out << "  --allow-missing   write the process file even when object files cannot be read,\n"
          "                    without them; otherwise nothing is written and the exit code is 1\n";
+}
+
+void WriteBuildJson(const ProcessFileResult& result, std::ostream& out) {
+  JsonWriter json(out);
+  json.BeginObject();
+  json.Key("written").Bool(result.written);
+  json.Key("processFile").String(result.path);
+  json.Key("size");
+  if (result.written)
+    json.Number(result.size);
+  else
+    json.Null();
+  json.Key("leftOut").BeginArray();
+  for (const std::string& path : result.skipped) json.String(path);
+  json.EndArray();
+  json.Key("warnings").BeginArray();
+  for (const std::string& warning : result.warnings) json.String(warning);
+  json.EndArray();
+  if (!result.written) json.Key("error").String(result.writeError.empty() ? result.reason : result.writeError);
+  json.EndObject();
 }
 
 }  // namespace
 
 // The synopsis stays short enough for the help's command column.
 const Command kBuildCommand = {"build", "FILE.project [OPTIONS]",
-                               "Write the process file of a project (options: --settings FILE, --allow-missing)",
+                               "Write the process file of a project (options: --settings FILE, --allow-missing, --json)",
                                RunBuildCommand, WriteBuildOptionsHelp};
 
 int RunBuildCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   // The one option of its own.
   bool allowMissing = false;
   const auto parsed =
-      ParseProjectCommandArgs(kBuildCommand, args, false, err, [&](const std::vector<std::string>& all, std::size_t& i) {
+      ParseProjectCommandArgs(kBuildCommand, args, true, err, [&](const std::vector<std::string>& all, std::size_t& i) {
         if (all[i] != kAllowMissing) return OptionTaken::kNotMine;
         allowMissing = true;
         return OptionTaken::kTaken;
@@ -47,10 +68,13 @@ int RunBuildCommand(const std::vector<std::string>& args, std::ostream& out, std
   const ProcessFileResult result =
       CreateProcessFile(workspace, allowMissing ? MissingObjects::kLeaveOut : MissingObjects::kRefuse);
   ReportLeftOutObjects(result, err);
+  for (const std::string& warning : result.warnings) ReportError("warning: " + warning, err);
+  if (parsed->json) WriteBuildJson(result, out);
   if (!result.written) {
-    ReportError(ProcessFileStatusText(result), err);
+    ReportError(result.writeError.empty() ? ProcessFileStatusText(result) : result.writeError, err);
     return kExitFailure;
   }
+  if (parsed->json) return kExitOk;
   // The path comes partly from the project file: kept safe for a terminal like every other text.
   out << DisplaySafe(result.path) << '\n';
   out << DisplaySafe(result.changeLine) << '\n';

@@ -1,6 +1,8 @@
 #include "cli/project_command.h"
 
+#include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "formats/instruction_sets.h"
@@ -13,6 +15,15 @@
 #include "text/error.h"
 
 namespace vornel {
+
+namespace {
+
+bool IsFolder(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
 
 std::optional<ProjectCommandArgs> ParseProjectCommandArgs(const Command& command,
                                                           const std::vector<std::string>& args, bool allowJson,
@@ -75,6 +86,7 @@ int OpenProjectForCommand(const Command& command, const ProjectCommandArgs& args
                           std::ostream& err) {
   // The project folder must name a folder, as the window's file dialog gives it.
   const std::string project = AbsolutePath(args.projectPath);
+  if (IsFolder(project)) return UsageError(command, args.projectPath + ": " + std::strerror(EISDIR), err);
   // The window would open a missing file as a new, empty project; a script
   // naming one has almost surely mistyped it.
   if (!FileExists(project))
@@ -86,6 +98,8 @@ int OpenProjectForCommand(const Command& command, const ProjectCommandArgs& args
     ReportError(e.what(), err);
     return kExitFailure;
   }
+  if (args.settingsPath && !args.settingsPath->empty() && IsFolder(*args.settingsPath))
+    return UsageError(command, *args.settingsPath + ": " + std::strerror(EISDIR), err);
   // Named on purpose, so a mistyped name must not fall back to no configurations.
   if (args.settingsPath && !args.settingsPath->empty() && !FileExists(*args.settingsPath))
     return UsageError(command, FormatMessage("settings file \"%s\" does not exist", {*args.settingsPath}), err);
@@ -105,7 +119,10 @@ int OpenProjectForCommand(const Command& command, const ProjectCommandArgs& args
   } catch (const VornelError& e) {
     ReportError(std::string("warning: ") + e.what(), err);
   }
-  OpenProject(workspace, project);
+  // Any other file (a C source named by mistake) would open as an empty
+  // project, and a build would write an empty process file beside it.
+  if (!OpenProject(workspace, project))
+    return UsageError(command, FormatMessage("%s is not a project file", {args.projectPath}), err);
   return kExitOk;
 }
 

@@ -46,7 +46,8 @@ void WriteProjectOptionsHelp(bool allowJson, std::ostream& out);
 // configurations are scanned, and the project is opened. An instruction-set
 // file that cannot be read is a warning on err; the configurations read before
 // it stay. Returns kExitOk; kExitUsage for a project or settings file that
-// does not exist and for a settings file that cannot be read; or kExitFailure
+// does not exist or is a folder, for a settings file that cannot be read and
+// for a file that holds no project ("PATH is not a project file"); or kExitFailure
 // for a project file that cannot be read (a FIFO or a device included); the
 // message is then on err.
 int OpenProjectForCommand(const Command& command, const ProjectCommandArgs& args, Workspace& workspace,

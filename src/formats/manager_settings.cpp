@@ -43,6 +43,7 @@ void WriteAll(ProfileFile& file, Workspace& workspace, const WindowPlacement& pl
   const auto countText = [](int n) { return n > 0 ? std::to_string(n) : std::string(); };
   writeOnceSet("Parallel runs", countText(workspace.ParallelRuns));
   writeOnceSet("Run time limit", countText(workspace.RunTimeLimit));
+  writeOnceSet("Allow missing objects", workspace.AllowMissingObjects ? "1" : "");
 
   file.WriteString(kPosition, "Left", std::to_string(placement.left));
   file.WriteString(kPosition, "Top", std::to_string(placement.top));
@@ -82,6 +83,7 @@ void ReadManagerSettings(const std::string& path, Workspace& workspace, WindowPl
   // Empty, 0 or not a count: the default (one run per processor; no time limit).
   workspace.ParallelRuns = std::max(0, file.ReadInteger(kPathes, "Parallel runs", 0));
   workspace.RunTimeLimit = std::max(0, file.ReadInteger(kPathes, "Run time limit", 0));
+  workspace.AllowMissingObjects = file.ReadInteger(kPathes, "Allow missing objects", 0) != 0;
 
   placement.left = file.ReadInteger(kPosition, "Left", placement.left);
   placement.top = file.ReadInteger(kPosition, "Top", placement.top);

@@ -230,26 +230,27 @@ class ProcessWriter {
   ProcessFileResult Run() {
     m_result.path = m_file.Target();
     if (const auto refusal = Refusal()) return Failed(*refusal);
-    if (!m_file.Open()) return Failed(m_file.Error());
+    if (!m_file.Open()) return WriteFailedAt();
 
     const auto& exports = m_workspace.ExportList();
     const auto& imports = m_workspace.ImportList();
     const auto header = EncodeProcessHeader(ProcessHeaderOf(m_workspace.Settings(), exports.size(), imports.size()));
     if (!m_out.Append(header) || !m_out.Append(ExportTable(exports)) || !m_out.Append(ImportTable(imports)))
-      return Failed(m_file.Error());
+      return WriteFailedAt();
 
     const ProjectTree& tree = m_workspace.Tree();
     const int count = tree.Count();
     for (int i = 0; i < count; ++i) {
       const TreeNode* node = tree.NodeAt(i);
-      if (node->Kind() == nkBinary && !WriteObject(*node)) return Failed(m_error);
+      if (node->Kind() == nkBinary && !WriteObject(*node)) return m_writeFailed ? WriteFailedAt() : Failed(m_error);
     }
     if (m_missing == MissingObjects::kRefuse && !m_result.skipped.empty()) {
       const std::size_t n = m_result.skipped.size();
       return Failed(std::to_string(n) + (n == 1 ? " object file left out" : " object files left out"));
     }
-    if (!m_out.Flush() || !m_file.Commit()) return Failed(m_file.Error());
+    if (!m_out.Flush() || !m_file.Commit()) return WriteFailedAt();
 
+    m_result.warnings = ProcessFileWarnings(m_workspace);
     // Only a file that really replaced the old one changes the session.
     for (const auto& [descriptor, units] : m_lengths) descriptor->SetLength(units);
     m_result.written = true;
@@ -271,6 +272,14 @@ class ProcessWriter {
     if (m_workspace.ImportList().size() > kMaxProcessEntries)
       return FormatMessage("more than %s imported procedure entries", {std::to_string(kMaxProcessEntries)});
     return std::nullopt;
+  }
+
+  // The file itself could not be written: named as every writer names it.
+  ProcessFileResult WriteFailedAt() {
+    const std::string reason = m_file.Error();
+    ProcessFileResult result = Failed(reason);
+    result.writeError = FormatMessage("Unable to write to %s: %s", {m_result.path, reason});
+    return result;
   }
 
   ProcessFileResult Failed(std::string reason) {
@@ -361,6 +370,7 @@ class ProcessWriter {
 
   bool WriteFailed() {
     m_error = m_file.Error();
+    m_writeFailed = true;
     return false;
   }
 
@@ -371,6 +381,7 @@ class ProcessWriter {
   ProcessFileResult m_result;
   std::string m_error;
   std::string m_objectPath;  // the object being written, for a read error
+  bool m_writeFailed = false;  // m_error is the output's, not an object's
   // New length words, stored once the file is in place.
   std::vector<std::pair<ObjectDescriptor*, std::uint32_t>> m_lengths;
 };
@@ -379,6 +390,23 @@ class ProcessWriter {
 
 std::string ProcessFilePath(const Workspace& workspace) {
   return workspace.ProjectDir() + workspace.Settings().processName + ".process";
+}
+
+std::vector<std::string> ProcessFileWarnings(const Workspace& workspace) {
+  std::vector<std::string> warnings;
+  const auto& names = workspace.ObjectNames();
+  if (workspace.Settings().entrySelector < 0) warnings.push_back("No entry point is selected");
+  const auto& exports = workspace.ExportList();
+  for (std::size_t i = 0; i < exports.size(); ++i) {
+    const ExportEntryFields fields = SplitExportEntry(exports[i]);
+    // A nameless entry is written all zero; its object does not matter.
+    if (fields.name.empty() || !fields.object.empty()) continue;
+    const std::string object = names.empty() ? std::string("0, which is no object")
+                                             : "0 \"" + names.front() + "\"";
+    warnings.push_back(FormatMessage("Export %s \"%s\" has no object; it is written with object %s",
+                                     {std::to_string(i), fields.name, object}));
+  }
+  return warnings;
 }
 
 ProcessFileResult WriteProcessFile(Workspace& workspace, AtomicFile& file, MissingObjects missing) {
@@ -429,6 +457,7 @@ std::string ProcessFileStatusText(const ProcessFileResult& result) {
       text += result.skipped[i];
     }
   }
+  for (const std::string& warning : result.warnings) text += "; " + warning;
   return text;
 }
 

@@ -44,6 +44,13 @@ struct ProcessFileResult {
   // What changed since that file, in one line (ProcessChangeLine); empty when
   // nothing was written.
   std::string changeLine;
+  // Where the format fills a gap the project left: an export without an
+  // object (written with object 0), no entry point selected. They do not
+  // stop the file.
+  std::vector<std::string> warnings;
+  // "Unable to write to %s: REASON" when the file itself could not be
+  // written (refused as not a regular file, a full disk); empty otherwise.
+  std::string writeError;
 };
 
 // What to do when an object file cannot be opened at the moment of writing.
@@ -68,6 +75,8 @@ ProcessFileResult WriteProcessFile(Workspace& workspace, AtomicFile& file,
 
 // The one line of what a written result changed, read back from its file.
 std::string ProcessRewriteLine(const ProcessFileResult& result);
+// The warnings a project would give when written, in the order of the file.
+std::vector<std::string> ProcessFileWarnings(const Workspace& workspace);
 
 // The status bar text for a result.
 std::string ProcessFileStatusText(const ProcessFileResult& result);

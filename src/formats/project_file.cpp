@@ -381,7 +381,15 @@ void SaveProject(Workspace& workspace, AtomicFile& file) {
   workspace.ClearModified();
 }
 
-void OpenProject(Workspace& workspace, const std::string& path) {
+bool HoldsProject(const ProfileFile& file) {
+  for (const char* section : {kGlobal, kCSources, kLlvmFiles, kAssmFiles, kBinary, kExports, kImports})
+    if (file.HasSection(section)) return true;
+  return false;
+}
+
+std::string HoldsNoProjectText(const std::string& path) { return path + " holds no project"; }
+
+bool OpenProject(Workspace& workspace, const std::string& path) {
   auto& recent = workspace.RecentList();
   if (std::find(recent.begin(), recent.end(), path) == recent.end()) recent.push_back(path);
 
@@ -402,6 +410,8 @@ void OpenProject(Workspace& workspace, const std::string& path) {
   // Only now do the object names exist that the position refers to.
   reader.ReadEntrySelector();
   workspace.ClearModified();
+  // A missing file is a new project, not a wrong one.
+  return !FileExists(path) || HoldsProject(file);
 }
 
 std::string MissingFilesText(int count) {

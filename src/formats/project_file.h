@@ -5,6 +5,7 @@
 namespace vornel {
 
 class AtomicFile;
+class ProfileFile;
 class Workspace;
 
 inline constexpr const char* kProjectFileExt = ".project";
@@ -39,7 +40,16 @@ void SaveProject(Workspace& workspace, AtomicFile& file);
 // Files named in the project file that did not exist are kept as nodes marked
 // missing (a binary object then has length 0); reading goes on after them.
 // A configuration name the list lacks stays with its node and is saved back.
-void OpenProject(Workspace& workspace, const std::string& path);
+// Returns false when the file was read but holds none of a project's
+// sections (no "Global Settings", no file or entry section): some other
+// file, opened all the same as an empty project.
+bool OpenProject(Workspace& workspace, const std::string& path);
+
+// Whether a profile's text holds any of a project's sections.
+bool HoldsProject(const ProfileFile& file);
+
+// What the window says after opening a file that holds no project.
+std::string HoldsNoProjectText(const std::string& path);
 
 // What the window says after opening when count nodes are marked missing.
 std::string MissingFilesText(int count);

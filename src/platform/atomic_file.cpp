@@ -120,8 +120,10 @@ AtomicFile::AtomicFile(std::string target) : m_target(std::move(target)) {}
 
 AtomicFile::~AtomicFile() { Discard(); }
 
-bool AtomicFile::Fail(int error) {
-  m_error = std::strerror(error);
+bool AtomicFile::Fail(int error) { return Fail(std::string(std::strerror(error))); }
+
+bool AtomicFile::Fail(std::string reason) {
+  m_error = std::move(reason);
   Discard();
   return false;
 }
@@ -137,6 +139,9 @@ bool AtomicFile::Open() {
   if (!exists && errno != ENOENT) return Fail(errno);
   if (exists) {
     if (S_ISDIR(st.st_mode)) return Fail(EISDIR);
+    // A rename would put a regular file where a device, FIFO or socket was:
+    // through a link, as root, that replaces the machine's own /dev/null.
+    if (!S_ISREG(st.st_mode)) return Fail(std::string(kNotRegularFile));
     // The folder's permission would let the rename through; the file's must be asked.
     if (::faccessat(AT_FDCWD, m_destination.c_str(), W_OK, AT_EACCESS) != 0) return Fail(errno);
   }

@@ -9,10 +9,15 @@
 
 namespace vornel {
 
+// The reason an existing target that is neither a regular file nor a folder
+// (a device, a FIFO, a socket) is refused.
+inline constexpr std::string_view kNotRegularFile = "not a regular file";
+
 // Writes a file beside its target and renames it over the target on Commit().
 // Until then the target is untouched. The replacement keeps the target's
-// identity: a symlink is followed and its file replaced, a file the user may
-// not write is refused, and the mode (and, where permitted, owner and group)
+// identity: a symlink is followed and its file replaced, a target that is not
+// a regular file (after the links) or that the user may not write is refused,
+// and the mode (and, where permitted, owner and group)
 // carry over. The temporary file has no name until the commit where the file
 // system allows it, so a killed process leaves nothing behind; otherwise it is
 // a hidden file that Discard() and RemoveTemporaryFilesOnSignals() remove.
@@ -54,6 +59,7 @@ class AtomicFile {
 
  private:
   bool Fail(int error);
+  bool Fail(std::string reason);
   bool OpenNamed(const std::string& destination);
   bool LinkUnnamed();
   void ForgetTempPath();

@@ -417,10 +417,15 @@ void ProfileFile::Commit() {
 
 void ProfileFile::Commit(AtomicFile& file) {
   if (!m_modified) return;
+  // Opened first, so a target that may not be replaced at all (a FIFO, a
+  // device) says so rather than that it could not be read.
+  if (!file.Open()) throw VornelError(FormatMessage("Unable to write to %s: %s", {file.Target(), file.Error()}));
   // Replacing a file that could not be read would lose its text.
-  if (!m_loadError.empty())
+  if (!m_loadError.empty()) {
+    file.Discard();
     throw VornelError(FormatMessage("Unable to write to %s: %s", {file.Target(), m_unreadableReason}));
-  if (!file.Open() || !file.Write(Text()) || !file.Commit())
+  }
+  if (!file.Write(Text()) || !file.Commit())
     throw VornelError(FormatMessage("Unable to write to %s: %s", {file.Target(), file.Error()}));
   m_modified = false;
 }

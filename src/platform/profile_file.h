@@ -49,6 +49,8 @@ class ProfileFile {
   // line of that key has no "=". Names compare without regard to ASCII
   // letter case.
   std::string ReadString(std::string_view section, std::string_view key, std::string_view fallback) const;
+  // Whether a section of that name is in the file (or was added by a write).
+  bool HasSection(std::string_view name) const { return FindSection(name).has_value(); }
   // The value read as integer text; fallback when missing or not an integer.
   std::int32_t ReadInteger(std::string_view section, std::string_view key, std::int32_t fallback) const;
 

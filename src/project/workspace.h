@@ -95,6 +95,9 @@ class Workspace {
   int ParallelRuns = 0;
   // A tool run that goes on longer is ended; 0: no limit.
   int RunTimeLimit = 0;
+  // "Build all" writes the process file even when objects were left out
+  // (vornel's --allow-missing); otherwise such a build fails.
+  bool AllowMissingObjects = false;
 
   // Unsaved changes: every change operation sets the flag; saving and opening
   // a project clear it.

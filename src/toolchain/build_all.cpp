@@ -194,6 +194,7 @@ void BuildAll::NoteJoins() {
     BuildItem& item = m_items[i];
     if (lookAtList && !pending.count(item.entry)) {
       item.state = ItemState::Done;
+      NoteHarvest(item);
       return true;
     }
     const std::string failure = m_poll.JoinFailure(item.entry);
@@ -202,6 +203,18 @@ void BuildAll::NoteJoins() {
     item.state = ItemState::Failed;
     return true;
   });
+}
+
+// What an assembler run's harvest left out is said; a build that needs every
+// object fails on it, as the process file would for an object it cannot read.
+void BuildAll::NoteHarvest(const BuildItem& item) {
+  if (item.kind != RunKind::Assemble) return;
+  const JoinOutcome* joined = m_poll.Joined(item.entry);
+  if (!joined) return;
+  const std::string name = ExtractFileName(item.source);
+  for (const std::string& warning : joined->warnings) m_warnings.push_back(name + ": " + warning);
+  if (joined->incomplete && m_options.missingObjects == MissingObjects::kRefuse)
+    m_failures.push_back({item.source, "objects of its object list were left out"});
 }
 
 void BuildAll::StartMore() {
@@ -250,6 +263,7 @@ void BuildAll::Finish() {
   }
   m_processFile = CreateProcessFile(m_ws, m_options.missingObjects);
   if (m_processFile.written) {
+    m_warnings.insert(m_warnings.end(), m_processFile.warnings.begin(), m_processFile.warnings.end());
     m_state = State::Succeeded;
   } else {
     m_failures.push_back({{}, ProcessFileStatusText(m_processFile)});
@@ -310,7 +324,9 @@ void RunBuildToEnd(BuildAll& build, Workspace& workspace, ToolRuns& runs, Pendin
     runs.Poll();
     for (;;) {
       try {
-        if (!poll.TmrTimer(workspace).handled) break;
+        const PollResult joined = poll.TmrTimer(workspace);
+        if (!joined.handled) break;
+        runs.NoteJoinWarnings(joined.entry, joined.listPath, joined.warnings);
       } catch (const VornelError& error) {
         if (onJoinError) onJoinError(error.what());
       }

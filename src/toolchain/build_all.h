@@ -38,8 +38,9 @@ struct BuildOptions {
   // With incremental: every source runs all the same ("Rebuild all"), and
   // its stamps are renewed.
   bool rebuildAll = false;
-  // An object file that cannot be read when the process file is written: the
-  // window leaves it out and lists it; a script's build refuses to write.
+  // An object file that cannot be read when the process file is written, or
+  // an object an assembler run's list names that could not join: kRefuse
+  // fails the build and writes nothing; kLeaveOut writes without it and says so.
   MissingObjects missingObjects = MissingObjects::kLeaveOut;
   // Told of each source that needed no run.
   std::function<void(const std::string& source)> onUpToDate;
@@ -122,6 +123,7 @@ class BuildAll {
   void JoinUpToDate();
   void NoteEnds();
   void NoteJoins();
+  void NoteHarvest(const BuildItem& item);
   void StartMore();
   void Finish();
 

@@ -1,10 +1,18 @@
 #include "toolchain/object_list_harvest.h"
 
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <unordered_map>
 #include <unordered_set>
+#include <variant>
 
-#include "platform/file_stamp.h"
+#include "platform/atomic_file.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "project/object_slots.h"
@@ -30,13 +38,52 @@ std::string TextAfter(const std::string& line, char mark) {
   return at == std::string::npos ? line : line.substr(at + 1);
 }
 
-// A FIFO or device at a tool's output path would block the read, and with it
-// the window: only regular files count as tool outputs. Their size comes with
-// the same look, one system call per object.
-std::optional<std::uint64_t> RegularFileSize(const std::string& path) {
-  const FileStamp stamp = StampOf(path);
-  if (!stamp.exists) return std::nullopt;
-  return static_cast<std::uint64_t>(stamp.size);
+constexpr std::string_view kOutside = "outside the object list's folder";
+
+std::string SystemReason(int error) { return std::string("cannot be read: ") + std::strerror(error); }
+
+// A path with every symlink resolved; nullopt with errno set when it cannot be.
+std::optional<std::string> RealPath(const std::string& path) {
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (!real) return std::nullopt;
+  std::string text(real);
+  std::free(real);
+  return text;
+}
+
+// The size of an object file that may join, or why it may not. The file must
+// resolve inside realFolder (ending with a separator): an assembler's output,
+// or a project from elsewhere, must not carry other files into the process
+// file through a link. A FIFO or device would block the read, and with it the
+// window: only regular files count.
+std::variant<std::uint64_t, std::string> CheckObjectFile(const std::string& name, const std::string& path,
+                                                        const std::string& realFolder) {
+  if (name.find(kPathDelim) != std::string::npos || name == "." || name == "..") return std::string(kOutside);
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? std::string("missing") : SystemReason(errno);
+  const bool link = S_ISLNK(st.st_mode);
+  const std::optional<std::string> real = RealPath(path);
+  if (!real) {
+    if (errno != ENOENT) return SystemReason(errno);
+    std::string target(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+    target.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return "missing (a link to " + target + ")";
+  }
+  if (!real->starts_with(realFolder))
+    return std::string(kOutside) + (link ? " (a link to " + *real + ")" : std::string());
+  const int fd = ::open(real->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    if (errno == EISDIR) return std::string("a folder");
+    // A folder that may not be read is still a folder.
+    if (::stat(real->c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return std::string("a folder");
+    return SystemReason(errno);
+  }
+  const UniqueFd file(fd);
+  if (::fstat(fd, &st) != 0) return SystemReason(errno);
+  if (S_ISDIR(st.st_mode)) return std::string("a folder");
+  if (!S_ISREG(st.st_mode)) return std::string(kNotRegularFile);
+  return static_cast<std::uint64_t>(st.st_size);
 }
 
 // Every binary object's node by the file it names, however stored: found
@@ -65,34 +112,62 @@ std::vector<ObjectListItem> ObjectListItems(const std::vector<std::string>& line
   return items;
 }
 
+std::string HarvestWarningText(const HarvestWarning& warning, const std::string& listPath) {
+  if (warning.object.empty()) return "object list \"" + listPath + "\": " + warning.reason;
+  return "object \"" + warning.object + "\" left out: " + warning.reason;
+}
+
 HarvestResult HarvestObjectList(Workspace& workspace, const std::string& logPath) {
   HarvestResult result;
   const std::string listPath = ObjectListPath(logPath);
-  if (!FileExists(listPath)) return result;
-  // Refuses a FIFO or a device at the list's path rather than waiting on it.
+  result.listPath = listPath;
+  struct stat st {};
+  if (::stat(listPath.c_str(), &st) != 0) {
+    // A run that wrote no list has no objects to give; said, not failed.
+    if (errno == ENOENT || errno == ENOTDIR) {
+      result.warnings.push_back({{}, "missing"});
+      return result;
+    }
+  } else if (S_ISDIR(st.st_mode)) {
+    // Waiting will not make it readable: the run's objects are lost. Anything
+    // else that cannot be read is the error below, tried again later.
+    result.warnings.push_back({{}, "a folder"});
+    result.incomplete = true;
+    return result;
+  }
   const std::vector<std::string> lines = ReadTextLines(listPath);
+  const std::vector<ObjectListItem> items = ObjectListItems(lines);
+  if (items.empty()) {
+    result.warnings.push_back({{}, "names no object"});
+    return result;
+  }
 
   ProjectTree& tree = workspace.Tree();
   const std::string folder = ExtractFilePath(listPath);
+  std::string realFolder = RealPath(folder.empty() ? std::string(".") : folder).value_or(folder);
+  if (!realFolder.ends_with(kPathDelim)) realFolder += kPathDelim;
   const int categoryIndex = tree.FindCategory(nkBinaries);
   TreeNode* category = categoryIndex > 0 ? tree.NodeAt(categoryIndex) : nullptr;
   std::unordered_map<std::string, TreeNode*> known = KnownBinaries(workspace);
   // An object named twice in one list is taken once, as its first block says.
   std::unordered_set<const TreeNode*> taken;
+  std::unordered_set<std::string> leftOut;
   bool listed = false;
-  for (const ObjectListItem& item : ObjectListItems(lines)) {
-    // The object files lie beside the list; a name with a separator would
-    // let the tool's output point anywhere.
-    if (item.name.find(kPathDelim) != std::string::npos) continue;
+  for (const ObjectListItem& item : items) {
     const std::string objectPath = folder + item.name + ".BIN";
-    const auto size = RegularFileSize(objectPath);
-    if (!size) continue;
+    const auto checked = CheckObjectFile(item.name, objectPath, realFolder);
+    if (const auto* reason = std::get_if<std::string>(&checked)) {
+      if (leftOut.insert(item.name).second) result.warnings.push_back({item.name, *reason});
+      result.incomplete = true;
+      continue;
+    }
+    const std::uint64_t size = std::get<std::uint64_t>(checked);
     listed = true;
     if (const auto it = known.find(objectPath); it != known.end()) {
       if (!taken.insert(it->second).second) continue;
       // Built again: the node stays, its descriptor follows the new file.
       if (ObjectDescriptor* descriptor = workspace.Slots().At(it->second->Tag())) {
-        descriptor->SetLength(ObjectLengthUnits(*size));
+        descriptor->SetLength(ObjectLengthUnits(size));
         workspace.SetNodeConfig(*it->second, workspace.ConfigIndexByName(item.config));
         it->second->SetMissing(false);  // a file missing at opening may be built now
         tree.Refresh(it->second);
@@ -102,6 +177,7 @@ HarvestResult HarvestObjectList(Workspace& workspace, const std::string& logPath
     }
     if (!Workspace::IsStorablePath(objectPath)) {
       result.refused.push_back(objectPath);
+      result.incomplete = true;
       continue;
     }
     if (!category) continue;

@@ -23,20 +23,44 @@ std::string ObjectListPath(std::string_view logPath);
 // one); and a fifth line that must exist.
 std::vector<ObjectListItem> ObjectListItems(const std::vector<std::string>& lines);
 
+// An object the harvest left out, or a problem of the list itself (then
+// object is empty), with the reason: "outside the object list's folder",
+// "not a regular file", "a folder", "cannot be read: REASON", "missing".
+struct HarvestWarning {
+  std::string object;
+  std::string reason;
+  bool operator==(const HarvestWarning&) const = default;
+};
+
+// One line for the run's output and the Issues list, naming the object and
+// why it was left out, or what is wrong with the list.
+std::string HarvestWarningText(const HarvestWarning& warning, const std::string& listPath);
+
 struct HarvestResult {
   int added = 0;
   int refreshed = 0;  // objects already in the project, their descriptors renewed
   // Object files the project file could not store; they were not added.
   std::vector<std::string> refused;
+  std::string listPath;
+  // Everything the list names that did not join, and a list that could not
+  // be read or names no object.
+  std::vector<HarvestWarning> warnings;
+  // Objects of the run are missing from the project: an object was left out
+  // or the list could not be read. A build that needs every object fails.
+  bool incomplete = false;
 };
 
 // Adds the object files that the object list beside logPath names, once
-// each, under "Binary files" with their code configurations. An object whose
+// each, under "Binary files" with their code configurations. An object name
+// is a plain file name; its ".BIN" file must be, symlinks followed, a
+// regular file inside the list's folder (or below it) that can be read.
+// Every other object is left out with a warning, as are a missing list, a
+// folder in its place, and a list that names no object. An object whose
 // file is already a node keeps its node; its descriptor takes the file's new
 // length and the listed configuration. One pass: linear in the number of
-// objects and nodes. A missing list
-// adds nothing. Throws VornelError "Cannot open file "%s". %s" when the list
-// exists but cannot be read; nothing is added then.
+// objects and nodes. Throws VornelError "Cannot open file "%s". %s" when the
+// list exists but cannot be read (a FIFO or device included: it may be
+// readable later); nothing is added then.
 HarvestResult HarvestObjectList(Workspace& workspace, const std::string& logPath);
 
 }  // namespace vornel

@@ -51,6 +51,11 @@ std::string PendingPoll::JoinFailure(const std::string& entry) const {
   return it == m_failed.end() ? std::string() : it->second;
 }
 
+const JoinOutcome* PendingPoll::Joined(const std::string& entry) const {
+  const auto it = m_joined.find(entry);
+  return it == m_joined.end() ? nullptr : &it->second;
+}
+
 int PendingCount(const Workspace& workspace) { return static_cast<int>(workspace.PendingList().size()); }
 
 PollResult PendingPoll::TmrTimer(Workspace& workspace) {
@@ -79,6 +84,7 @@ PollResult PendingPoll::Handle(Workspace& workspace, std::size_t index) {
   PollResult result;
   result.path = entry.path;
   result.kind = entry.kind;
+  result.entry = entryText;
 
   ProjectTree& tree = workspace.Tree();
   if (entry.kind == nkLlvmFiles) {
@@ -101,6 +107,11 @@ PollResult PendingPoll::Handle(Workspace& workspace, std::size_t index) {
       HarvestResult harvest = HarvestObjectList(workspace, entry.path);
       result.treeChanged = harvest.added > 0 || harvest.refreshed > 0;
       result.refused = std::move(harvest.refused);
+      result.listPath = harvest.listPath;
+      result.incomplete = harvest.incomplete;
+      for (const HarvestWarning& warning : harvest.warnings)
+        result.warnings.push_back(HarvestWarningText(warning, harvest.listPath));
+      m_joined[entryText] = JoinOutcome{result.warnings, result.incomplete};
     } catch (const VornelError& error) {
       // Stays pending; a failure already reported is retried silently.
       auto [it, first] = m_failed.try_emplace(entryText, error.what());

@@ -17,8 +17,21 @@ struct PollResult {
   bool treeChanged = false;  // nodes were added to the tree or refreshed
   std::string path;          // the handled entry's file
   NodeKind kind = 0;         // the handled entry's kind
+  std::string entry;          // the handled entry's text
   // Harvested object files the project file could not store; not added.
   std::vector<std::string> refused;
+  // What the harvest left out or found wrong, one line each, and the list
+  // they are about.
+  std::vector<std::string> warnings;
+  std::string listPath;
+  // Objects of the run are missing from the project (see HarvestResult).
+  bool incomplete = false;
+};
+
+// How an assembler entry's results joined: what its harvest said.
+struct JoinOutcome {
+  std::vector<std::string> warnings;
+  bool incomplete = false;
 };
 
 // The timer's poll of the pending tool runs. It keeps which entries failed,
@@ -41,12 +54,16 @@ class PendingPoll {
 
   // The message raised when joining this entry failed; empty when it did not.
   std::string JoinFailure(const std::string& entry) const;
+  // What the last join of this entry's results said; null before one.
+  const JoinOutcome* Joined(const std::string& entry) const;
 
  private:
   PollResult Handle(Workspace& workspace, std::size_t index);
 
   // Entry text to the message raised for it.
   std::map<std::string, std::string> m_failed;
+  // Entry text to its last join, for a build to read once the entry is gone.
+  std::map<std::string, JoinOutcome> m_joined;
   const ToolRuns* m_runs = nullptr;
 };
 

@@ -250,6 +250,28 @@ void ToolRuns::Stop(int id) {
   }
 }
 
+const ToolRun* ToolRuns::NoteJoinWarnings(const std::string& pendingEntry, const std::string& file,
+                                          const std::vector<std::string>& warnings) {
+  if (warnings.empty()) return nullptr;
+  // A run that ended well keeps its entry; the latest such run's results joined.
+  ToolRun* run = nullptr;
+  for (auto it = m_finished.rbegin(); it != m_finished.rend() && !run; ++it) {
+    if (it->second->pendingEntry == pendingEntry && !it->second->Failed()) run = it->second.get();
+  }
+  if (!run) return nullptr;
+  for (const std::string& warning : warnings) {
+    run->output += "warning: " + warning + "\n";
+    run->diagnostics.push_back({file, 0, 0, Severity::Warning, warning});
+  }
+  run->joinWarnings += static_cast<int>(warnings.size());
+  SourceRunState& state = m_states[run->source];
+  if (state.runId == run->id) {
+    state.state = RunState::Warned;
+    state.firstError = warnings.front();
+  }
+  return run;
+}
+
 SourceRunState ToolRuns::StateOf(const std::string& source) const {
   const auto it = m_states.find(source);
   return it == m_states.end() ? SourceRunState{} : it->second;
@@ -258,7 +280,9 @@ SourceRunState ToolRuns::StateOf(const std::string& source) const {
 std::string RunOutcomeText(const ToolRun& run) {
   const std::string name = ExtractFileName(run.source);
   if (!run.finished) return name + (run.kind == RunKind::Compile ? " compiling" : " assembling");
-  if (!run.Failed()) return name + (run.kind == RunKind::Compile ? " compiled" : " assembled");
+  if (!run.Failed())
+    return name + (run.kind == RunKind::Compile ? " compiled" : " assembled") +
+           (run.joinWarnings > 0 ? ", " + Count(run.joinWarnings, "warning", "warnings") : std::string());
   std::string text = name + " failed: " + FailureReason(run);
   if (const int errors = run.ErrorCount(); errors > 0) text += ", " + Count(errors, "error", "errors");
   return text;
@@ -281,6 +305,7 @@ std::string RunFooterText(const ToolRun& run) {
     return "failed: ended by signal " + std::to_string(run.exit.signal) + " after " + Seconds(run.elapsed) + " s";
   if (run.exit.code != 0) return "failed with exit code " + std::to_string(run.exit.code);
   if (run.outputMissing) return "failed: finished in " + Seconds(run.elapsed) + " s but wrote no new " + run.outputPath;
+  if (run.joinWarnings > 0) return "finished with warnings in " + Seconds(run.elapsed) + " s";
   return "finished in " + Seconds(run.elapsed) + " s";
 }
 

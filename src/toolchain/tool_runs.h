@@ -20,7 +20,8 @@ namespace vornel {
 class Workspace;
 
 enum class RunKind { Compile, Assemble };
-enum class RunState { None, Running, Done, Failed };
+// Warned: the run finished, but what it produced did not all join.
+enum class RunState { None, Running, Done, Warned, Failed };
 
 // One tool run, from its start to its end.
 struct ToolRun {
@@ -48,6 +49,7 @@ struct ToolRun {
   // The output as kept, with the left-out part marked.
   std::string Output() const;
   std::vector<Diagnostic> diagnostics;
+  int joinWarnings = 0;  // warnings given when its results joined
 
   bool Failed() const;
   int ErrorCount() const;
@@ -117,6 +119,13 @@ class ToolRuns {
   // Runs started from now on that go on longer are ended and fail; 0 or
   // less: no limit.
   void SetTimeLimit(int seconds) { m_timeLimitSeconds = seconds; }
+
+  // Adds the warnings given when the results of the finished run that had
+  // this pending entry joined (file: what they are about) to its output and
+  // diagnostics; its source's state becomes "finished with warnings" when it
+  // is the source's last run. The run, or null when none had the entry.
+  const ToolRun* NoteJoinWarnings(const std::string& pendingEntry, const std::string& file,
+                                  const std::vector<std::string>& warnings);
 
   // The state of a source's last run.
   SourceRunState StateOf(const std::string& source) const;

@@ -271,6 +271,15 @@ void BuildOutputPane::AddIssues(int runId, const std::vector<Diagnostic>& diagno
   UpdateTabTitles();
 }
 
+void BuildOutputPane::RunWarnings(int runId, const QString& name, const std::vector<Diagnostic>& warnings) {
+  EnsureLineStart();
+  for (const Diagnostic& d : warnings) Write(QStringLiteral("[%1] warning: %2\n").arg(name, Local(d.text)), Style::Plain);
+  m_lastWriter = 0;
+  m_issuesShown.erase(runId);
+  AddIssues(runId, warnings);
+  m_issuesShown.erase(runId);
+}
+
 void BuildOutputPane::AppendNote(const QString& text, bool failed) {
   EnsureLineStart();
   Write(text + u'\n', failed ? Style::Bad : Style::Good);

@@ -45,6 +45,9 @@ class BuildOutputPane : public QWidget {
   // of its diagnostics into the Issues table.
   void RunFinished(int runId, const QString& name, const QString& footer, bool failed,
                    const std::vector<Diagnostic>& diagnostics);
+  // Warnings given when a finished run's results joined: a line each in the
+  // output, named by the run, and a row each in the Issues table.
+  void RunWarnings(int runId, const QString& name, const std::vector<Diagnostic>& warnings);
   // A line of the pane's own (a build's outcome).
   void AppendNote(const QString& text, bool failed);
   void SetPending(const std::vector<PendingRow>& rows);

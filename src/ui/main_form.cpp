@@ -505,9 +505,12 @@ void MainForm::AddbinarytoprojectItemClick() {
 }
 
 void MainForm::CreateProcFileClick() {
-  // The command shows no message; the status bar says what happened.
+  // The status bar says what happened; a file that cannot be written at all
+  // gets the error box as every other file the window writes.
   const ProcessFileResult result = CreateProcessFile(m_ws);
   statusBar()->showMessage(Local(ProcessFileStatusText(result)));
+  for (const std::string& warning : result.warnings) m_outputPane->AppendNote(Local("warning: " + warning), false);
+  if (!result.writeError.empty()) ShowError(result.writeError);
   if (result.written) ShowProcessWritten(result);
 }
 
@@ -637,8 +640,9 @@ void MainForm::OpenFromCommandLine(const std::string& path) {
 }
 
 void MainForm::OpenProjectFile(const std::string& path) {
+  bool holdsProject = true;
   try {
-    m_model->Rebuild([&] { OpenProject(m_ws, path); });
+    m_model->Rebuild([&] { holdsProject = OpenProject(m_ws, path); });
   } catch (...) {
     ResetHistory(false);
     throw;
@@ -654,6 +658,8 @@ void MainForm::OpenProjectFile(const std::string& path) {
   PTreeClick();
   QString status = tr("Opened %1").arg(Local(path));
   if (const int missing = m_ws.Tree().CountMissing()) status = Local(MissingFilesText(missing));
+  // Opened all the same, as any file is; but the user should know it was none.
+  if (!holdsProject) status = Local(HoldsNoProjectText(path));
   statusBar()->showMessage(status);
 }
 

@@ -168,6 +168,10 @@ QVariant ProjectTreeModel::RunStateDecoration(const TreeNode& node, int role) co
       icon = QStyle::SP_DialogApplyButton;
       tip = compile ? tr("Compiled") : tr("Assembled");
       break;
+    case RunState::Warned:
+      icon = QStyle::SP_MessageBoxWarning;
+      tip = tr("Finished with warnings: %1").arg(Local(state.firstError));
+      break;
     case RunState::Failed:
       icon = QStyle::SP_MessageBoxCritical;
       tip = tr("Failed: %1").arg(Local(state.firstError));

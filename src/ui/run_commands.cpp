@@ -146,9 +146,20 @@ PollResult RunCommands::Tick() {
     ShowPending();
     throw;
   }
+  if (result.handled && !result.warnings.empty()) ShowJoinWarnings(result);
   StepBuild();
   if (result.handled) ShowPending();
   return result;
+}
+
+void RunCommands::ShowJoinWarnings(const PollResult& result) {
+  const ToolRun* run = m_runs.NoteJoinWarnings(result.entry, result.listPath, result.warnings);
+  std::vector<Diagnostic> warnings;
+  for (const std::string& text : result.warnings) warnings.push_back({result.listPath, 0, 0, Severity::Warning, text});
+  const std::string name = ExtractFileName(run ? run->source : result.listPath);
+  m_pane.RunWarnings(run ? run->id : 0, Local(name), warnings);
+  emit Message(Local(name + ": finished with warnings: " + result.warnings.front()));
+  if (run) RefreshSource(run->source);
 }
 
 void RunCommands::StepBuild() {
@@ -161,6 +172,8 @@ void RunCommands::StepBuild() {
   const bool failed = m_build->GetState() != BuildAll::State::Succeeded;
   for (const BuildFailure& failure : m_build->Failures())
     m_pane.AppendNote(QStringLiteral("  ") + Local(BuildFailureText(failure)), true);
+  for (const std::string& warning : m_build->ProcessFile().warnings)
+    m_pane.AppendNote(QStringLiteral("warning: ") + Local(warning), false);
   const QString status = Local(m_build->StatusText());
   m_pane.AppendNote(status, failed);
   // The window adds the line of what changed and reads the file again.

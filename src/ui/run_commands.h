@@ -87,6 +87,7 @@ class RunCommands : public QObject, private ToolRunObserver {
   void AfterStart();
   void StartBuild(bool rebuildAll);
   void StepBuild();
+  void ShowJoinWarnings(const PollResult& result);
   void ShowPending();
   void RefreshSource(const std::string& source);
 

@@ -1,5 +1,6 @@
 #include "ui/settings_dialog.h"
 
+#include <QCheckBox>
 #include <QCompleter>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -70,6 +71,12 @@ SettingsDialog::SettingsDialog(Dialogs& dialogs, QWidget* parent) : QDialog(pare
   m_file->setWordWrap(true);
   grid->addWidget(m_file, row++, 0, 1, 2);
 
+  m_allowMissing = new QCheckBox(tr("Build &all writes the process file even when objects are left out"), this);
+  m_allowMissing->setObjectName("AllowMissingCheck");
+  m_allowMissing->setToolTip(tr("Otherwise an object that cannot be read or could not join fails the build, "
+                                "as without --allow-missing on the command line"));
+  grid->addWidget(m_allowMissing, row++, 0, 1, 2);
+
   auto* ok = new QPushButton(tr("&OK"), this);
   ok->setObjectName("BitBtn2");
   ok->setDefault(true);
@@ -98,6 +105,7 @@ void SettingsDialog::Load(const Workspace& workspace) {
   const auto countText = [](int n) { return n > 0 ? QString::number(n) : QString(); };
   m_parallelRuns->setText(countText(workspace.ParallelRuns));
   m_runTimeLimit->setText(countText(workspace.RunTimeLimit));
+  m_allowMissing->setChecked(workspace.AllowMissingObjects);
 }
 
 void SettingsDialog::Store(Workspace& workspace) const {
@@ -113,6 +121,7 @@ void SettingsDialog::Store(Workspace& workspace) const {
   store(m_clangLauncher, workspace.CLangLauncher);
   workspace.ParallelRuns = std::max(0, m_parallelRuns->text().toInt());
   workspace.RunTimeLimit = std::max(0, m_runTimeLimit->text().toInt());
+  workspace.AllowMissingObjects = m_allowMissing->isChecked();
 }
 
 void SettingsDialog::Browse(QLineEdit* edit) {

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QDialog>
-
-class QLabel;
 #include <vector>
 
+class QCheckBox;
+class QLabel;
 class QLineEdit;
 
 namespace vornel {
@@ -43,6 +43,7 @@ class SettingsDialog : public QDialog {
   QLineEdit* m_runTimeLimit = nullptr;
   QLineEdit* m_editor;
   QLabel* m_file;
+  QCheckBox* m_allowMissing;
 };
 
 }  // namespace vornel

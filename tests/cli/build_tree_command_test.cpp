@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -80,12 +81,16 @@ TEST_F(ProjectCommandTest, UsageProblemsExitWithTwo) {
       {{"build"}, "vornel: no project file given\nusage: vornel build FILE.project [OPTIONS]\n"},
       {{"tree", "--json"}, "vornel: no project file given\nusage: vornel tree FILE.project [OPTIONS]\n"},
       {{"build", project, project}, "vornel: only one project file can be given\n"},
-      {{"build", "--json", project}, "vornel: unknown option '--json'\n"},
+      {{"build", "--keep-going", project}, "vornel: unknown option '--keep-going'\n"},
       {{"tree", project, "--settings"}, "vornel: --settings needs a file\n"},
       {{"build", missing, "--settings", settings}, "vornel: project file \"" + missing + "\" does not exist\n"},
-      {{"tree", dir.Dir(), "--settings", settings}, "vornel: project file \"" + dir.Dir() + "\" does not exist\n"},
+      {{"tree", dir.Dir(), "--settings", settings}, "vornel: " + dir.Dir() + ": Is a directory\n"},
       {{"build", project, "--settings=" + missing},
        "vornel: settings file \"" + missing + "\" does not exist\n"},
+      {{"tree", project, "--settings", dir.Dir()}, "vornel: " + dir.Dir() + ": Is a directory\n"},
+      // Any other file would open as an empty project and get an empty process file beside it.
+      {{"make", csource, "--settings", settings}, "vornel: " + csource + " is not a project file\n"},
+      {{"build", settings, "--settings", settings}, "vornel: " + settings + " is not a project file\n"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(::testing::PrintToString(row.args));
@@ -95,12 +100,13 @@ TEST_F(ProjectCommandTest, UsageProblemsExitWithTwo) {
     EXPECT_EQ(run.out, "");
   }
   EXPECT_EQ(Listing(dir.Dir()).count("demo.process"), 0u);
+  for (const std::string& name : Listing(dir.Dir())) EXPECT_FALSE(name.ends_with(".process")) << name;
 
   for (const char* command : {"build", "tree"}) {
     const CliRun run = RunVornel({command, "--help"});
     EXPECT_EQ(run.code, 0);
     EXPECT_NE(run.out.find("  --settings FILE "), std::string::npos) << run.out;
-    EXPECT_EQ(run.out.find("--json ") != std::string::npos, std::string(command) == "tree") << run.out;
+    EXPECT_NE(run.out.find("--json "), std::string::npos) << run.out;
   }
 }
 
@@ -178,13 +184,50 @@ TEST_F(ProjectCommandTest, AnUnreadableInstructionSetIsAWarning) {
     EXPECT_TRUE(HasLine(tree.out, line)) << "missing line: " << line << "\nin:\n" << tree.out;
 }
 
+TEST_F(ProjectCommandTest, BuildNamesWhatTheFormatFillsIn) {
+  // As a removed object leaves its export: no object field.
+  std::string text = Slurp(project);
+  text.replace(text.find("main:1A0:0:84"), 13, "main:1A0::84");
+  text.replace(text.find("Entry selector=1"), 16, "Entry selector=-1");
+  std::ofstream(project, std::ios::binary | std::ios::trunc) << text;
+  const std::vector<std::string> warnings = {
+      "No entry point is selected",
+      "Export 0 \"main\" has no object; it is written with object 0 \"code\""};
+
+  const CliRun run = RunVornel({"build", project, "--settings", settings, "--json"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.err, "vornel: warning: " + warnings[0] + "\nvornel: warning: " + warnings[1] + "\n");
+  const JsonValue json = ParseJson(run.out);
+  EXPECT_TRUE(json["written"].Bool());
+  EXPECT_EQ(json["processFile"].Str(), dir.Path("demo.process"));
+  std::vector<std::string> listed;
+  for (const JsonValue& w : json["warnings"].items) listed.push_back(w.Str());
+  EXPECT_EQ(listed, warnings);
+}
+
 TEST_F(ProjectCommandTest, BuildFailsWithOneWhenTheProcessFileCannotBeWritten) {
-  std::filesystem::create_directory(dir.Path("demo.process"));
-  const CliRun run = RunVornel({"build", project, "--settings", settings});
-  EXPECT_EQ(run.code, 1);
-  EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err.rfind("vornel: Process file not written: " + dir.Path("demo.process") + ": ", 0), 0u) << run.err;
-  EXPECT_TRUE(std::filesystem::is_directory(dir.Path("demo.process")));
+  const std::string target = dir.Path("demo.process");
+  const struct {
+    const char* name;
+    std::function<void()> make;
+    const char* reason;
+    bool (*stillThere)(const std::filesystem::path&);
+  } cases[] = {
+      {"folder", [&] { std::filesystem::create_directory(target); }, "Is a directory",
+       [](const std::filesystem::path& p) { return std::filesystem::is_directory(p); }},
+      {"fifo", [&] { ASSERT_EQ(::mkfifo(target.c_str(), 0644), 0); }, "not a regular file",
+       [](const std::filesystem::path& p) { return std::filesystem::is_fifo(p); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.make();
+    const CliRun run = RunVornel({"build", project, "--settings", settings});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "vornel: Unable to write to " + target + ": " + c.reason + "\n");
+    EXPECT_TRUE(c.stillThere(target));
+    std::filesystem::remove(target);
+  }
 }
 
 TEST_F(ProjectCommandTest, OnlyRegularFilesAreRead) {

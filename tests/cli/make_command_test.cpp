@@ -83,7 +83,8 @@ class MakeCommandTest : public ::testing::Test {
 TEST_F(MakeCommandTest, BuildsEverythingThenNothingThenWhatAHeaderChangeTouches) {
   const CliRun first = Make();
   ASSERT_EQ(first.code, 0) << first.out << first.err;
-  EXPECT_EQ(first.err, "");
+  // The fixture's project picks no entry point: written, and said.
+  EXPECT_EQ(first.err, "vornel: warning: No entry point is selected\n");
   EXPECT_TRUE(Contains(first.out, "] " + mainC + " compiled (")) << first.out;
   EXPECT_TRUE(Contains(first.out, "] " + utilC + " compiled ("));
   EXPECT_TRUE(Contains(first.out, "[3/3] ")) << first.out;
@@ -240,6 +241,40 @@ TEST_F(MakeCommandTest, AnObjectThatCannotBeReadIsRefusedUnlessAllowed) {
   const CliRun allowed = Make({"--launcher", launcher, "--allow-missing"});
   EXPECT_EQ(allowed.code, 0) << allowed.err;
   EXPECT_TRUE(Contains(allowed.err, "warning: object file left out, cannot be opened: " + dir.Path("gone.BIN")));
+  EXPECT_EQ(ReadProcessFile(Demo("demo.process")).objects.size(), 1u);
+}
+
+TEST_F(MakeCommandTest, ObjectsTheListNamesButCannotJoinFailUnlessAllowed) {
+  // The fixture's list, then a name that leaves the folder and a link out of it.
+  dir.Write("secret.BIN", "secret");
+  std::filesystem::create_symlink(dir.Path("secret.BIN"), dir.Path("src/link.BIN"));
+  const std::string assembler = dir.Write(
+      "odd-as", std::string("#!/bin/sh\nbase=${1%.*}\n" FIXTURE_ASSEMBLER " \"$1\"\nrm \"$base.log\"\n") +
+                    "printf '0 ../secret\\n\\tObject\\n\\nConfig=CORE1\\n\\n1 link\\n\\tObject\\n\\nConfig=CORE1\\n\\n' "
+                    ">> \"$base.obj\"\necho done > \"$base.log\"\n");
+  ::chmod(assembler.c_str(), 0755);
+  std::string text = Slurp(settings);
+  text.replace(text.find(FIXTURE_ASSEMBLER), std::string(FIXTURE_ASSEMBLER).size(), assembler);
+  std::ofstream(settings, std::ios::binary | std::ios::trunc) << text;
+  const std::vector<std::string> warnings = {
+      "boot.asm: object \"../secret\" left out: outside the object list's folder",
+      "boot.asm: object \"link\" left out: outside the object list's folder (a link to " + dir.Path("secret.BIN") + ")"};
+
+  const CliRun refused = Make();
+  EXPECT_EQ(refused.code, 1);
+  for (const std::string& warning : warnings) EXPECT_TRUE(Contains(refused.err, "vornel: warning: " + warning + "\n")) << refused.err;
+  EXPECT_TRUE(Contains(refused.err, "boot.asm: objects of its object list were left out")) << refused.err;
+  EXPECT_FALSE(std::filesystem::exists(Demo("demo.process")));
+
+  const CliRun allowed = Make({"--allow-missing", "--json"});
+  EXPECT_EQ(allowed.code, 0) << allowed.err;
+  const JsonValue json = ParseJson(allowed.out);
+  std::vector<std::string> listed;
+  for (const JsonValue& w : json["warnings"].items) listed.push_back(w.Str());
+  std::vector<std::string> all = warnings;
+  all.push_back("No entry point is selected");
+  EXPECT_EQ(listed, all);
+  // Only the fixture's own object joined.
   EXPECT_EQ(ReadProcessFile(Demo("demo.process")).objects.size(), 1u);
 }
 

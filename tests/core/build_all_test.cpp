@@ -134,6 +134,37 @@ TEST_F(BuildAllTest, ToolsThatCannotStartAndResultsThatCannotJoinAreFailures) {
             "a.c failed: cannot start \"" + m_ws.CLangPath + "\": No such file or directory");
 }
 
+TEST_F(BuildAllTest, ObjectsLeftOutOfTheListFailTheBuildUnlessAllowed) {
+  Add(nkAssmSources, "boot.asm", "nop\n");
+  // A folder where the object list belongs: the run's objects cannot be taken in.
+  m_ws.AssmPath = ToolFixtures::Script(m_dir, "folder-as", "mkdir -p \"${1%.*}.obj\"; echo x > \"${1%.*}.log\"\n");
+  const std::string warning = "boot.asm: object list \"" + m_dir.Path("boot.obj") + "\": a folder";
+  for (const MissingObjects missing : {MissingObjects::kRefuse, MissingObjects::kLeaveOut}) {
+    BuildOptions options;
+    options.missingObjects = missing;
+    BuildAll build(m_ws, m_runs, m_poll, std::move(options));
+    EXPECT_EQ(Build(build), std::vector<std::string>{});
+    EXPECT_EQ(build.Warnings().at(0), warning);
+    if (missing == MissingObjects::kRefuse) {
+      EXPECT_EQ(build.Warnings().size(), 1u);
+      EXPECT_EQ(build.GetState(), BuildAll::State::Failed);
+      ASSERT_EQ(build.Failures().size(), 1u);
+      EXPECT_EQ(BuildFailureText(build.Failures()[0]), "boot.asm: objects of its object list were left out");
+      EXPECT_FALSE(FileExists(ProcessPath()));
+    } else {
+      EXPECT_EQ(build.GetState(), BuildAll::State::Succeeded);
+    }
+    // The run itself says so: its output, its diagnostics and its source's state.
+    const ToolRun* run = m_runs.Find(build.RunIds().at(0));
+    ASSERT_NE(run, nullptr);
+    EXPECT_NE(run->output.find("warning: object list"), std::string::npos) << run->output;
+    ASSERT_EQ(run->diagnostics.size(), 1u);
+    EXPECT_EQ(run->diagnostics[0].severity, Severity::Warning);
+    EXPECT_EQ(m_runs.StateOf(run->source).state, RunState::Warned);
+    EXPECT_EQ(RunFooterText(*run).rfind("finished with warnings in ", 0), 0u);
+  }
+}
+
 TEST_F(BuildAllTest, AProcessFileThatCannotBeWrittenFailsTheBuild) {
   (void)m_ws.AddBinaries({m_dir.Write("x.bin", "1")});  // without one no process file is written at all
   m_ws.SetProjectDir(m_dir.Path("gone/"));

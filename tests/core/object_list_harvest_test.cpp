@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include "project/workspace.h"
@@ -148,9 +150,12 @@ TEST_F(Harvest, FirstObjectReplacesThePlaceholder) {
   EXPECT_EQ(m_ws.Tree().CountKind(nkEmpty), 5);  // the other categories keep theirs
 }
 
-TEST_F(Harvest, NothingForAMissingListOrNoCategory) {
+TEST_F(Harvest, NothingButAWarningForAMissingListOrNoCategory) {
   m_dir.Write("src/alpha.BIN", "");
-  EXPECT_EQ(HarvestObjectList(m_ws, m_dir.Path("src/prog.log")).added, 0);
+  const HarvestResult missing = HarvestObjectList(m_ws, m_dir.Path("src/prog.log"));
+  EXPECT_EQ(missing.added, 0);
+  EXPECT_EQ(missing.warnings, (std::vector<HarvestWarning>{{"", "missing"}}));
+  EXPECT_FALSE(missing.incomplete);
   EXPECT_EQ(BinaryTexts(), std::vector<std::string>{});
 
   const std::string log = WriteList(Block("alpha", "core1"));
@@ -159,20 +164,57 @@ TEST_F(Harvest, NothingForAMissingListOrNoCategory) {
   EXPECT_EQ(m_ws.Tree().Count(), 0);
 }
 
-TEST_F(Harvest, ObjectsOnlyBesideTheList) {
-  m_dir.Write("outside.BIN", "");
-  m_dir.Write("src/a|b.BIN", "");
-  const std::string log = WriteList(Block("../outside", "core1") + Block(m_dir.Path("outside"), "core1") +
-                                    Block("a|b", "core1"));
-  const HarvestResult result = HarvestObjectList(m_ws, log);
-  EXPECT_EQ(result.added, 0);
-  EXPECT_EQ(result.refused, std::vector<std::string>{m_dir.Path("src/a|b.BIN")});
-  EXPECT_EQ(BinaryTexts(), std::vector<std::string>{});
+// Every object the list names either joins or is named with the reason, and
+// only files inside the list's folder join.
+TEST_F(Harvest, EachLeftOutObjectIsNamedWithItsReason) {
+  const std::string src = m_dir.Path("src/");
+  m_dir.Write("outside.BIN", "secret");
+  m_dir.Write("src/good.BIN", "good");
+  std::filesystem::create_directory(m_dir.Path("src/sub"));
+  m_dir.Write("src/sub/deep.BIN", "deep");
+  ASSERT_EQ(::mkfifo((src + "fifo.BIN").c_str(), 0644), 0);
+  std::filesystem::create_directory(src + "folder.BIN");
+  std::filesystem::create_symlink(m_dir.Path("outside.BIN"), src + "leaves.BIN");
+  std::filesystem::create_symlink("/dev/zero", src + "zero.BIN");
+  std::filesystem::create_symlink("sub/deep.BIN", src + "inside.BIN");
+  std::filesystem::create_symlink("nothing-here", src + "dangling.BIN");
+  m_dir.Write(".BIN", "");  // what "." and ".." would name, were they allowed
+  m_dir.Write("src/...BIN", "");
+  const struct {
+    std::string name;
+    std::string reason;  // empty: joins
+  } cases[] = {
+      {"good", ""},
+      {"inside", ""},  // a link that stays in the folder
+      {"../outside", "outside the object list's folder"},
+      {"sub/deep", "outside the object list's folder"},  // a plain name only
+      {m_dir.Path("outside"), "outside the object list's folder"},
+      {".", "outside the object list's folder"},
+      {"..", "outside the object list's folder"},
+      {"leaves", "outside the object list's folder (a link to " + m_dir.Path("outside.BIN") + ")"},
+      {"zero", "outside the object list's folder (a link to /dev/zero)"},
+      {"fifo", "not a regular file"},
+      {"folder", "a folder"},
+      {"gone", "missing"},
+      {"dangling", "missing (a link to nothing-here)"},
+  };
+  std::string list;
+  std::vector<HarvestWarning> expected;
+  for (const auto& c : cases) {
+    list += Block(c.name, "core1");
+    if (!c.reason.empty()) expected.push_back({c.name, c.reason});
+  }
+  const HarvestResult result = HarvestObjectList(m_ws, WriteList(list));
+
+  EXPECT_EQ(result.warnings, expected);
+  EXPECT_TRUE(result.incomplete);
+  EXPECT_EQ(BinaryTexts(), (std::vector<std::string>{src + "good.BIN", src + "inside.BIN"}));
+  EXPECT_EQ(HarvestWarningText(expected[4], result.listPath), "object \"..\" left out: outside the object list's folder");
 }
 
 TEST_F(Harvest, AListThatCannotBeReadIsTheFileOpenError) {
   m_dir.Write("src/alpha.BIN", "");
-  // A FIFO would block a plain read until a writer comes; a folder counts as no list.
+  // A FIFO would block a plain read until a writer comes.
   ASSERT_EQ(::mkfifo(m_dir.Path("src/prog.obj").c_str(), 0600), 0);
   try {
     (void)HarvestObjectList(m_ws, m_dir.Path("src/prog.log"));
@@ -181,6 +223,50 @@ TEST_F(Harvest, AListThatCannotBeReadIsTheFileOpenError) {
     EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + m_dir.Path("src/prog.obj") + "\". Not a regular file");
   }
   EXPECT_EQ(BinaryTexts(), std::vector<std::string>{});
+}
+
+TEST_F(Harvest, AnObjectTheProjectFileCannotStoreIsRefused) {
+  m_dir.Write("src/a|b.BIN", "");
+  const HarvestResult result = HarvestObjectList(m_ws, WriteList(Block("a|b", "core1")));
+  EXPECT_EQ(result.added, 0);
+  EXPECT_EQ(result.refused, std::vector<std::string>{m_dir.Path("src/a|b.BIN")});
+  EXPECT_TRUE(result.incomplete);
+  EXPECT_EQ(BinaryTexts(), std::vector<std::string>{});
+}
+
+TEST_F(Harvest, AnUnreadableObjectIsNamedWithTheSystemsReason) {
+  m_dir.Write("src/locked.BIN", "x");
+  ::chmod(m_dir.Path("src/locked.BIN").c_str(), 0);
+  if (::access(m_dir.Path("src/locked.BIN").c_str(), R_OK) == 0) GTEST_SKIP() << "root reads any file";
+  const HarvestResult result = HarvestObjectList(m_ws, WriteList(Block("locked", "core1")));
+  EXPECT_EQ(result.warnings, (std::vector<HarvestWarning>{{"locked", "cannot be read: Permission denied"}}));
+}
+
+TEST_F(Harvest, AListThatIsAFolderOrNamesNothingIsAWarning) {
+  m_dir.Write("src/alpha.BIN", "");
+  const std::string log = m_dir.Path("src/prog.log");
+  const std::string list = m_dir.Path("src/prog.obj");
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    std::string reason;
+    bool incomplete;
+  } cases[] = {
+      {"folder", [&] { std::filesystem::create_directory(list); }, "a folder", true},
+      {"empty", [&] { m_dir.Write("src/prog.obj", ""); }, "names no object", false},
+      {"no block", [&] { m_dir.Write("src/prog.obj", "0 alpha\nObject\n\n\n\n"); }, "names no object", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(list);
+    c.make();
+    const HarvestResult result = HarvestObjectList(m_ws, log);
+    EXPECT_EQ(result.warnings, (std::vector<HarvestWarning>{{"", c.reason}}));
+    EXPECT_EQ(HarvestWarningText(result.warnings.at(0), result.listPath),
+              "object list \"" + list + "\": " + c.reason);
+    EXPECT_EQ(result.incomplete, c.incomplete);
+    EXPECT_EQ(BinaryTexts(), std::vector<std::string>{});
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/atomic_file.h"
 #include "platform/file_copy.h"
 #include "platform/files.h"
+#include "project/removal.h"
 #include "project/workspace.h"
 #include "temp_dir.h"
 
@@ -93,7 +94,7 @@ TEST_F(ProcessFileTest, HeaderOfANewProject) {
   for (std::size_t level = 0; level < 4; ++level) expected[104 + 2 * level] = 32;  // 1024 bytes
   EXPECT_EQ(Written(), expected);
   EXPECT_EQ(ProcessFileStatusText(result),
-            "Process file written: " + dir.Path("demo/demo.process") + " (128 bytes)");
+            "Process file written: " + dir.Path("demo/demo.process") + " (128 bytes); No entry point is selected");
 }
 
 TEST_F(ProcessFileTest, HeaderFieldsFromTheSettings) {
@@ -286,7 +287,7 @@ TEST_F(ProcessFileTest, ObjectsThatCannotBeOpenedAreLeftOut) {
   EXPECT_EQ(Slice(b, 128 + 96, 1), Bytes{'c'});  // moved up
   EXPECT_EQ(ws.Slots().At(1)->Length(), 0u);      // the skipped one keeps its length
   EXPECT_EQ(ProcessFileStatusText(result), "Process file written: " + result.path + " (352 bytes); left out, cannot be opened: " +
-                                               missing + ", " + folder + ", " + fifo);
+                                               missing + ", " + folder + ", " + fifo + "; No entry point is selected");
 }
 
 TEST_F(ProcessFileTest, RewritesAreIdenticalAndFollowAGrownObject) {
@@ -421,6 +422,30 @@ TEST_F(ProcessFileTest, RefusedProjectsWriteNothing) {
   const auto result = Write();
   ASSERT_TRUE(result.written);
   EXPECT_EQ(U16(Written(), 112), 65535);
+}
+
+// The format gives an export without an object object 0, and a process
+// without an entry point all ones: written so, but said.
+TEST_F(ProcessFileTest, ExportsWithoutAnObjectAndNoEntryPointAreWarnings) {
+  Add({Object("vectors.BIN", "v"), Object("boot.BIN", "b")});
+  ws.ExportList() = {"start:10:1:0", "idle:20:1:0", ":0::0"};
+  ws.Settings().entrySelector = 1;
+  ProcessFileResult result = Write();
+  ASSERT_TRUE(result.written) << result.reason;
+  EXPECT_EQ(result.warnings, std::vector<std::string>{});
+
+  // Removing "boot" leaves both exports without their object.
+  TreeNode* boot = ws.Tree().NodeAt(ws.Tree().FindCategory(nkBinaries))->Child(1);
+  ASSERT_TRUE(RemoveFromProject(ws, boot));
+  result = Write();
+  ASSERT_TRUE(result.written) << result.reason;
+  EXPECT_EQ(result.warnings, (std::vector<std::string>{
+                                 "No entry point is selected",
+                                 "Export 0 \"start\" has no object; it is written with object 0 \"vectors\"",
+                                 "Export 1 \"idle\" has no object; it is written with object 0 \"vectors\"",
+                             }));
+  EXPECT_EQ(Written().at(kProcessHeaderSize + 58), 0);  // as said: object 0
+  EXPECT_NE(ProcessFileStatusText(result).find("; Export 1 \"idle\" has no object"), std::string::npos);
 }
 
 TEST_F(ProcessFileTest, AnObjectOf2GiBIsRefused) {

@@ -307,7 +307,7 @@ TEST(ProfileFile, AFifoOrADeviceIsNoProfileFile) {
       file.Commit();
       ADD_FAILURE() << path << " replaced";
     } catch (const VornelError& e) {
-      EXPECT_EQ(std::string(e.what()), "Unable to write to " + path + ": Not a regular file");
+      EXPECT_EQ(std::string(e.what()), "Unable to write to " + path + ": not a regular file");
     }
   }
   ProfileFile missing;

@@ -1,16 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include "formats/instruction_sets.h"
 #include "formats/label_list.h"
 #include "formats/manager_settings.h"
+#include "formats/process_file.h"
 #include "formats/process_file_reader.h"
 #include "formats/project_file.h"
 #include "project/workspace.h"
 #include "temp_dir.h"
 #include "text/error.h"
+#include "toolchain/compile_stamp.h"
 
 namespace vornel {
 namespace {
@@ -67,6 +73,103 @@ TEST(RegularFilesOnly, AProjectFileThatCannotBeReadChangesOnlyTheRecentList) {
   EXPECT_EQ(ws.ProjectDir(), projectDir);
   EXPECT_EQ(ws.Tree().Count(), nodes);
   EXPECT_EQ(ws.RecentList(), std::vector<std::string>{fifo});
+}
+
+// Every file the program writes, each with the path it writes to and the
+// error it reports ("no error" when it wrote).
+struct Writer {
+  const char* name;
+  std::function<std::string(const std::string& folder)> target;
+  std::function<std::string(const std::string& folder)> write;
+};
+
+// A project "demo" whose folder is the given one.
+void DemoProject(Workspace& ws, const std::string& folder) { ws.CreateProject(folder + "demo", false); }
+
+const std::vector<Writer>& Writers() {
+  static const std::vector<Writer> writers = {
+      {"process file", [](const std::string& folder) { return folder + "demo.process"; },
+       [](const std::string& folder) {
+         Workspace ws;
+         DemoProject(ws, folder);
+         const ProcessFileResult result = CreateProcessFile(ws);
+         return result.written ? std::string("no error") : ProcessFileStatusText(result);
+       }},
+      {"project file", [](const std::string& folder) { return folder + "demo.project"; },
+       [](const std::string& folder) {
+         return ErrorOf([&] {
+           Workspace ws;
+           DemoProject(ws, folder);
+           SaveProject(ws);
+         });
+       }},
+      {"manager settings", [](const std::string& folder) { return folder + "vornel.ini"; },
+       [](const std::string& folder) {
+         return ErrorOf([&] {
+           Workspace ws;
+           WriteManagerSettings(folder + "vornel.ini", ws, WindowPlacement{});
+         });
+       }},
+      {"compile stamp", [](const std::string& folder) { return CompileStampPath(folder + "hello.llvm"); },
+       [](const std::string& folder) {
+         std::string error;
+         return WriteCompileStamp(folder + "hello.llvm", ToolCommand{"clang", {"-c"}, "clang -c"}, &error)
+                    ? std::string("no error")
+                    : error;
+       }},
+  };
+  return writers;
+}
+
+struct NodeIdentity {
+  mode_t type = 0;
+  dev_t rdev = 0;
+  ino_t inode = 0;
+  bool operator==(const NodeIdentity&) const = default;
+};
+
+NodeIdentity IdentityOf(const std::string& path, bool followLinks) {
+  struct stat st {};
+  if ((followLinks ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0) return {};
+  return {static_cast<mode_t>(st.st_mode & S_IFMT), st.st_rdev, st.st_ino};
+}
+
+// Puts a node at each writer's target, runs the writer and checks that it was
+// refused by name and that the node, and what a link points at, are as they were.
+void ExpectEveryWriterRefuses(const std::function<void(const std::string& target, const std::string& folder)>& make) {
+  for (const Writer& writer : Writers()) {
+    SCOPED_TRACE(writer.name);
+    TempDir dir;
+    const std::string target = writer.target(dir.Dir());
+    make(target, dir.Dir());
+    const NodeIdentity before = IdentityOf(target, false);
+    const NodeIdentity pointedBefore = IdentityOf(target, true);
+    const std::string error = writer.write(dir.Dir());
+    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+    EXPECT_EQ(IdentityOf(target, false), before);
+    EXPECT_EQ(IdentityOf(target, true), pointedBefore);
+  }
+}
+
+TEST(RegularFilesOnly, EveryWriterRefusesAFifoAndLeavesIt) {
+  ExpectEveryWriterRefuses([](const std::string& target, const std::string&) {
+    ASSERT_EQ(::mkfifo(target.c_str(), 0644), 0);
+  });
+  // The message names the file and the reason, as the window's error box shows it.
+  TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.Path("demo.project").c_str(), 0644), 0);
+  EXPECT_EQ(Writers()[1].write(dir.Dir()), "Unable to write to " + dir.Path("demo.project") + ": not a regular file");
+}
+
+// As root a rename through a link to a device would replace the device node
+// itself: the machine's /dev/null became a regular file that way.
+TEST(RegularFilesOnly, EveryWriterRefusesALinkToADeviceAndLeavesTheDevice) {
+  if (::geteuid() != 0) GTEST_SKIP() << "making a device node with mknod needs root";
+  ExpectEveryWriterRefuses([](const std::string& target, const std::string& folder) {
+    const std::string device = folder + "null-device";
+    ASSERT_EQ(::mknod(device.c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0) << "mknod: " << std::strerror(errno);
+    ASSERT_EQ(::symlink(device.c_str(), target.c_str()), 0);
+  });
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDockWidget>
+#include <QFile>
 #include <QIcon>
 #include <QLabel>
 #include <QListWidget>
@@ -206,6 +207,40 @@ class BuildOutputTest : public WindowTest {
     QCOMPARE(opened, QString("/p/build.log"));
     pane->Clear();
     QVERIFY(label->isHidden());
+  }
+
+  // An object the list names that cannot join is said in the output, the
+  // Issues table, the tree and the status bar; "Build all" fails on it unless
+  // the settings allow missing objects.
+  void objectsLeftOutByTheHarvestAreWarnings() {
+    m_dialogs->openNames.push_back(QStringList{Write("boot.asm", "")});
+    QVERIFY(TriggerAction(m_form.get(), "AddASMsource1"));
+    const TreeNode* source = Category(nkAssmSources)->Child(0);
+    const auto assembled = [&](std::size_t run) {
+      Write("boot.obj", "0 boot\n\tObject\n-\nConfig=x\n-\n1 ../escape\n\tObject\n-\nConfig=x\n-\n");
+      Write("boot.BIN", "code");
+      Write("boot.log", "");
+      m_launcher.End(run, 0);
+    };
+    const QString warning = "object \"../escape\" left out: outside the object list's folder";
+
+    QVERIFY(TriggerAction(m_form.get(), "Buildall"));
+    assembled(0);
+    QTRY_VERIFY_WITH_TIMEOUT(m_form->statusBar()->currentMessage().startsWith("Build failed"), 5000);
+    QVERIFY(OutputText().contains("[boot.asm] warning: " + warning + "\n"));
+    QVERIFY(OutputText().contains("  boot.asm: objects of its object list were left out\n"));
+    QCOMPARE(Issues()->rowCount(), 1);
+    QCOMPARE(Issues()->item(0, 2)->text(), QString("warning"));
+    QCOMPARE(Issues()->item(0, 3)->text(), warning);
+    QCOMPARE(NodeData(source, Qt::ToolTipRole).toString(), "Finished with warnings: " + warning);
+    QVERIFY(!QFile::exists(m_dir->filePath("demo/demo.process")));
+    QCOMPARE(Ws().Tree().CountKind(nkBinary), 1);  // the object inside the folder joined
+
+    Ws().AllowMissingObjects = true;
+    QVERIFY(TriggerAction(m_form.get(), "Buildall"));
+    assembled(1);
+    QTRY_VERIFY_WITH_TIMEOUT(m_form->statusBar()->currentMessage().startsWith("Build finished"), 5000);
+    QVERIFY(QFile::exists(m_dir->filePath("demo/demo.process")));
   }
 };
 

@@ -260,7 +260,7 @@ class MainFormTest : public WindowTest {
     const QString path = m_dir->filePath("demo.process");
     QCOMPARE(QFileInfo(path).size(), 128 + 34 * 32);
     QCOMPARE(m_form->statusBar()->currentMessage(),
-             QString("Process file written: %1 (%2 bytes)").arg(path).arg(128 + 34 * 32));
+             QString("Process file written: %1 (%2 bytes); No entry point is selected").arg(path).arg(128 + 34 * 32));
     QCOMPARE(Find<QLineEdit>("ObjLengthEdit")->text(), QString("1088"));
 
     // The process name names a folder that does not exist: nothing is written, and the bar says why.

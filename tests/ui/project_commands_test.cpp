@@ -2,6 +2,8 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStatusBar>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -10,10 +12,14 @@
 
 #include <QLabel>
 #include <QStatusBar>
+#include <sys/stat.h>
 
+#include "project/removal.h"
 #include "ui/build_options_dialog.h"
+#include "ui/build_output_pane.h"
 #include "ui/main_form.h"
 #include "ui/settings_dialog.h"
+#include "ui/widget_text.h"
 #include "ui_test_support.h"
 
 using namespace vornel;
@@ -123,6 +129,55 @@ class ProjectCommandsTest : public WindowTest {
     m_dialogs->yesNo.push_back(true);
     QVERIFY(!m_form->close());
     QVERIFY(m_form->isVisible());
+  }
+
+  void aFileThatHoldsNoProjectOpensButIsNamed() {
+    QFile source(m_dir->filePath("m1.c"));
+    QVERIFY(source.open(QIODevice::WriteOnly) && source.write("int main;\n") == 10);
+    source.close();
+    m_dialogs->openName.push_back(source.fileName());
+    QVERIFY(TriggerAction(m_form.get(), "Openproject"));
+    QCOMPARE(m_form->statusBar()->currentMessage(), source.fileName() + " holds no project");
+    QCOMPARE(Ws().Tree().Root()->Text(), std::string("m1"));
+    QVERIFY(!QFile::exists(m_dir->filePath("m1.process")));
+  }
+
+  void anExportWhoseObjectWasRemovedIsNamedWhenWritten() {
+    CreateProject(m_dir->path(), "demo");
+    for (const char* name : {"vectors.BIN", "boot.BIN"}) {
+      QFile object(m_dir->filePath(name));
+      QVERIFY(object.open(QIODevice::WriteOnly) && object.write("code") == 4);
+      object.close();
+      QVERIFY(Ws().AddBinaries({vornel::Bytes(object.fileName())}).empty());
+    }
+    Ws().ExportList() = {"start:10:1:0"};
+    Ws().Settings().entrySelector = 0;
+    QVERIFY(RemoveFromProject(Ws(), Category(nkBinaries)->Child(1)));
+    QVERIFY(TriggerAction(m_form.get(), "CreateProcFile"));
+    const QString warning = "Export 0 \"start\" has no object; it is written with object 0 \"vectors\"";
+    QCOMPARE(m_form->statusBar()->currentMessage(),
+             "Process file written: " + m_dir->filePath("demo.process") + " (288 bytes); " + warning);
+    QVERIFY(m_form->OutputPane()->Text().contains("warning: " + warning));
+  }
+
+  // Neither file may replace a FIFO (or a device) standing at its path.
+  void aTargetThatIsNoRegularFileGetsTheErrorBox() {
+    CreateProject(m_dir->path(), "demo");
+    QFile object(m_dir->filePath("code.BIN"));
+    QVERIFY(object.open(QIODevice::WriteOnly) && object.write("code") == 4);
+    object.close();
+    QVERIFY(Ws().AddBinaries({vornel::Bytes(object.fileName())}).empty());
+    for (const char* name : {"demo.process", "demo.project"}) {
+      const QByteArray path = QFile::encodeName(m_dir->filePath(name));
+      QCOMPARE(::mkfifo(path.constData(), 0644), 0);
+    }
+    QVERIFY(TriggerAction(m_form.get(), "CreateProcFile"));
+    QVERIFY(TriggerAction(m_form.get(), "Saveproject"));
+    QCOMPARE(m_dialogs->errors, (QStringList{"Unable to write to " + m_dir->filePath("demo.process") + ": not a regular file.",
+                                             "Unable to write to " + m_dir->filePath("demo.project") + ": not a regular file."}));
+    QCOMPARE(m_form->statusBar()->currentMessage(),
+             "Process file not written: " + m_dir->filePath("demo.process") + ": not a regular file");
+    for (const char* name : {"demo.process", "demo.project"}) QVERIFY(QFileInfo(m_dir->filePath(name)).isFile() == false);
   }
 
   void settingsDialogOkAndCancel() {

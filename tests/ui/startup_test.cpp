@@ -87,7 +87,7 @@ class StartupTest : public QObject {
     m_dialogs.yesNo = {false};
     QVERIFY(!form->close());  // the file is not replaced by the defaults
     QCOMPARE(m_dialogs.questions, QStringList{"Vornel Manager|Unable to write to " + fifo +
-                                              ": Not a regular file.\nThe settings are not saved. Close anyway?"});
+                                              ": not a regular file.\nThe settings are not saved. Close anyway?"});
   }
 
   void aProjectNamedOnTheCommandLineIsOpened() {
