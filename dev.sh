@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgtest-dev clang distcc python3 xvfb xauth)
+PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgtest-dev clang distcc python3 xvfb xauth xdg-utils shared-mime-info)
 # The fuzz targets need no Qt, only clang and its libFuzzer and sanitizer runtimes.
 FUZZ_PACKAGES=(cmake ninja-build clang libclang-rt-14-dev)
 

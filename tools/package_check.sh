@@ -10,9 +10,10 @@ build=$(cd "$1" && pwd)
 [ "$(id -u)" -eq 0 ] || { echo "package_check: run as root (it installs a package)" >&2; exit 2; }
 
 export DEBIAN_FRONTEND=noninteractive
-# The checkers; shared-mime-info also registers the file type on install.
+# The checkers; shared-mime-info also registers the file type on install, and
+# xdg-utils asks it what a file is.
 needed=()
-for p in desktop-file-utils shared-mime-info util-linux; do
+for p in desktop-file-utils shared-mime-info util-linux xdg-utils; do
   [[ "$(dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null)" == *"install ok installed"* ]] || needed+=("$p")
 done
 if [ ${#needed[@]} -gt 0 ]; then
@@ -40,8 +41,14 @@ cd "$work"
 [ "$(command -v vornel)" = /usr/bin/vornel ] || { echo "vornel is not /usr/bin/vornel" >&2; exit 1; }
 vornel --version
 desktop-file-validate /usr/share/applications/vornel-manager.desktop
-grep -q 'application/x-vornel-project:\*\.project' /usr/share/mime/globs2 ||
-  { echo "the *.project file type is not registered" >&2; exit 1; }
+# Our .project files by their first line; the XML .project files of other
+# tools keep their own type.
+printf '[Global Settings]\nName=demo\n' >ours.project
+printf '<?xml version="1.0" encoding="UTF-8"?>\n<projectDescription>\n<name>x</name>\n</projectDescription>\n' >eclipse.project
+for pair in ours.project:application/x-vornel-project eclipse.project:application/xml; do
+  type=$(xdg-mime query filetype "${pair%%:*}")
+  [ "$type" = "${pair#*:}" ] || { echo "${pair%%:*} is $type, not ${pair#*:}" >&2; exit 1; }
+done
 # From the package itself: a minimal system may be set to leave man pages out.
 # Listed once into a file: grep -q stops reading at the first match, and under
 # pipefail the listing's broken pipe would fail the check.
