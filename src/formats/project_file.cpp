@@ -132,6 +132,9 @@ class ProjectWriter {
       return OptionsKeyConfig(key) &&
              std::none_of(written.begin(), written.end(), [&](const std::string& w) { return EqualFolded(w, key); });
     });
+    // Options cleared in this session leave no empty section behind.
+    if (written.empty() && m_file.HasSection(kBuildOptions) && m_file.KeyNames(kBuildOptions).empty())
+      m_file.DeleteSection(kBuildOptions);
   }
 
   std::string ConfigName(const TreeNode& node, int index) const {

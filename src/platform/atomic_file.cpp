@@ -226,7 +226,7 @@ CopyResult AtomicFile::CopyFrom(int inFd, std::uint64_t count) {
 
 bool AtomicFile::Commit() {
   if (m_fd < 0) return false;
-  if (::fsync(m_fd) != 0) return Fail(errno);
+  if (m_sync && ::fsync(m_fd) != 0) return Fail(errno);
   if (m_tempPath.empty() && !LinkUnnamed()) return false;
   const int fd = m_fd;
   m_fd = -1;
@@ -238,7 +238,7 @@ bool AtomicFile::Commit() {
   }
   if (::rename(m_tempPath.c_str(), m_destination.c_str()) != 0) return Fail(errno);
   ForgetTempPath();
-  SyncFolder(FolderOf(m_destination));
+  if (m_sync) SyncFolder(FolderOf(m_destination));
   return true;
 }
 

@@ -48,6 +48,9 @@ class AtomicFile {
   const std::string& Error() const { return m_error; }
   std::uint64_t BytesWritten() const { return m_written; }
 
+  // For a file that only saves work (a command stamp): still replaced whole by
+  // a rename, but not synced to the disk; a lost one costs a rerun.
+  void SkipSync() { m_sync = false; }
   // For tests: writes past this many bytes fail as on a full disk.
   void FailWritesAfter(std::uint64_t bytes) { m_failAfter = bytes; }
   // For tests: the commit stops before the rename, as if the program died there.
@@ -75,6 +78,7 @@ class AtomicFile {
   std::uint64_t m_written = 0;
   std::uint64_t m_failAfter = UINT64_MAX;
   bool m_stopBeforeRename = false;
+  bool m_sync = true;
   bool m_namedOnly = false;
 };
 

@@ -344,10 +344,17 @@ std::vector<std::string> ProfileFile::KeyNames(std::string_view section) const {
 }
 
 void ProfileFile::DeleteKeys(std::string_view section, const std::function<bool(std::string_view key)>& doomed) {
+  Drop(section, doomed, false);
+}
+
+void ProfileFile::DeleteSection(std::string_view section) { Drop(section, {}, true); }
+
+void ProfileFile::Drop(std::string_view section, const std::function<bool(std::string_view key)>& doomed,
+                       bool wholeSection) {
   const auto s = FindSection(section);
   if (!s) return;
   bool dropped = false;
-  std::string text = Render(s, doomed, dropped);
+  std::string text = Render(s, doomed, dropped, wholeSection);
   if (!dropped) return;
   // Rare (once per save, for a few sections): reading the shorter text again
   // rebuilds every index exactly as opening the file would.
@@ -368,12 +375,14 @@ std::string ProfileFile::Text() const {
 }
 
 std::string ProfileFile::Render(std::optional<std::size_t> only, const std::function<bool(std::string_view key)>& doomed,
-                                bool& dropped) const {
+                                bool& dropped, bool wholeSection) const {
   static constexpr std::string_view kEnds[] = {"", "\n", "\r", "\r\n"};
   const auto endOf = [](const Line& l) { return kEnds[static_cast<std::size_t>(l.end)]; };
-  // A key line of the chosen section (not its header, not a blank run) that doomed accepts.
+  // A key line of the chosen section (not its header, not a blank run) that
+  // doomed accepts; every line of it when the whole section goes.
   const auto skipped = [&](std::size_t s, const Line& l, bool header) {
-    return only && *only == s && !header && !Trim(l.text).empty() && doomed(KeyOf(l.text));
+    if (!only || *only != s) return false;
+    return wholeSection || (!header && !Trim(l.text).empty() && doomed(KeyOf(l.text)));
   };
   const auto forEachLine = [&](auto f) {
     for (std::size_t s = 0; s < m_sections.size(); ++s) {

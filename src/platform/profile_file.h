@@ -67,6 +67,9 @@ class ProfileFile {
   std::vector<std::string> KeyNames(std::string_view section) const;
 
   void DeleteKeys(std::string_view section, const std::function<bool(std::string_view key)>& doomed);
+  // Removes the first section of that name whole: its header and every line
+  // up to the next section, as the profile functions do for a write with no key.
+  void DeleteSection(std::string_view section);
 
   // True when a write has changed the text since the load or the last commit.
   bool Modified() const { return m_modified; }
@@ -112,10 +115,12 @@ class ProfileFile {
     std::string_view key;
     std::size_t line;
   };
-  // The text, less the key lines of one section that doomed accepts; empty,
-  // with dropped false, when that section has none of them.
-  std::string Render(std::optional<std::size_t> section,
-                     const std::function<bool(std::string_view key)>& doomed, bool& dropped) const;
+  // The text, less the key lines of one section that doomed accepts (all of
+  // its lines with wholeSection); empty, with dropped false, when that
+  // section has none of them.
+  std::string Render(std::optional<std::size_t> section, const std::function<bool(std::string_view key)>& doomed,
+                     bool& dropped, bool wholeSection = false) const;
+  void Drop(std::string_view section, const std::function<bool(std::string_view key)>& doomed, bool wholeSection);
 
   struct NameEntry {
     std::string_view name;

@@ -1,10 +1,6 @@
 #include "toolchain/compile_stamp.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "platform/atomic_file.h"
 #include "platform/file_stamp.h"
@@ -125,38 +121,13 @@ bool AssembleIsUpToDate(const std::string& source, const std::string& logPath, c
 }
 
 bool WriteCompileStamp(const std::string& outputPath, const ToolCommand& command, std::string* error) {
-  // A stamp only saves work: one lost in a crash, or torn, compiles again. So
-  // it is replaced whole by a rename but not synced to the disk, which would
-  // cost more than many compiles.
-  const std::string path = CompileStampPath(outputPath);
-  const std::string temporary = path + ".tmp" + std::to_string(::getpid());
-  const std::string text = CompileStampText(command);
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  bool ok = fd >= 0;
-  int reason = ok ? 0 : errno;
-  for (std::size_t done = 0; ok && done < text.size();) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;
-      reason = n < 0 ? errno : EIO;
-    } else {
-      done += static_cast<std::size_t>(n);
-    }
-  }
-  if (fd >= 0 && ::close(fd) != 0 && ok) {
-    ok = false;
-    reason = errno;
-  }
-  if (ok && ::rename(temporary.c_str(), path.c_str()) != 0) {
-    ok = false;
-    reason = errno;
-  }
-  if (!ok) {
-    (void)::unlink(temporary.c_str());
-    if (error) *error = std::strerror(reason);
-  }
-  return ok;
+  // A stamp only saves work: one lost in a crash compiles again, so it is not
+  // synced to the disk, which would cost more than many compiles.
+  AtomicFile file(CompileStampPath(outputPath));
+  file.SkipSync();
+  if (file.Open() && file.Write(CompileStampText(command)) && file.Commit()) return true;
+  if (error) *error = file.Error();
+  return false;
 }
 
 void RemoveCompileStamp(const std::string& outputPath) {

@@ -82,7 +82,8 @@ void RunCommands::StartBuild(bool rebuildAll) {
           .keepGoing = false,
           .incremental = true,
           .rebuildAll = rebuildAll,
-          .missingObjects = MissingObjects::kLeaveOut,
+          // As "vornel make": an object that could not join fails the build unless allowed.
+          .missingObjects = m_ws.AllowMissingObjects ? MissingObjects::kLeaveOut : MissingObjects::kRefuse,
           .onUpToDate = {},
       });
   emit RunsStarted();
@@ -135,6 +136,8 @@ PollResult RunCommands::Tick() {
       result.path = std::move(one.path);
       result.kind = one.kind;
       result.refused.insert(result.refused.end(), one.refused.begin(), one.refused.end());
+      // Each list's warnings belong to its own run.
+      if (!one.warnings.empty()) ShowJoinWarnings(one);
       // Refused files are reported before anything else can go wrong.
       if (!result.refused.empty() || std::chrono::steady_clock::now() - start >= kBudget) {
         m_moreReady = true;
@@ -146,7 +149,6 @@ PollResult RunCommands::Tick() {
     ShowPending();
     throw;
   }
-  if (result.handled && !result.warnings.empty()) ShowJoinWarnings(result);
   StepBuild();
   if (result.handled) ShowPending();
   return result;

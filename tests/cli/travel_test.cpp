@@ -47,7 +47,7 @@ TEST_F(TravelTest, ACopiedProjectBuildsTheSameProcessFileFromAnyFolder) {
   const CliRun first = Make(a);
   ASSERT_EQ(first.code, 0) << first.out << first.err;
   // hello.c compiles only with its configuration's -DCORE_A.
-  EXPECT_TRUE(Contains(first.out, "hello.c: finished in ")) << first.out;
+  EXPECT_TRUE(Contains(first.out, "hello.c compiled (")) << first.out;
   EXPECT_TRUE(Contains(first.out, "Process file written: " + a + "demo.process")) << first.out;
 
   // Moved elsewhere and given as a relative path from the working folder.
@@ -68,11 +68,11 @@ TEST_F(TravelTest, ChangingOneConfigurationsOptionsRecompilesOnlyItsSources) {
   project.replace(project.find(from), from.size(), from + " -DEXTRA=1");
   std::ofstream(a + "demo.project", std::ios::binary) << project;
 
-  const CliRun again = Make(a);
+  const CliRun again = Make(a, {"-v"});
   ASSERT_EQ(again.code, 0) << again.err;
-  EXPECT_TRUE(Contains(again.out, "hello.c: finished in ")) << again.out;  // CORE_A
+  EXPECT_TRUE(Contains(again.out, "hello.c compiled (")) << again.out;  // CORE_A
   EXPECT_TRUE(Contains(again.out, "util.c: up to date\n")) << again.out;   // CORE_B
-  EXPECT_TRUE(Contains(again.out, "Summary: 1 compiled, 1 up to date")) << again.out;
+  EXPECT_TRUE(Contains(again.out, "Summary: 1 compiled, 2 up to date, 0 assembled")) << again.out;
 }
 
 TEST_F(TravelTest, TreeGivesStoredAndResolvedPathsAndTheBuildOptions) {

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/file_stamp.h"
 #include "platform/files.h"
@@ -362,7 +363,13 @@ TEST_F(IncrementalBuildTest, AnAssemblyRunsAgainWhenAnyOfItsResultsIsOld) {
       {"object gone", [&] { std::remove(m_dir.Path("boot.BIN").c_str()); }},
       {"list gone", [&] { std::remove(m_dir.Path("boot.obj").c_str()); }},
       {"stamp gone", [&] { std::remove(m_dir.Path("boot.log.cmd").c_str()); }},
-      {"other assembler command", [&] { m_ws.AssmPath = m_dir.Path("./fake-as"); }},
+      {"other assembler command",
+       [&] {
+         // The same assembler by another path: the command differs.
+         const std::string link = m_dir.Path("other-as");
+         ASSERT_EQ(::symlink(m_ws.AssmPath.c_str(), link.c_str()), 0);
+         m_ws.AssmPath = link;
+       }},
   };
   for (const auto& row : rows) {
     row.change();

@@ -335,6 +335,19 @@ TEST(ProfileFile, DeletedKeysGoWithEveryDuplicateAndTheRestStays) {
   EXPECT_FALSE(untouched.Modified());
 }
 
+TEST(ProfileFile, ADeletedSectionGoesWholeAndOnlyTheFirstOfItsName) {
+  TempDir dir;
+  ProfileFile file = LoadText(dir, "[s]\r\nk=a\r\n\r\n[t]\r\nk=b\r\n[S]\r\nk=c\r\n");
+  file.DeleteSection("S");
+  EXPECT_TRUE(file.Modified());
+  EXPECT_EQ(file.Text(), "[t]\r\nk=b\r\n[S]\r\nk=c\r\n");
+  EXPECT_EQ(file.ReadString("s", "k", "-"), "c");
+  // A section added by a write goes as well.
+  file.WriteString("new", "x", "1");
+  file.DeleteSection("new");
+  EXPECT_EQ(file.Text(), "[t]\r\nk=b\r\n[S]\r\nk=c\r\n");
+}
+
 TEST(ProfileFile, ManyWritesKeepTheirOrder) {
   // New keys of one section and new sections, in the order written, with the
   // blank tail of the section staying behind the keys.

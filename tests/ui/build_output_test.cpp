@@ -213,6 +213,7 @@ class BuildOutputTest : public WindowTest {
   // Issues table, the tree and the status bar; "Build all" fails on it unless
   // the settings allow missing objects.
   void objectsLeftOutByTheHarvestAreWarnings() {
+    Ws().AssmPath = "as";  // the fake launcher runs nothing; a path must be set
     m_dialogs->openNames.push_back(QStringList{Write("boot.asm", "")});
     QVERIFY(TriggerAction(m_form.get(), "AddASMsource1"));
     const TreeNode* source = Category(nkAssmSources)->Child(0);
@@ -225,8 +226,9 @@ class BuildOutputTest : public WindowTest {
     const QString warning = "object \"../escape\" left out: outside the object list's folder";
 
     QVERIFY(TriggerAction(m_form.get(), "Buildall"));
+    QVERIFY2(m_launcher.calls.size() == 1, qPrintable(m_form->statusBar()->currentMessage() + "\n" + OutputText()));
     assembled(0);
-    QTRY_VERIFY_WITH_TIMEOUT(m_form->statusBar()->currentMessage().startsWith("Build failed"), 5000);
+    QTRY_VERIFY2_WITH_TIMEOUT(m_form->statusBar()->currentMessage().startsWith("Build failed"), qPrintable(OutputText()), 5000);
     QVERIFY(OutputText().contains("[boot.asm] warning: " + warning + "\n"));
     QVERIFY(OutputText().contains("  boot.asm: objects of its object list were left out\n"));
     QCOMPARE(Issues()->rowCount(), 1);
@@ -238,6 +240,7 @@ class BuildOutputTest : public WindowTest {
 
     Ws().AllowMissingObjects = true;
     QVERIFY(TriggerAction(m_form.get(), "Buildall"));
+    QVERIFY2(m_launcher.calls.size() == 2, qPrintable(m_form->statusBar()->currentMessage() + "\n" + OutputText()));
     assembled(1);
     QTRY_VERIFY_WITH_TIMEOUT(m_form->statusBar()->currentMessage().startsWith("Build finished"), 5000);
     QVERIFY(QFile::exists(m_dir->filePath("demo/demo.process")));

@@ -138,7 +138,7 @@ class DailyWorkTest : public WindowTest {
     const QString llvm = Write("demo/util.llvm", "; compiled\n");
     m_form->AddDroppedFiles({source.toStdString(), llvm.toStdString()});
     TreeNode* llvmNode = Category(nkLlvmFiles)->Child(0);
-    QCOMPARE(llvmNode->Text(), llvm.toStdString());
+    QCOMPARE(llvmNode->Text(), std::string("util.llvm"));  // inside the project folder: stored relative
     QVERIFY(!llvmNode->Missing() && !llvmNode->OutOfDate());
 
     // Deleted outside (a failed compile deletes its output): marked at once; back again: unmarked.
@@ -242,9 +242,11 @@ class DailyWorkTest : public WindowTest {
     QCOMPARE(main.data(ProjectTreeModel::kFolderRole).toString(), m_dir->filePath("other"));
     for (const auto& [index, path] : {std::pair{util, inside}, std::pair{main, outside}}) {
       QCOMPARE(index.data(Qt::ToolTipRole).toString(), path);
-      QCOMPARE(index.data(Qt::EditRole).toString(), path);  // the stored text stays the path
     }
-    QCOMPARE(Category(nkCSources)->Child(0)->Text(), inside.toStdString());
+    // The stored text stays the path as stored: relative inside the project folder.
+    QCOMPARE(util.data(Qt::EditRole).toString(), QString("src/util.c"));
+    QCOMPARE(main.data(Qt::EditRole).toString(), outside);
+    QCOMPARE(Category(nkCSources)->Child(0)->Text(), std::string("src/util.c"));
 
     ShowActive(m_form.get());
     m_form->Tree()->setFocus();
