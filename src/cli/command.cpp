@@ -25,6 +25,29 @@ int UsageError(const Command& command, std::string_view problem, std::ostream& e
   return kExitUsage;
 }
 
+FileOperands ParseFileOperands(const Command& command, const std::vector<std::string>& args, std::ostream& out,
+                               std::ostream& err) {
+  FileOperands parsed;
+  bool optionsDone = false;
+  for (const std::string& arg : args) {
+    if (optionsDone || arg.empty() || arg[0] != '-' || arg == "-") {
+      parsed.files.push_back(arg);
+    } else if (arg == "--") {
+      optionsDone = true;
+    } else if (arg == "--json") {
+      parsed.json = true;
+    } else if (arg == "--help" || arg == "-h") {
+      WriteCommandHelp(command, out);
+      parsed.exit = kExitOk;
+      return parsed;
+    } else {
+      parsed.exit = UsageError(command, "unknown option '" + arg + "'", err);
+      return parsed;
+    }
+  }
+  return parsed;
+}
+
 void ReportError(std::string_view message, std::ostream& err) { err << "vornel: " << DisplaySafe(message) << '\n'; }
 
 }  // namespace vornel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -31,6 +32,16 @@ void WriteCommandHelp(const Command& command, std::ostream& out);
 
 // Writes the problem and the command's usage to err; returns kExitUsage.
 int UsageError(const Command& command, std::string_view problem, std::ostream& err);
+
+// The operands and --json of a command that reads files. --help and a wrong
+// option end the command: exit then holds its exit code.
+struct FileOperands {
+  std::vector<std::string> files;
+  bool json = false;
+  std::optional<int> exit;
+};
+FileOperands ParseFileOperands(const Command& command, const std::vector<std::string>& args, std::ostream& out,
+                               std::ostream& err);
 
 // Writes "vornel: " and the message, made safe for a terminal, to err.
 void ReportError(std::string_view message, std::ostream& err);

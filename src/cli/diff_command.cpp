@@ -226,23 +226,10 @@ void WriteDiffJson(const ProcessDiff& diff, std::ostream& out) {
 }
 
 int RunDiffCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  bool json = false;
-  bool optionsDone = false;
-  std::vector<std::string> files;
-  for (const std::string& arg : args) {
-    if (optionsDone || arg.empty() || arg[0] != '-' || arg == "-") {
-      files.push_back(arg);
-    } else if (arg == "--") {
-      optionsDone = true;
-    } else if (arg == "--json") {
-      json = true;
-    } else if (arg == "--help" || arg == "-h") {
-      WriteCommandHelp(kDiffCommand, out);
-      return kExitOk;
-    } else {
-      return UsageError(kDiffCommand, "unknown option '" + arg + "'", err);
-    }
-  }
+  const FileOperands parsed = ParseFileOperands(kDiffCommand, args, out, err);
+  if (parsed.exit) return *parsed.exit;
+  const std::vector<std::string>& files = parsed.files;
+  const bool json = parsed.json;
   if (files.size() != 2) return UsageError(kDiffCommand, "two process files are needed", err);
 
   ProcessDiff diff;

@@ -300,23 +300,10 @@ void WriteInspectJson(const ProcessFileInfo& info, std::ostream& out) {
 }
 
 int RunInspectCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  bool json = false;
-  bool optionsDone = false;
-  std::vector<std::string> files;
-  for (const std::string& arg : args) {
-    if (optionsDone || arg.empty() || arg[0] != '-' || arg == "-") {
-      files.push_back(arg);
-    } else if (arg == "--") {
-      optionsDone = true;
-    } else if (arg == "--json") {
-      json = true;
-    } else if (arg == "--help" || arg == "-h") {
-      WriteCommandHelp(kInspectCommand, out);
-      return kExitOk;
-    } else {
-      return UsageError(kInspectCommand, "unknown option '" + arg + "'", err);
-    }
-  }
+  const FileOperands parsed = ParseFileOperands(kInspectCommand, args, out, err);
+  if (parsed.exit) return *parsed.exit;
+  const std::vector<std::string>& files = parsed.files;
+  const bool json = parsed.json;
   if (files.size() != 1)
     return UsageError(kInspectCommand, files.empty() ? "no file given" : "only one file can be inspected", err);
 
