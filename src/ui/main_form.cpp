@@ -38,6 +38,7 @@
 #include "ui/iset_dialog.h"
 #include "ui/object_panels.h"
 #include "ui/project_tree_model.h"
+#include "ui/project_tree_view.h"
 #include "ui/screen_bounds.h"
 #include "ui/run_commands.h"
 #include "ui/settings_dialog.h"
@@ -76,7 +77,7 @@ MainForm::MainForm(Dialogs& dialogs, std::string settingsPath, QWidget* parent)
   m_filter->setClearButtonEnabled(true);
   m_filter->hide();
   treeLayout->addWidget(m_filter);
-  m_tree = new QTreeView(treeSide);
+  m_tree = new ProjectTreeView(treeSide);
   treeLayout->addWidget(m_tree);
   m_tree->setObjectName("PTree");
   m_tree->setHeaderHidden(true);
