@@ -9,6 +9,8 @@ namespace {
 
 bool IsSourceKind(NodeKind kind) { return kind == nkCSource || kind == nkLlvmFile || kind == nkAssmSource; }
 
+bool IsKind(const TreeNode* node, NodeKind kind) { return node && node->Kind() == kind; }
+
 // The category whose Add command a command is, or nkEmpty.
 NodeKind AddCategory(NodeCommand command) {
   switch (command) {
@@ -21,9 +23,34 @@ NodeKind AddCategory(NodeCommand command) {
   }
 }
 
+// The compiler needs its path and its options; the assembler's path is asked for when it runs.
+bool CanCompile(const Workspace& workspace) { return !workspace.CLangPath.empty() && !workspace.CLangParams.empty(); }
+
+bool RunApplies(NodeCommand command, const Workspace& workspace, const TreeNode* node, CommandContext context) {
+  const ProjectTree& tree = workspace.Tree();
+  switch (command) {
+    case NodeCommand::ClangCompileSelected: return CanCompile(workspace) && IsKind(node, nkCSource);
+    case NodeCommand::ClangCompileAll: return CanCompile(workspace) && tree.CountKind(nkCSource) > 0;
+    case NodeCommand::AssemblerCompileSelected: return IsKind(node, nkAssmSource);
+    case NodeCommand::AssemblerCompileAll: return tree.CountKind(nkAssmSource) > 0;
+    case NodeCommand::CompileCurrent:
+      if (!node) return false;
+      switch (node->Kind()) {
+        case nkCSource: return RunApplies(NodeCommand::ClangCompileSelected, workspace, node, context);
+        case nkCSources: return RunApplies(NodeCommand::ClangCompileAll, workspace, node, context);
+        case nkAssmSource: return true;
+        case nkAssmSources: return RunApplies(NodeCommand::AssemblerCompileAll, workspace, node, context);
+        default: return false;
+      }
+    case NodeCommand::BuildAll:
+    case NodeCommand::RebuildAll: return !context.building;
+    default: return false;
+  }
+}
+
 }  // namespace
 
-bool CommandApplies(NodeCommand command, const Workspace& workspace, const TreeNode* node) {
+bool CommandApplies(NodeCommand command, const Workspace& workspace, const TreeNode* node, CommandContext context) {
   const bool hasProject = workspace.Tree().Count() > 0;
   switch (command) {
     case NodeCommand::AddCSource:
@@ -40,6 +67,16 @@ bool CommandApplies(NodeCommand command, const Workspace& workspace, const TreeN
     case NodeCommand::CopyPath:
     case NodeCommand::OpenFolder: return node && IsFileKind(node->Kind());
     case NodeCommand::OpenInEditor: return node && IsSourceKind(node->Kind());
+    case NodeCommand::OpenRecentProject: return !workspace.RecentList().empty();
+    // A build can be stopped whatever became of the project since it started.
+    case NodeCommand::StopBuild: return context.building;
+    case NodeCommand::ClangCompileSelected:
+    case NodeCommand::ClangCompileAll:
+    case NodeCommand::AssemblerCompileSelected:
+    case NodeCommand::AssemblerCompileAll:
+    case NodeCommand::CompileCurrent:
+    case NodeCommand::BuildAll:
+    case NodeCommand::RebuildAll: return hasProject && RunApplies(command, workspace, node, context);
   }
   return false;
 }
@@ -50,10 +87,14 @@ bool NodeMenuOffers(NodeCommand command, const TreeNode* node) {
   if (category != nkEmpty) return node->Kind() == category;
   switch (command) {
     case NodeCommand::SaveProject: return !node->Parent();
-    case NodeCommand::CreateProcessFile:
-    case NodeCommand::BuildOptions:
-    case NodeCommand::MakePathsRelative: return false;  // the Project menu's own
-    default: return true;  // the commands on a node: offered where they apply
+    case NodeCommand::ClangCompileSelected: return node->Kind() == nkCSource;
+    case NodeCommand::AssemblerCompileSelected: return node->Kind() == nkAssmSource;
+    case NodeCommand::Remove:
+    case NodeCommand::Rename:
+    case NodeCommand::CopyPath:
+    case NodeCommand::OpenFolder:
+    case NodeCommand::OpenInEditor: return true;  // the commands on a node: offered where they apply
+    default: return false;  // the menus' own
   }
 }
 

@@ -5,7 +5,8 @@ namespace vornel {
 class TreeNode;
 class Workspace;
 
-// The commands of the "Project" menu and of a node's context menu.
+// The commands of the menus and of a node's context menu whose use depends
+// on the project or the node.
 enum class NodeCommand {
   AddCSource,
   AddAssmSource,
@@ -21,15 +22,32 @@ enum class NodeCommand {
   CopyPath,
   OpenFolder,
   OpenInEditor,
+  OpenRecentProject,
+  ClangCompileSelected,
+  ClangCompileAll,
+  AssemblerCompileSelected,
+  AssemblerCompileAll,
+  // F7: the compile command that fits the selected node.
+  CompileCurrent,
+  BuildAll,
+  RebuildAll,
+  StopBuild,
+};
+
+// What decides besides the workspace and the node.
+struct CommandContext {
+  bool building = false;  // a build is running
 };
 
 // Whether a command can act now: on the node (null: none selected) in the
 // workspace's state. The one table of these rules; menus, context menus and
 // keys all ask it.
-bool CommandApplies(NodeCommand command, const Workspace& workspace, const TreeNode* node);
+bool CommandApplies(NodeCommand command, const Workspace& workspace, const TreeNode* node,
+                    CommandContext context = {});
 
 // Whether a node's context menu offers the command: the commands that act on
-// that node (a category offers its own Add command, the root Save).
+// that node (a category offers its own Add command, the root Save, a source
+// its own compile command).
 bool NodeMenuOffers(NodeCommand command, const TreeNode* node);
 
 }  // namespace vornel

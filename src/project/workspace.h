@@ -76,6 +76,7 @@ class Workspace {
   const std::vector<std::string>& CodeConfigList() const { return m_codeConfigList; }
   std::vector<std::string>& ISetList() { return m_isetList; }
   std::vector<std::string>& RecentList() { return m_recentList; }
+  const std::vector<std::string>& RecentList() const { return m_recentList; }
   // Tool runs waiting for their output: "path|kind|tag".
   std::vector<std::string>& PendingList() { return m_pendingList; }
   const std::vector<std::string>& PendingList() const { return m_pendingList; }

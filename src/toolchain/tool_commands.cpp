@@ -36,33 +36,7 @@ std::vector<int> RunAll(Workspace& workspace, ToolRuns& runs, NodeKind kind) {
   return ids;
 }
 
-bool CanCompile(const Workspace& workspace) { return !workspace.CLangPath.empty() && !workspace.CLangParams.empty(); }
-
 }  // namespace
-
-RunMenuState RunItemClick(const Workspace& workspace) {
-  RunMenuState state;
-  const ProjectTree& tree = workspace.Tree();
-  if (tree.Count() == 0) return state;
-  const TreeNode* selected = tree.Selected();
-  if (CanCompile(workspace)) {
-    state.clangCompileSelected = selected && selected->Kind() == nkCSource;
-    state.clangCompileAll = tree.CountKind(nkCSource) > 0;
-  }
-  if (selected) state.assemblerCompileSelected = selected->Kind() == nkAssmSource;
-  state.assemblerCompileAll = tree.CountKind(nkAssmSource) > 0;
-  if (selected) {
-    switch (selected->Kind()) {
-      case nkCSource: state.compileCurrent = state.clangCompileSelected; break;
-      case nkCSources: state.compileCurrent = state.clangCompileAll; break;
-      case nkAssmSource: state.compileCurrent = true; break;
-      case nkAssmSources: state.compileCurrent = state.assemblerCompileAll; break;
-      default: break;
-    }
-  }
-  state.buildAll = true;
-  return state;
-}
 
 std::vector<std::string> SplitOptions(std::string_view options) {
   std::vector<std::string> parts;

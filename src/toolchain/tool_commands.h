@@ -10,18 +10,6 @@ namespace vornel {
 class ToolRuns;
 class Workspace;
 
-// The enabled state of the items of the "Run" menu.
-struct RunMenuState {
-  bool clangCompileSelected = false;
-  bool clangCompileAll = false;
-  bool assemblerCompileSelected = false;
-  bool assemblerCompileAll = false;
-  bool compileCurrent = false;  // a compile command fits the selected node
-  bool buildAll = false;
-};
-
-RunMenuState RunItemClick(const Workspace& workspace);
-
 // A tool run: the program and its arguments as started, without a shell, and
 // the whole command line as one text for the caption and for reports.
 struct ToolCommand {

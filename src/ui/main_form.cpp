@@ -26,7 +26,6 @@
 #include "toolchain/tool_commands.h"
 #include "formats/project_file.h"
 #include "platform/paths.h"
-#include "project/command_rules.h"
 #include "project/entries.h"
 #include "project/project_state.h"
 #include "text/error.h"
@@ -34,13 +33,20 @@
 #include "ui/build_output_pane.h"
 #include "ui/dialogs.h"
 #include "ui/entry_panels.h"
+#include "ui/files_menu.h"
+#include "ui/help_menu.h"
 #include "ui/image_view.h"
 #include "ui/iset_dialog.h"
 #include "ui/object_panels.h"
 #include "ui/project_tree_model.h"
+#include "ui/project_menu.h"
+#include "ui/project_tree_view.h"
 #include "ui/screen_bounds.h"
 #include "ui/run_commands.h"
+#include "ui/run_menu.h"
 #include "ui/settings_dialog.h"
+#include "ui/settings_menu.h"
+#include "ui/tree_context_menu.h"
 #include "ui/settings_panel.h"
 #include "ui/widget_text.h"
 
@@ -76,7 +82,7 @@ MainForm::MainForm(Dialogs& dialogs, std::string settingsPath, QWidget* parent)
   m_filter->setClearButtonEnabled(true);
   m_filter->hide();
   treeLayout->addWidget(m_filter);
-  m_tree = new QTreeView(treeSide);
+  m_tree = new ProjectTreeView(treeSide);
   treeLayout->addWidget(m_tree);
   m_tree->setObjectName("PTree");
   m_tree->setHeaderHidden(true);
@@ -283,47 +289,23 @@ void MainForm::BuildOutputDock() {
 
 void MainForm::SetLauncher(ToolLauncher& launcher) { m_runCommands->SetLauncher(launcher); }
 
-QAction* MainForm::AddRunCommand(QMenu* menu, const char* name, const char* caption,
-                                 void (RunCommands::*handler)(), const QKeySequence& shortcut) {
-  QAction* action = menu ? menu->addAction(QString::fromUtf8(caption)) : new QAction(QString::fromUtf8(caption), this);
+QAction* MainForm::AddCommand(QMenu* menu, const char* name, const char* caption, void (MainForm::*handler)(),
+                              const QKeySequence& shortcut) {
+  QAction* action = menu->addAction(QString::fromUtf8(caption));
   action->setObjectName(QString::fromUtf8(name));
   action->setShortcut(shortcut);
-  // The runs object is read in the slot itself: with this captured again by a
-  // nested lambda, the sanitizer build's vptr check reported a bad object.
-  connect(action, &QAction::triggered, this, [this, handler, action] {
-    RunCommands* runs = m_runCommands;
-    m_commandName = action->text().remove(u'&');
-    RunCommand([runs, handler] { (runs->*handler)(); });
-  });
+  connect(action, &QAction::triggered, this,
+          [this, handler, action] { RunNamedCommand(action->text().remove(u'&'), [this, handler] { (this->*handler)(); }); });
   return action;
 }
 
-QAction* MainForm::AddCommand(QMenu* menu, const char* name, const char* caption, void (MainForm::*handler)(),
-                              const QKeySequence& shortcut) {
-  QAction* action = menu ? menu->addAction(QString::fromUtf8(caption)) : new QAction(QString::fromUtf8(caption), this);
-  action->setObjectName(QString::fromUtf8(name));
-  action->setShortcut(shortcut);
-  connect(action, &QAction::triggered, this, [this, handler, action] {
-    QString shown = action->text().remove(u'&');
-    if (shown.endsWith("...")) shown.chop(3);
-    m_commandName = shown;
-    RunCommand([this, handler] { (this->*handler)(); });
-  });
-  return action;
+void MainForm::RunNamedCommand(const QString& name, const std::function<void()>& command) {
+  m_commandName = name;
+  RunCommand(command);
 }
 
 void MainForm::BuildMenus() {
-  QMenu* files = menuBar()->addMenu(tr("&Files"));
-  files->setObjectName("Files1");
-  AddCommand(files, "Createproject", "&Create new project", &MainForm::CreateprojectClick, QKeySequence::New);
-  AddCommand(files, "Openproject", "&Open project", &MainForm::OpenprojectClick, QKeySequence::Open);
-  m_saveProject = AddCommand(files, "Saveproject", "&Save project", &MainForm::SaveprojectClick, QKeySequence::Save);
-  m_lastProjects = files->addMenu(tr("&Last projects"));
-  m_lastProjects->setObjectName("Lastprojects");
-  m_lastProjects->menuAction()->setObjectName("LastprojectsItem");
-  files->addSeparator()->setObjectName("N2");
-  AddCommand(files, "ExitItem", "E&xit", &MainForm::ExitItemClick, QKeySequence(Qt::CTRL | Qt::Key_Q));
-  connect(files, &QMenu::aboutToShow, this, &MainForm::Files1Click);
+  m_filesMenu = new FilesMenu(*this, menuBar());
 
   // Undo and redo name the step they take back or make again ("Undo Remove util.c").
   QMenu* edit = menuBar()->addMenu(tr("&Edit"));
@@ -348,75 +330,11 @@ void MainForm::BuildMenus() {
   previousIssue->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F6));
   connect(previousIssue, &QAction::triggered, this, [this] { StepIssue(-1); });
 
-  QMenu* project = menuBar()->addMenu(tr("&Project"));
-  project->setObjectName("ProjectItem");
-  m_addActions.push_back(AddCommand(project, "AddCsource", "Add &C-source...", &MainForm::AddCsourceClick));
-  m_addActions.push_back(AddCommand(project, "AddASMsource1", "Add &ASSM-source...", &MainForm::AddASMsource1Click));
-  m_addActions.push_back(AddCommand(project, "AddExport", "Add &exported procedure entry", &MainForm::AddExportClick));
-  m_addActions.push_back(AddCommand(project, "AddImport", "Add &imported procedure entry", &MainForm::AddImportClick));
-  m_addBinary = AddCommand(project, "AddbinarytoprojectItem", "Add &binary to project...",
-                           &MainForm::AddbinarytoprojectItemClick);
-  project->addSeparator()->setObjectName("N1");
-  m_createProcFile = AddCommand(project, "CreateProcFile", "Create &process file", &MainForm::CreateProcFileClick);
-  project->addSeparator()->setObjectName("N3");
-  m_buildOptions = AddCommand(project, "BuildOptionsItem", "Build &options...", &MainForm::BuildOptionsClick);
-  m_makeRelative = AddCommand(project, "MakePathsRelative", "&Make paths relative", &MainForm::MakePathsRelativeClick);
-  project->addSeparator()->setObjectName("N5");
-  // Delete and F2 act on the tree only: in a text field they keep their meaning.
-  m_removeItem = AddCommand(project, "RemoveItem", "&Remove from project", &MainForm::RemoveItemClick,
-                            QKeySequence::Delete);
-  m_renameItem = AddCommand(project, "RenameItem", "Re&name", &MainForm::RenameItemClick, QKeySequence(Qt::Key_F2));
-  for (QAction* action : {m_removeItem, m_renameItem}) {
-    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    m_tree->addAction(action);
-  }
-  // The keyboard's way to the context menu, as on other desktops.
-  auto* nodeMenu = new QAction(tr("Node menu"), m_tree);
-  nodeMenu->setObjectName("NodeMenuKey");
-  nodeMenu->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10));
-  nodeMenu->setShortcutContext(Qt::WidgetShortcut);
-  connect(nodeMenu, &QAction::triggered, this, &MainForm::ShowCurrentNodeMenu);
-  m_tree->addAction(nodeMenu);
-  m_copyPath = AddCommand(nullptr, "CopyPath", "&Copy path", &MainForm::CopyPathClick);
-  m_openFolder = AddCommand(nullptr, "OpenFolder", "Open containing &folder", &MainForm::OpenFolderClick);
-  m_openInEditor = AddCommand(nullptr, "OpenInEditor", "Open in &editor", &MainForm::OpenInEditorClick);
-  // Enter and a double click open a source; on a category a double click still expands it.
-  connect(m_tree, &QAbstractItemView::activated, this, [this](const QModelIndex& index) {
-    if (IsEditable(ProjectTreeModel::NodeOf(index))) RunCommand([this] { OpenInEditorClick(); });
-  });
-  connect(project, &QMenu::aboutToShow, this, &MainForm::ProjectItemClick);
-
-  QMenu* run = menuBar()->addMenu(tr("&Run"));
-  run->setObjectName("RunItem");
-  m_clangSelected = AddRunCommand(run, "CLangcompileselected", "CLang compile &selected",
-                                  &RunCommands::CLangcompileselectedClick);
-  m_clangAll = AddRunCommand(run, "CLangcompileall", "CLang compile &all", &RunCommands::CLangcompileallClick);
-  m_assemblerSelected = AddRunCommand(run, "Assemblercompileselected", "Assem&bler compile selected",
-                                      &RunCommands::AssemblercompileselectedClick);
-  m_assemblerAll =
-      AddRunCommand(run, "Assemblercompileall", "Assembler compile a&ll", &RunCommands::AssemblercompileallClick);
-  run->addSeparator()->setObjectName("N3");
-  m_compileCurrent = AddRunCommand(run, "CompileCurrent", "&Compile", &RunCommands::CompileCurrentClick,
-                                   QKeySequence(Qt::Key_F7));
-  m_buildAll = AddRunCommand(run, "Buildall", "B&uild all", &RunCommands::BuildallClick,
-                             QKeySequence(Qt::CTRL | Qt::Key_B));
-  m_rebuildAll = AddRunCommand(run, "Rebuildall", "&Rebuild all", &RunCommands::RebuildallClick);
-  m_stopBuild = AddRunCommand(run, "Stopbuild", "S&top build", &RunCommands::StopbuildClick);
-  m_stopBuild->setEnabled(false);
-  run->addSeparator()->setObjectName("N4");
-  QAction* showOutput = m_outputDock->toggleViewAction();
-  showOutput->setObjectName("BuildOutputToggle");
-  showOutput->setText(tr("Build &output"));
-  showOutput->setShortcut(QKeySequence(Qt::ALT | Qt::Key_0));
-  run->addAction(showOutput);
-  AddCommand(run, "ProcessImage", "Process &image", &MainForm::ProcessImageClick);
-  connect(run, &QMenu::aboutToShow, this, &MainForm::RunItemClick);
-
-  QMenu* settings = menuBar()->addMenu(tr("&Settings"));
-  settings->setObjectName("Settings1");
-  AddCommand(settings, "Corescollection", "&Cores collection", &MainForm::CorescollectionClick);
-  AddCommand(settings, "SettingsItem", "&Settings", &MainForm::SettingsItemClick, QKeySequence::Preferences);
-  BuildHelpMenu();
+  m_projectMenu = new ProjectMenu(*this, menuBar(), m_tree);
+  m_runMenu = new RunMenu(*this, menuBar(), m_outputDock);
+  m_treeMenu = new TreeContextMenu(*this, m_tree, {m_filesMenu, m_projectMenu, m_runMenu});
+  new SettingsMenu(*this, menuBar());
+  new HelpMenu(*this, menuBar());
 }
 
 void MainForm::RunCommand(const std::function<void()>& command) {
@@ -529,16 +447,7 @@ void MainForm::AddImportClick() {
 void MainForm::ExitItemClick() { close(); }
 
 void MainForm::RunItemClick() {
-  if (!m_buildAll) return;  // the menus are not built yet
-  const RunMenuState state = vornel::RunItemClick(m_ws);
-  m_clangSelected->setEnabled(state.clangCompileSelected);
-  m_clangAll->setEnabled(state.clangCompileAll);
-  m_assemblerSelected->setEnabled(state.assemblerCompileSelected);
-  m_assemblerAll->setEnabled(state.assemblerCompileAll);
-  m_compileCurrent->setEnabled(state.compileCurrent);
-  m_buildAll->setEnabled(state.buildAll && !m_runCommands->Building());
-  m_rebuildAll->setEnabled(m_buildAll->isEnabled());
-  m_stopBuild->setEnabled(m_runCommands->Building());
+  if (m_runMenu) m_runMenu->UpdateEnabled();  // null while the menus are built
 }
 
 void MainForm::ShowBuildProgress(int ended, int total) {
@@ -663,21 +572,7 @@ void MainForm::OpenProjectFile(const std::string& path) {
   statusBar()->showMessage(status);
 }
 
-void MainForm::Files1Click() {
-  m_saveProject->setEnabled(m_ws.Tree().Count() > 0);
-  const auto& recent = m_ws.RecentList();
-  m_lastProjects->menuAction()->setEnabled(!recent.empty());
-  if (recent.empty()) return;
-  m_lastProjects->clear();
-  int number = 0;
-  for (const auto& path : recent) {
-    // The first nine are reached by their number; a "&" of the path is shown as written.
-    ++number;
-    const QString prefix = number <= 9 ? QString("&%1 ").arg(number) : QString();
-    QAction* item = m_lastProjects->addAction(prefix + Local(path).replace(u'&', QStringLiteral("&&")));
-    connect(item, &QAction::triggered, this, [this, path] { RunCommand([this, path] { OpenRecentProject(path); }); });
-  }
-}
+void MainForm::Files1Click() { m_filesMenu->Update(); }
 
 void MainForm::SettingsItemClick() {
   m_settingsDialog->Load(m_ws);
@@ -718,15 +613,7 @@ void MainForm::ScanConfigurations() {
 }
 
 void MainForm::ProjectItemClick() {
-  const TreeNode* node = m_ws.Tree().Selected();
-  const auto applies = [this, node](NodeCommand command) { return CommandApplies(command, m_ws, node); };
-  m_createProcFile->setEnabled(applies(NodeCommand::CreateProcessFile));
-  m_addBinary->setEnabled(applies(NodeCommand::AddBinary));
-  m_buildOptions->setEnabled(applies(NodeCommand::BuildOptions));
-  m_makeRelative->setEnabled(applies(NodeCommand::MakePathsRelative));
-  const NodeCommand adds[] = {NodeCommand::AddCSource, NodeCommand::AddAssmSource, NodeCommand::AddExport,
-                              NodeCommand::AddImport};
-  for (std::size_t i = 0; i < m_addActions.size(); ++i) m_addActions[i]->setEnabled(applies(adds[i]));
+  if (m_projectMenu) m_projectMenu->UpdateEnabled();
   UpdateNodeActions();
 }
 

@@ -43,6 +43,10 @@ class SettingsDialog;
 class ProjectTreeModel;
 class SettingsPanel;
 class SourcePanel;
+class FilesMenu;
+class ProjectMenu;
+class RunMenu;
+class TreeContextMenu;
 struct ProjectState;
 
 // The main window: the project tree, a splitter and the detail panel of the
@@ -124,6 +128,17 @@ class MainForm : public QMainWindow {
   // The context menu of a node: the commands that act on it.
   QMenu* NodeMenu(const TreeNode* node);
 
+  // Shift+F10 and the menu key: the context menu of the current node.
+  void ShowCurrentNodeMenu();
+  void CopyPathClick();
+  void OpenFolderClick();
+  // "Open in editor": a source or LLVM file, with the editor command or the desktop's opener.
+  void OpenInEditorClick();
+  // Runs a command of a menu as one step of the history named name (empty:
+  // a change that names itself); an error it raises is shown in the standard
+  // error box.
+  void RunNamedCommand(const QString& name, const std::function<void()>& command);
+
   // Undo and redo of the project's changes.
   QUndoStack* History() const { return m_history; }
   // Puts the project back to a state of the history and shows it.
@@ -144,8 +159,6 @@ class MainForm : public QMainWindow {
   void BuildMenus();
   QAction* AddCommand(QMenu* menu, const char* name, const char* caption, void (MainForm::*handler)(),
                      const QKeySequence& shortcut = {});
-  QAction* AddRunCommand(QMenu* menu, const char* name, const char* caption, void (RunCommands::*handler)(),
-                         const QKeySequence& shortcut = {});
   void BuildOutputDock();
   // Puts the image view into the dock's tabs; returns the dock's widget.
   QWidget* BuildOutputTabs();
@@ -180,18 +193,11 @@ class MainForm : public QMainWindow {
   // The enabled state of the commands on the selected node.
   void UpdateNodeActions();
   void ShowTreeMenu(const QPoint& position);
-  // Shift+F10 and the menu key: the context menu of the current node.
-  void ShowCurrentNodeMenu();
-  void CopyPathClick();
-  void OpenFolderClick();
-  // "Open in editor": a source or LLVM file, with the editor command or the desktop's opener.
-  void OpenInEditorClick();
   bool IsEditable(const TreeNode* node) const;
   void ExpandProject();
   // Selects and shows the newest item of a category that had `before` items.
   void SelectAdded(NodeKind categoryKind, int before);
   int ItemCount(NodeKind categoryKind) const;
-  void BuildHelpMenu();
   // The tree follows the disk: the watched paths follow the tree, and a
   // change reported on them marks the nodes again (after a short calm, so a
   // build's burst of changes is read once).
@@ -230,18 +236,6 @@ class MainForm : public QMainWindow {
   ISetDialog* m_isetDialog = nullptr;
   SettingsDialog* m_settingsDialog = nullptr;
   BuildOptionsDialog* m_buildOptionsDialog = nullptr;
-  QAction* m_buildOptions = nullptr;
-  QAction* m_makeRelative = nullptr;
-  QAction* m_saveProject = nullptr;
-  QMenu* m_lastProjects = nullptr;
-  QAction* m_clangSelected = nullptr;
-  QAction* m_clangAll = nullptr;
-  QAction* m_assemblerSelected = nullptr;
-  QAction* m_assemblerAll = nullptr;
-  QAction* m_compileCurrent = nullptr;
-  QAction* m_buildAll = nullptr;
-  QAction* m_rebuildAll = nullptr;
-  QAction* m_stopBuild = nullptr;
   QProgressBar* m_buildProgress = nullptr;
   QToolButton* m_stopBuildButton = nullptr;
   QDockWidget* m_outputDock = nullptr;
@@ -254,14 +248,11 @@ class MainForm : public QMainWindow {
   QTimer* m_timer = nullptr;
   bool m_inTick = false;
   std::vector<QWidget*> m_panels;
-  std::vector<QAction*> m_addActions;
-  QAction* m_addBinary = nullptr;
-  QAction* m_createProcFile = nullptr;
-  QAction* m_removeItem = nullptr;
-  QAction* m_renameItem = nullptr;
-  QAction* m_copyPath = nullptr;
-  QAction* m_openFolder = nullptr;
-  QAction* m_openInEditor = nullptr;
+  // The menus; each asks the rules table which of its commands apply.
+  FilesMenu* m_filesMenu = nullptr;
+  ProjectMenu* m_projectMenu = nullptr;
+  RunMenu* m_runMenu = nullptr;
+  TreeContextMenu* m_treeMenu = nullptr;
   bool m_syncingSelection = false;
   bool m_clampedShown = false;
   QFileSystemWatcher* m_watcher = nullptr;

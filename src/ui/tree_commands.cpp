@@ -26,6 +26,8 @@
 #include "ui/main_form.h"
 #include "ui/project_tree_model.h"
 #include "ui/run_commands.h"
+#include "ui/project_menu.h"
+#include "ui/tree_context_menu.h"
 #include "ui/widget_text.h"
 
 namespace vornel {
@@ -37,12 +39,9 @@ bool IsFileNode(const TreeNode* node) { return node && IsFileKind(node->Kind());
 }  // namespace
 
 void MainForm::UpdateNodeActions() {
-  const TreeNode* node = m_ws.Tree().Selected();
-  m_removeItem->setEnabled(CommandApplies(NodeCommand::Remove, m_ws, node));
-  m_renameItem->setEnabled(CommandApplies(NodeCommand::Rename, m_ws, node));
-  m_copyPath->setEnabled(CommandApplies(NodeCommand::CopyPath, m_ws, node));
-  m_openFolder->setEnabled(CommandApplies(NodeCommand::OpenFolder, m_ws, node));
-  m_openInEditor->setEnabled(CommandApplies(NodeCommand::OpenInEditor, m_ws, node));
+  if (!m_treeMenu) return;  // the menus are not built yet
+  m_projectMenu->UpdateEnabled();
+  m_treeMenu->UpdateEnabled();
 }
 
 bool MainForm::IsEditable(const TreeNode* node) const { return CommandApplies(NodeCommand::OpenInEditor, m_ws, node); }
@@ -86,36 +85,7 @@ void MainForm::OpenFolderClick() {
   }
 }
 
-QMenu* MainForm::NodeMenu(const TreeNode* node) {
-  auto* menu = new QMenu(this);
-  menu->setObjectName("NodeMenu");
-  menu->setAttribute(Qt::WA_DeleteOnClose);
-  if (!node) return menu;
-  ProjectItemClick();
-  RunItemClick();
-  const NodeKind kind = node->Kind();
-  if (kind == nkCSource) menu->addAction(m_clangSelected);
-  if (kind == nkAssmSource) menu->addAction(m_assemblerSelected);
-  // A category offers its own Add command, the root Save.
-  const std::pair<NodeCommand, QAction*> offered[] = {
-      {NodeCommand::AddCSource, m_addActions[0]}, {NodeCommand::AddAssmSource, m_addActions[1]},
-      {NodeCommand::AddExport, m_addActions[2]},  {NodeCommand::AddImport, m_addActions[3]},
-      {NodeCommand::AddBinary, m_addBinary},      {NodeCommand::SaveProject, m_saveProject}};
-  for (const auto& [command, action] : offered) {
-    if (NodeMenuOffers(command, node)) menu->addAction(action);
-  }
-  if (!menu->isEmpty()) menu->addSeparator();
-  const auto applies = [this, node](NodeCommand command) { return CommandApplies(command, m_ws, node); };
-  if (applies(NodeCommand::Remove)) menu->addAction(m_removeItem);
-  if (applies(NodeCommand::Rename)) menu->addAction(m_renameItem);
-  if (applies(NodeCommand::CopyPath)) {
-    menu->addSeparator();
-    if (applies(NodeCommand::OpenInEditor)) menu->addAction(m_openInEditor);
-    menu->addAction(m_copyPath);
-    menu->addAction(m_openFolder);
-  }
-  return menu;
-}
+QMenu* MainForm::NodeMenu(const TreeNode* node) { return m_treeMenu->NodeMenu(node); }
 
 void MainForm::ShowCurrentNodeMenu() {
   const QModelIndex current = m_tree->currentIndex();

@@ -72,13 +72,6 @@ void MainForm::RestoreLayout() {
   m_outputPane->SetCurrentTab(tab);
 }
 
-void MainForm::BuildHelpMenu() {
-  QMenu* help = menuBar()->addMenu(tr("&Help"));
-  help->setObjectName("HelpItem");
-  AddCommand(help, "GettingStarted", "&Getting started", &MainForm::GettingStartedClick, QKeySequence::HelpContents);
-  AddCommand(help, "About", "&About Vornel Manager", &MainForm::AboutClick);
-}
-
 void MainForm::GettingStartedClick() {
   std::unique_ptr<QDialog> dialog(NewGettingStartedDialog(this));
   m_dialogs.RunModal(*dialog);

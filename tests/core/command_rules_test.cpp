@@ -72,5 +72,70 @@ TEST(CommandRules, EveryNodeKindAndCommand) {
   EXPECT_FALSE(NodeMenuOffers(Remove, nullptr));
 }
 
+// The "Run" menu: what each command needs of the selection, the compiler and a running build.
+TEST(CommandRules, RunCommandsFollowTheSelectionTheCompilerAndTheBuild) {
+  TempDir dir;
+  Workspace ws;
+  ws.CreateProject(dir.Path("demo"), true);
+  (void)ws.AddSources(nkCSources, {"/s/a.c"});
+  (void)ws.AddSources(nkAssmSources, {"/s/b.assm"});
+  ProjectTree& tree = ws.Tree();
+  TreeNode* cCategory = tree.NodeAt(tree.FindCategory(nkCSources));
+  TreeNode* assmCategory = tree.NodeAt(tree.FindCategory(nkAssmSources));
+  TreeNode* cSource = cCategory->Child(0);
+  TreeNode* assm = assmCategory->Child(0);
+  struct Case {
+    const char* what;
+    const TreeNode* selected;
+    std::string clangPath;
+    std::string clangParams;
+    // selected, all, assembler selected, assembler all, F7, build all
+    bool clangSelected, clangAll, assmSelected, assmAll, current, buildAll;
+  };
+  const Case cases[] = {
+      {"C source selected", cSource, "/usr/bin/clang", "-o", true, true, false, true, true, true},
+      {"nothing selected", nullptr, "/usr/bin/clang", "-o", false, true, false, true, false, true},
+      {"no compiler path", cSource, "", "-o", false, false, false, true, false, true},
+      {"no compiler options", cSource, "/usr/bin/clang", "", false, false, false, true, false, true},
+      {"C category selected", cCategory, "/usr/bin/clang", "-o", false, true, false, true, true, true},
+      {"ASSM source selected", assm, "", "", false, false, true, true, true, true},
+      {"ASSM category selected", assmCategory, "/usr/bin/clang", "-o", false, true, false, true, true, true},
+      {"root selected", tree.Root(), "/usr/bin/clang", "-o", false, true, false, true, false, true},
+  };
+  ws.AssmPath.clear();  // never looked at
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ws.CLangPath = c.clangPath;
+    ws.CLangParams = c.clangParams;
+    EXPECT_EQ(CommandApplies(ClangCompileSelected, ws, c.selected), c.clangSelected);
+    EXPECT_EQ(CommandApplies(ClangCompileAll, ws, c.selected), c.clangAll);
+    EXPECT_EQ(CommandApplies(AssemblerCompileSelected, ws, c.selected), c.assmSelected);
+    EXPECT_EQ(CommandApplies(AssemblerCompileAll, ws, c.selected), c.assmAll);
+    EXPECT_EQ(CommandApplies(CompileCurrent, ws, c.selected), c.current);
+    EXPECT_EQ(CommandApplies(BuildAll, ws, c.selected), c.buildAll);
+    EXPECT_EQ(CommandApplies(RebuildAll, ws, c.selected), c.buildAll);
+    EXPECT_FALSE(CommandApplies(StopBuild, ws, c.selected));
+  }
+  // While a build runs it can be stopped, and no other starts.
+  EXPECT_FALSE(CommandApplies(BuildAll, ws, cSource, {.building = true}));
+  EXPECT_FALSE(CommandApplies(RebuildAll, ws, cSource, {.building = true}));
+  EXPECT_TRUE(CommandApplies(StopBuild, ws, cSource, {.building = true}));
+  // A source's context menu offers its own compile command.
+  EXPECT_TRUE(NodeMenuOffers(ClangCompileSelected, cSource));
+  EXPECT_FALSE(NodeMenuOffers(ClangCompileSelected, assm));
+  EXPECT_TRUE(NodeMenuOffers(AssemblerCompileSelected, assm));
+  EXPECT_FALSE(NodeMenuOffers(BuildAll, tree.Root()));
+
+  Workspace empty;
+  empty.CLangPath = "/usr/bin/clang";
+  for (NodeCommand c : {ClangCompileSelected, ClangCompileAll, AssemblerCompileSelected, AssemblerCompileAll,
+                        CompileCurrent, BuildAll, RebuildAll, OpenRecentProject}) {
+    EXPECT_FALSE(CommandApplies(c, empty, nullptr)) << static_cast<int>(c);
+  }
+  // "Last projects" opens once there is one to offer, with or without a project.
+  empty.RecentList() = {"/p/demo.project"};
+  EXPECT_TRUE(CommandApplies(OpenRecentProject, empty, nullptr));
+}
+
 }  // namespace
 }  // namespace vornel

@@ -32,50 +32,6 @@ class ToolCommands : public ::testing::Test {
   ToolRuns m_runs{m_ws, m_launcher};
 };
 
-TEST_F(ToolCommands, RunMenuState) {
-  TreeNode* cSource = AddSource(nkCSources, "/s/a.c");
-  TreeNode* assm = AddSource(nkAssmSources, "/s/b.assm");
-  TreeNode* assmCategory = assm->Parent();
-  TreeNode* cCategory = cSource->Parent();
-  struct Case {
-    const char* what;
-    TreeNode* selected;
-    std::string clangPath;
-    std::string clangParams;
-    // selected, all, assembler selected, assembler all, F7, build all
-    RunMenuState state;
-  };
-  const Case cases[] = {
-      {"C source selected", cSource, "/usr/bin/clang", "-o", {true, true, false, true, true, true}},
-      {"nothing selected", nullptr, "/usr/bin/clang", "-o", {false, true, false, true, false, true}},
-      {"no compiler path", cSource, "", "-o", {false, false, false, true, false, true}},
-      {"no compiler options", cSource, "/usr/bin/clang", "", {false, false, false, true, false, true}},
-      {"C category selected", cCategory, "/usr/bin/clang", "-o", {false, true, false, true, true, true}},
-      {"ASSM source selected", assm, "", "", {false, false, true, true, true, true}},
-      {"ASSM category selected", assmCategory, "/usr/bin/clang", "-o", {false, true, false, true, true, true}},
-      {"root selected", m_ws.Tree().Root(), "/usr/bin/clang", "-o", {false, true, false, true, false, true}},
-  };
-  m_ws.AssmPath.clear();  // never looked at
-  for (const Case& c : cases) {
-    m_ws.Tree().Select(c.selected);
-    m_ws.CLangPath = c.clangPath;
-    m_ws.CLangParams = c.clangParams;
-    const RunMenuState s = RunItemClick(m_ws);
-    EXPECT_EQ(s.clangCompileSelected, c.state.clangCompileSelected) << c.what;
-    EXPECT_EQ(s.clangCompileAll, c.state.clangCompileAll) << c.what;
-    EXPECT_EQ(s.assemblerCompileSelected, c.state.assemblerCompileSelected) << c.what;
-    EXPECT_EQ(s.assemblerCompileAll, c.state.assemblerCompileAll) << c.what;
-    EXPECT_EQ(s.compileCurrent, c.state.compileCurrent) << c.what;
-    EXPECT_EQ(s.buildAll, c.state.buildAll) << c.what;
-  }
-
-  Workspace empty;
-  empty.CLangPath = "/usr/bin/clang";
-  const RunMenuState none = RunItemClick(empty);
-  EXPECT_FALSE(none.clangCompileSelected || none.clangCompileAll || none.assemblerCompileSelected ||
-               none.assemblerCompileAll || none.compileCurrent || none.buildAll);
-}
-
 TEST_F(ToolCommands, CompileSelectedKeepsEveryPathOneArgument) {
   TreeNode* source = AddSource(nkCSources, "/s d/x; rm -rf $HOME 'q'.c");
   source->SetTag(2);

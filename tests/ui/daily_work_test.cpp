@@ -274,6 +274,27 @@ class DailyWorkTest : public WindowTest {
     QCOMPARE(QApplication::focusWidget(), tree);
   }
 
+  void typingANameFindsTheNodeByItsFileName() {
+    CreateProject("demo", true);
+    const QString util = Write("demo/src/util.c", "");
+    const QString main = Write("demo/src/main.c", "");
+    m_form->AddDroppedFiles({main.toStdString(), util.toStdString()});
+    const TreeNode* utilNode = Category(nkCSources)->Child(1);
+    QCOMPARE(Model()->IndexOf(utilNode).data().toString(), QString("src/util.c"));
+    ShowActive(m_form.get());
+    Click(Ws().Tree().Root());
+    QTreeView* tree = m_form->Tree();
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_U);
+    QCOMPARE(ProjectTreeModel::NodeOf(tree->currentIndex()), utilNode);
+    QCOMPARE(Ws().Tree().Selected(), utilNode);
+    // The shown text still counts: "s" finds the first "src/..." node after the current one.
+    tree->keyboardSearch(QString());
+    QTest::qWait(QApplication::keyboardInputInterval() + 50);
+    QTest::keyClick(tree, Qt::Key_S);
+    QCOMPARE(ProjectTreeModel::NodeOf(tree->currentIndex()), Category(nkCSources)->Child(0));
+  }
+
   void aSourceOpensInTheEditor() {
     CreateProject("demo", true);
     const QString source = Write("demo/util.c", "");

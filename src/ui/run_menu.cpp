@@ -1,0 +1,41 @@
+#include "ui/run_menu.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "ui/main_form.h"
+#include "ui/run_commands.h"
+
+namespace vornel {
+
+RunMenu::RunMenu(MainForm& form, QMenuBar* bar, QDockWidget* outputDock)
+    : CommandMenu(form, bar->addMenu(MainForm::tr("&Run"))) {
+  m_menu->setObjectName("RunItem");
+  AddRun(NodeCommand::ClangCompileSelected, "CLangcompileselected", "CLang compile &selected",
+         &RunCommands::CLangcompileselectedClick);
+  AddRun(NodeCommand::ClangCompileAll, "CLangcompileall", "CLang compile &all", &RunCommands::CLangcompileallClick);
+  AddRun(NodeCommand::AssemblerCompileSelected, "Assemblercompileselected", "Assem&bler compile selected",
+         &RunCommands::AssemblercompileselectedClick);
+  AddRun(NodeCommand::AssemblerCompileAll, "Assemblercompileall", "Assembler compile a&ll",
+         &RunCommands::AssemblercompileallClick);
+  m_menu->addSeparator()->setObjectName("N3");
+  AddRun(NodeCommand::CompileCurrent, "CompileCurrent", "&Compile", &RunCommands::CompileCurrentClick,
+         QKeySequence(Qt::Key_F7));
+  AddRun(NodeCommand::BuildAll, "Buildall", "B&uild all", &RunCommands::BuildallClick,
+         QKeySequence(Qt::CTRL | Qt::Key_B));
+  AddRun(NodeCommand::RebuildAll, "Rebuildall", "&Rebuild all", &RunCommands::RebuildallClick);
+  AddRun(NodeCommand::StopBuild, "Stopbuild", "S&top build", &RunCommands::StopbuildClick);
+  Action(NodeCommand::StopBuild)->setEnabled(false);
+  m_menu->addSeparator()->setObjectName("N4");
+  QAction* showOutput = outputDock->toggleViewAction();
+  showOutput->setObjectName("BuildOutputToggle");
+  showOutput->setText(MainForm::tr("Build &output"));
+  showOutput->setShortcut(QKeySequence(Qt::ALT | Qt::Key_0));
+  m_menu->addAction(showOutput);
+  Add("ProcessImage", "Process &image", &MainForm::ProcessImageClick);
+  connect(m_menu, &QMenu::aboutToShow, &form, &MainForm::RunItemClick);
+}
+
+}  // namespace vornel
