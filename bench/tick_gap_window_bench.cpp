@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMenu>
+#include <QStatusBar>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -81,7 +82,7 @@ int main(int argc, char** argv) {
   vornel::Workspace& ws = form.GetWorkspace();
   ws.CreateProject(root + "bench", false);
   ws.CLangPath = compiler;
-  ws.AddSources(vornel::nkCSource, sources);
+  if (!ws.AddSources(vornel::nkCSources, sources).empty()) bench::Die("tick_gap_window_bench", "sources were refused");
   QApplication::processEvents();
 
   QElapsedTimer sinceTick;
@@ -105,8 +106,9 @@ int main(int argc, char** argv) {
   ticker.stop();
 
   const int built = ws.Tree().CountKind(vornel::nkLlvmFile);
-  if (built != count) bench::Die("tick_gap_window_bench", "the build took in " + std::to_string(built) + " of " +
-                                                              std::to_string(count) + " results");
+  if (built != count)
+    bench::Die("tick_gap_window_bench", "the build took in " + std::to_string(built) + " of " + std::to_string(count) +
+                                            " results: " + form.statusBar()->currentMessage().toStdString());
   std::printf("%6d sources: Build all %.2f s, %d ticks, longest gap between 10 ms ticks %.1f ms (goal < 100 ms)\n",
               count, seconds, ticks, longest);
   std::filesystem::remove_all(root);
