@@ -50,13 +50,17 @@ median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int(
 
 for n in "${SIZES[@]}"; do
   dir="$work/p$n"
-  mkdir -p "$dir/src" "$dir/demo" "$dir/ninja"
+  mkdir -p "$dir/src" "$dir/demo" "$dir/ninja" "$dir/bin"
+  # One binary object, so there is a process file to make and a no-op build
+  # can find it up to date.
+  head -c 64 /dev/zero > "$dir/bin/stub.BIN"
   {
     printf '[Global Settings]\nName=demo\n[C-sources]\n'
     for i in $(seq 0 $((n - 1))); do
       printf 'int f%d;\n' "$i" > "$dir/src/u$i.c"
       printf 'File%d=%s|\n' "$i" "$dir/src/u$i.c"
     done
+    printf '[Binary]\nObject0=%s|stub|\n' "$dir/bin/stub.BIN"
   } > "$dir/demo/demo.project"
   printf '[Pathes]\nCLang=%s\n' "$work/standin" > "$dir/vornel.ini"
   vmake() { "$VORNEL" make "$dir/demo/demo.project" --settings "$dir/vornel.ini" -j "$JOBS" -q "$@" > "$dir/out.txt" 2>&1 \

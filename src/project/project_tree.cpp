@@ -56,6 +56,7 @@ TreeNode* ProjectTree::AddChild(TreeNode* parent, std::string text) {
     added = parent->m_children.back().get();
   }
   m_orderValid = false;
+  ++m_revision;
   if (m_observer) m_observer->EndInsert();
   return added;
 }
@@ -79,6 +80,7 @@ void ProjectTree::Delete(TreeNode* node) {
   if (m_observer) m_observer->BeginRemove(parent, row);
   parent->m_children.erase(parent->m_children.begin() + row);
   m_orderValid = false;
+  ++m_revision;
   if (m_observer) m_observer->EndRemove();
 }
 
@@ -87,11 +89,13 @@ void ProjectTree::Clear() {
   if (m_observer) m_observer->BeginReset();
   m_root.reset();
   m_orderValid = false;
+  ++m_revision;
   if (m_observer) m_observer->EndReset();
 }
 
 void ProjectTree::SetText(TreeNode* node, std::string text) {
   node->m_text = std::move(text);
+  ++m_revision;
   if (m_observer) m_observer->TextChanged(node);
 }
 

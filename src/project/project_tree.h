@@ -126,6 +126,10 @@ class ProjectTree {
 
   // The first node in tree order of the given kind, or -1.
   int FindCategory(NodeKind kind) const;
+
+  // Changes whenever a node is added, deleted or renamed, so a lookup built
+  // from the tree knows when it went stale.
+  std::uint64_t Revision() const { return m_revision; }
   // Deletes every placeholder whose parent has the given kind.
   void RemoveEmptyEntry(NodeKind categoryKind);
   // Number of nodes of the given kind in the whole tree.
@@ -143,6 +147,7 @@ class ProjectTree {
   // Pre-order walk, rebuilt lazily after a change.
   mutable std::vector<TreeNode*> m_order;
   mutable bool m_orderValid = true;
+  std::uint64_t m_revision = 0;
 };
 
 }  // namespace vornel

@@ -320,7 +320,8 @@ void RunBuildToEnd(BuildAll& build, Workspace& workspace, ToolRuns& runs, Pendin
   build.Step();
   while (!build.Done()) {
     if (stopRequested && stopRequested()) build.Stop();
-    runs.Wait(200);
+    // With nothing running there is nothing to wait for: joins are ready now.
+    if (runs.ActiveCount() > 0) runs.Wait(200);
     runs.Poll();
     for (;;) {
       try {

@@ -13,15 +13,6 @@ namespace vornel {
 
 namespace {
 
-// The node of the LLVM file at path, however its path is stored.
-TreeNode* LlvmNode(const Workspace& workspace, const TreeNode& category, const std::string& path) {
-  for (int i = 0; i < category.ChildCount(); ++i) {
-    TreeNode* child = category.Child(i);
-    if (child->Kind() == nkLlvmFile && workspace.ResolvedPath(child->Text()) == path) return child;
-  }
-  return nullptr;
-}
-
 // A category node, looked up among the root's children first: the tree order
 // that FindCategory reads is rebuilt after every added node.
 TreeNode* CategoryNode(const ProjectTree& tree, NodeKind kind) {
@@ -54,6 +45,35 @@ std::string PendingPoll::JoinFailure(const std::string& entry) const {
 const JoinOutcome* PendingPoll::Joined(const std::string& entry) const {
   const auto it = m_joined.find(entry);
   return it == m_joined.end() ? nullptr : &it->second;
+}
+
+TreeNode* PendingPoll::LlvmNode(const Workspace& workspace, const TreeNode& category, const std::string& path) {
+  const ProjectTree& tree = workspace.Tree();
+  // A project saved elsewhere resolves its stored paths differently.
+  const std::string folder = workspace.ResolvedPath(".");
+  if (m_llvmTree != &tree || m_llvmCategory != &category || m_llvmRevision != tree.Revision() ||
+      m_llvmFolder != folder) {
+    m_llvmNodes.clear();
+    for (int i = 0; i < category.ChildCount(); ++i) {
+      TreeNode* child = category.Child(i);
+      // The first node of a path wins, as a scan from the top would find it.
+      if (child->Kind() == nkLlvmFile) m_llvmNodes.emplace(workspace.ResolvedPath(child->Text()), child);
+    }
+    m_llvmTree = &tree;
+    m_llvmCategory = &category;
+    m_llvmRevision = tree.Revision();
+    m_llvmFolder = folder;
+  }
+  const auto it = m_llvmNodes.find(path);
+  return it == m_llvmNodes.end() ? nullptr : it->second;
+}
+
+void PendingPoll::NoteLlvmNode(const Workspace& workspace, const TreeNode& category, TreeNode* node) {
+  const ProjectTree& tree = workspace.Tree();
+  // Only an index that was current before this node was added stays current with it.
+  if (m_llvmTree != &tree || m_llvmCategory != &category || m_llvmRevision + 1 != tree.Revision()) return;
+  m_llvmNodes.emplace(workspace.ResolvedPath(node->Text()), node);
+  m_llvmRevision = tree.Revision();
 }
 
 int PendingCount(const Workspace& workspace) { return static_cast<int>(workspace.PendingList().size()); }
@@ -97,6 +117,7 @@ PollResult PendingPoll::Handle(Workspace& workspace, std::size_t index) {
         TreeNode* node = tree.AddChild(parent, workspace.StoredPath(entry.path));
         node->SetKind(nkLlvmFile);
         node->SetTag(entry.tag);
+        NoteLlvmNode(workspace, *parent, node);
         if (MayHoldPlaceholder(*parent)) tree.RemoveEmptyEntry(nkLlvmFiles);
         workspace.MarkModified();
       }

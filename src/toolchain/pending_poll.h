@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "project/project_tree.h"
@@ -59,12 +61,23 @@ class PendingPoll {
 
  private:
   PollResult Handle(Workspace& workspace, std::size_t index);
+  // The LLVM node of the file at path (resolved), or null; found through an
+  // index of the category that is rebuilt only when the tree changed.
+  TreeNode* LlvmNode(const Workspace& workspace, const TreeNode& category, const std::string& path);
+  // Records a node this poll added, keeping the index current.
+  void NoteLlvmNode(const Workspace& workspace, const TreeNode& category, TreeNode* node);
 
   // Entry text to the message raised for it.
   std::map<std::string, std::string> m_failed;
   // Entry text to its last join, for a build to read once the entry is gone.
   std::map<std::string, JoinOutcome> m_joined;
   const ToolRuns* m_runs = nullptr;
+  // Resolved path to LLVM node, valid for m_llvmCategory at m_llvmRevision.
+  std::unordered_map<std::string, TreeNode*> m_llvmNodes;
+  const TreeNode* m_llvmCategory = nullptr;
+  const ProjectTree* m_llvmTree = nullptr;
+  std::uint64_t m_llvmRevision = 0;
+  std::string m_llvmFolder;
 };
 
 // The number of tool runs still waiting for their output.

@@ -1,0 +1,116 @@
+// How long the window's GUI thread is held during "Build all": a 10 ms timer
+// runs while the real window (offscreen) builds N C sources (default 1,000)
+// through the real process launcher with a stand-in compiler that only writes
+// its output and dependency file; the longest gap between two of its ticks is
+// printed, with the build's time. Goal: the longest gap under 100 ms.
+//
+//   tick_gap_window_bench [SOURCES] [folder]
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench_util.h"
+#include "platform/process_launcher.h"
+#include "project/workspace.h"
+#include "ui/dialogs.h"
+#include "ui/main_form.h"
+#include "ui/run_commands.h"
+
+namespace {
+
+const char* const kStandIn = R"(#!/bin/sh
+out=; dep=; src=
+while [ $# -gt 0 ]; do
+  case "$1" in
+    -o) out=$2; shift;;
+    -MF) dep=$2; shift;;
+    -c) src=$2; shift;;
+  esac
+  shift
+done
+printf '; stand-in for %s\n' "$src" > "$out"
+[ -n "$dep" ] && printf '%s: %s\n' "$out" "$src" > "$dep"
+exit 0
+)";
+
+// Triggers a window action as its menu would, after the menu's refresh.
+bool Trigger(QWidget& window, const char* name) {
+  auto* action = window.findChild<QAction*>(name);
+  if (!action) return false;
+  for (QObject* owner : action->associatedObjects()) {
+    if (auto* menu = qobject_cast<QMenu*>(owner)) emit menu->aboutToShow();
+  }
+  if (!action->isEnabled()) return false;
+  action->trigger();
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const int count = argc > 1 ? std::atoi(argv[1]) : 1000;
+  const char* tmp = std::getenv("TMPDIR");
+  const std::string root = std::string(argc > 2 ? argv[2] : (tmp ? tmp : "/tmp")) + "/vornel-tick-gap-bench/";
+  std::filesystem::remove_all(root);
+  std::filesystem::create_directories(root + "src");
+  const std::string compiler = root + "cc";
+  std::ofstream(compiler) << kStandIn;
+  std::filesystem::permissions(compiler, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
+  std::vector<std::string> sources;
+  for (int i = 0; i < count; ++i) {
+    sources.push_back(root + "src/u" + std::to_string(i) + ".c");
+    std::ofstream(sources.back()) << "int f" << i << ";\n";
+  }
+
+  vornel::QtDialogs dialogs;
+  vornel::ProcessLauncher launcher;
+  vornel::MainForm form(dialogs);
+  form.SetLauncher(launcher);
+  form.show();
+  vornel::Workspace& ws = form.GetWorkspace();
+  ws.CreateProject(root + "bench", false);
+  ws.CLangPath = compiler;
+  if (!ws.AddSources(vornel::nkCSources, sources).empty()) bench::Die("tick_gap_window_bench", "sources were refused");
+  QApplication::processEvents();
+
+  QElapsedTimer sinceTick;
+  double longest = 0;
+  int ticks = 0;
+  QTimer ticker;
+  ticker.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&ticker, &QTimer::timeout, [&] {
+    ++ticks;
+    longest = std::max(longest, static_cast<double>(sinceTick.nsecsElapsed()) / 1e6);
+    sinceTick.restart();
+  });
+
+  QElapsedTimer build;
+  build.start();
+  ticker.start(10);
+  sinceTick.start();  // the trigger's own time counts as a gap too
+  if (!Trigger(form, "Buildall")) bench::Die("tick_gap_window_bench", "\"Build all\" cannot be triggered");
+  while (form.Runs().Building()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  const double seconds = static_cast<double>(build.nsecsElapsed()) / 1e9;
+  ticker.stop();
+
+  const int built = ws.Tree().CountKind(vornel::nkLlvmFile);
+  if (built != count)
+    bench::Die("tick_gap_window_bench", "the build took in " + std::to_string(built) + " of " + std::to_string(count) +
+                                            " results: " + form.statusBar()->currentMessage().toStdString());
+  std::printf("%6d sources: Build all %.2f s, %d ticks, longest gap between 10 ms ticks %.1f ms (goal < 100 ms)\n",
+              count, seconds, ticks, longest);
+  std::filesystem::remove_all(root);
+  return 0;
+}
