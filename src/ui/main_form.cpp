@@ -239,7 +239,11 @@ void MainForm::closeEvent(QCloseEvent* event) {
   }
 }
 
-MainForm::~MainForm() = default;
+MainForm::~MainForm() {
+  // The undo stack is a child: it clears itself, and signals so, only after
+  // this window's members are gone.
+  if (m_history) m_history->disconnect(this);
+}
 
 void MainForm::BuildPanels(QWidget* area) {
   auto* layout = new QVBoxLayout(area);
