@@ -35,8 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int i = 0; i < tree.Count(); ++i) {
     const TreeNode* node = tree.NodeAt(i);
     if (node->Kind() != nkBinary) continue;
-    FUZZ_CHECK(paths.insert(node->Text()).second);
-    FUZZ_CHECK(FileExists(node->Text()));
+    // Stored relative to the project folder when inside it.
+    const std::string path = ws.ResolvedPath(node->Text());
+    FUZZ_CHECK(paths.insert(path).second);
+    FUZZ_CHECK(FileExists(path));
     FUZZ_CHECK(ws.Slots().At(node->Tag()) != nullptr);
   }
   FUZZ_CHECK(paths.size() == static_cast<std::size_t>(result.added));
