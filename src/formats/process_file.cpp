@@ -25,6 +25,8 @@ namespace vornel {
 
 namespace {
 
+namespace L = process_layout;
+
 // Records are zero-filled first, so these only ever write their own bytes.
 void PutU16(std::uint8_t* at, std::uint16_t value) {
   at[0] = static_cast<std::uint8_t>(value);
@@ -69,17 +71,16 @@ ProcessHeader ProcessHeaderOf(const ProcessSettings& settings, std::size_t expor
   header.name = settings.processName;
 
   std::uint32_t word = static_cast<std::uint16_t>(settings.TaskIdValue());
-  word |= static_cast<std::uint32_t>(SpinValueInRange(settings.cpl, kCplRange)) << 18;
-  // Flag item 0 ("Message processing") is the highest of the four bits.
+  word |= static_cast<std::uint32_t>(SpinValueInRange(settings.cpl, kCplRange)) << L::kPrivilegeLevelShift;
   for (std::size_t item = 0; item < kFlagCount; ++item) {
-    if (settings.flags[item]) word |= 1u << (23 - item);
+    if (settings.flags[item]) word |= L::ProcessFlagBit(item);
   }
   // No selection (-1) gives all ones.
-  word |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(settings.entrySelector)) << 24;
+  word |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(settings.entrySelector)) << L::kSelectorShift;
   header.processWord = word;
 
   header.entryOffset = static_cast<std::uint32_t>(settings.EntryOffsetValue());
-  header.maxMemoryUnits = static_cast<std::uint32_t>(settings.MaxMemoryOr()) >> 5;
+  header.maxMemoryUnits = static_cast<std::uint32_t>(settings.MaxMemoryOr()) >> L::kUnitShift;
   header.maxObjects = static_cast<std::uint32_t>(settings.MaxObjectsOr());
   header.systemStack = static_cast<std::uint32_t>(settings.SystemStackOr());
   // Microseconds in units of 0.2 us.
@@ -87,7 +88,7 @@ ProcessHeader ProcessHeaderOf(const ProcessSettings& settings, std::size_t expor
   header.systemQueue = Low16(SpinValueInRange(settings.systemQueue, kQueueRange));
   header.regularQueue = Low16(SpinValueInRange(settings.regularQueue, kQueueRange));
   for (std::size_t level = 0; level < 4; ++level) {
-    header.stackUnits[level] = Low16(SpinValueInRange(settings.stacks[level], kStackRange) >> 5);
+    header.stackUnits[level] = Low16(SpinValueInRange(settings.stacks[level], kStackRange) >> L::kUnitShift);
   }
   header.exportCount = Low16(static_cast<std::int64_t>(exportCount));
   header.importCount = Low16(static_cast<std::int64_t>(importCount));
@@ -97,19 +98,19 @@ ProcessHeader ProcessHeaderOf(const ProcessSettings& settings, std::size_t expor
 std::array<std::uint8_t, kProcessHeaderSize> EncodeProcessHeader(const ProcessHeader& header) {
   std::array<std::uint8_t, kProcessHeaderSize> bytes{};
   std::uint8_t* out = bytes.data();
-  PutText(out, 8, std::string_view("PROCESS\0", 8));
-  PutText(out + 8, 64, header.name);
-  PutU32(out + 76, header.processWord);
-  PutU32(out + 80, header.entryOffset);
-  PutU32(out + 84, header.maxMemoryUnits);
-  PutU32(out + 88, header.maxObjects);
-  PutU32(out + 92, header.systemStack);
-  PutU32(out + 96, header.timerTicks);
-  PutU16(out + 100, header.systemQueue);
-  PutU16(out + 102, header.regularQueue);
-  for (std::size_t level = 0; level < 4; ++level) PutU16(out + 104 + 2 * level, header.stackUnits[level]);
-  PutU16(out + 112, header.exportCount);
-  PutU16(out + 114, header.importCount);
+  std::memcpy(out + L::kMagicOffset, L::kMagic, L::kMagicSize);
+  PutText(out + L::kNameOffset, L::kNameSize, header.name);
+  PutU32(out + L::kProcessWordOffset, header.processWord);
+  PutU32(out + L::kEntryOffsetOffset, header.entryOffset);
+  PutU32(out + L::kMaxMemoryOffset, header.maxMemoryUnits);
+  PutU32(out + L::kMaxObjectsOffset, header.maxObjects);
+  PutU32(out + L::kSystemStackOffset, header.systemStack);
+  PutU32(out + L::kTimerOffset, header.timerTicks);
+  PutU16(out + L::kSystemQueueOffset, header.systemQueue);
+  PutU16(out + L::kRegularQueueOffset, header.regularQueue);
+  for (std::size_t level = 0; level < 4; ++level) PutU16(out + L::kStacksOffset + 2 * level, header.stackUnits[level]);
+  PutU16(out + L::kExportCountOffset, header.exportCount);
+  PutU16(out + L::kImportCountOffset, header.importCount);
   return bytes;
 }
 
@@ -133,16 +134,16 @@ std::optional<ExportRecord> ExportRecordOf(std::string_view entry) {
 }
 
 void EncodeExportRecord(const ExportRecord& record, std::uint8_t* out) {
-  PutText(out, 58, record.name);
-  out[58] = record.objectIndex;
-  out[59] = record.flags;
-  PutU32(out + 60, record.offset);
+  PutText(out, L::kExportNameSize, record.name);
+  out[L::kExportObjectOffset] = record.objectIndex;
+  out[L::kExportFlagsOffset] = record.flags;
+  PutU32(out + L::kExportEntryOffset, record.offset);
 }
 
 void EncodeImportRecord(std::string_view entry, std::uint8_t* out) {
   const ImportEntryFields fields = SplitImportEntry(entry);
-  PutText(out, 64, fields.processName);
-  PutText(out + 64, 64, fields.entryName);
+  PutText(out, L::kImportNameSize, fields.processName);
+  PutText(out + L::kImportEntryNameOffset, L::kImportNameSize, fields.entryName);
 }
 
 std::vector<std::uint8_t> ExportTable(const std::vector<std::string>& entries) {
@@ -318,8 +319,8 @@ class ProcessWriter {
     const auto copied =
         size < kProcessKernelCopyMin ? ReadIntoBuffer(input.Fd(), size) : CopyInKernel(input.Fd(), size);
     if (!copied) return false;
-    const std::uint64_t padding = std::uint64_t{units} * 32 - ObjectDescriptor::kSize - size;
-    if (!m_out.Fill(0xFF, size - *copied + padding)) return WriteFailed();
+    const std::uint64_t padding = std::uint64_t{units} * L::kUnitSize - L::kDescriptorSize - size;
+    if (!m_out.Fill(L::kPadding, size - *copied + padding)) return WriteFailed();
     return true;
   }
 

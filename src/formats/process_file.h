@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/process_file_layout.h"
+
 namespace vornel {
 
 class AtomicFile;
@@ -13,9 +15,9 @@ class Workspace;
 struct ProcessFileInfo;
 
 // Sizes of the fixed parts of a process file.
-inline constexpr std::size_t kProcessHeaderSize = 128;
-inline constexpr std::size_t kExportRecordSize = 64;
-inline constexpr std::size_t kImportRecordSize = 128;
+inline constexpr std::size_t kProcessHeaderSize = process_layout::kHeaderSize;
+inline constexpr std::size_t kExportRecordSize = process_layout::kExportRecordSize;
+inline constexpr std::size_t kImportRecordSize = process_layout::kImportRecordSize;
 // The header, tables, descriptors and padding are gathered in a buffer of this
 // size; object contents are copied file to file and never held whole.
 inline constexpr std::size_t kProcessCopyBufferSize = std::size_t{1} << 20;

@@ -7,29 +7,26 @@
 #include <fstream>
 #include <system_error>
 
+#include "formats/process_file_layout.h"
 #include "platform/files.h"
+#include "project/entries.h"
 #include "text/error.h"
 
 namespace vornel {
 
 namespace {
 
-constexpr std::uint64_t kHeaderSize = 128;
-constexpr std::uint64_t kExportRecordSize = 64;
-constexpr std::uint64_t kImportRecordSize = 128;
-constexpr std::uint64_t kDescriptorSize = 72;
-constexpr std::uint64_t kUnitSize = 32;
+namespace L = process_layout;
+
+constexpr std::uint64_t kHeaderSize = L::kHeaderSize;
+constexpr std::uint64_t kExportRecordSize = L::kExportRecordSize;
+constexpr std::uint64_t kImportRecordSize = L::kImportRecordSize;
+constexpr std::uint64_t kDescriptorSize = L::kDescriptorSize;
 // The descriptor alone takes three units.
-constexpr std::uint32_t kMinObjectUnits = 3;
-constexpr std::size_t kProcessNameSize = 64;
-constexpr std::size_t kExportNameSize = 58;
-constexpr std::size_t kImportNameSize = 64;
-constexpr std::size_t kObjectNameSize = 64;
+constexpr std::uint32_t kMinObjectUnits = (kDescriptorSize + L::kUnitSize - 1) / L::kUnitSize;
 // Object contents are scanned in pieces of this size, so a large object costs
 // no more memory than a small one.
 constexpr std::size_t kScanPieceSize = 64 * 1024;
-constexpr unsigned char kMagic[8] = {'P', 'R', 'O', 'C', 'E', 'S', 'S', 0};
-constexpr unsigned char kPadding = 0xFF;
 
 using Bytes = std::vector<unsigned char>;
 
@@ -160,11 +157,11 @@ class ProcessFileDecoder {
 
   void ReadHeader() {
     const std::uint64_t size = m_file.Size();
-    if (size >= sizeof kMagic) {
-      unsigned char magic[sizeof kMagic];
-      m_file.Read(0, magic, sizeof magic);
-      if (std::memcmp(magic, kMagic, sizeof kMagic) != 0)
-        Fail("wrong magic " + HexBytes(magic, sizeof magic) + ", expected " + HexBytes(kMagic, sizeof kMagic) +
+    if (size >= L::kMagicSize) {
+      unsigned char magic[L::kMagicSize];
+      m_file.Read(L::kMagicOffset, magic, sizeof magic);
+      if (std::memcmp(magic, L::kMagic, L::kMagicSize) != 0)
+        Fail("wrong magic " + HexBytes(magic, sizeof magic) + ", expected " + HexBytes(L::kMagic, L::kMagicSize) +
              " (\"PROCESS\")");
     }
     if (size < kHeaderSize)
@@ -172,40 +169,43 @@ class ProcessFileDecoder {
 
     const Bytes h = m_file.Read(0, kHeaderSize);
     ProcessFileHeader& header = m_info.header;
-    header.magic = ReadNameField(h.data(), sizeof kMagic).text;
-    const NameField name = ReadNameField(h.data() + 8, kProcessNameSize);
+    header.magic = ReadNameField(h.data() + L::kMagicOffset, L::kMagicSize).text;
+    const NameField name = ReadNameField(h.data() + L::kNameOffset, L::kNameSize);
     header.processName = name.text;
     if (name.junkAfterZero) Warn("the process name field holds bytes after its terminating zero");
-    if (!AllZero(h.data() + 72, 4)) Warn("the reserved field at offset 72 is not zero: " + HexBytes(h.data() + 72, 4));
+    if (!AllZero(h.data() + L::kReservedOffset, L::kReservedSize))
+      Warn("the reserved field at offset " + Dec(L::kReservedOffset) +
+           " is not zero: " + HexBytes(h.data() + L::kReservedOffset, L::kReservedSize));
 
-    const std::uint32_t word = Le32(h.data() + 76);
+    const std::uint32_t word = Le32(h.data() + L::kProcessWordOffset);
     header.processWord = word;
-    header.taskId = static_cast<std::uint16_t>(word & 0xFFFFu);
-    if ((word & 0x30000u) != 0) Warn("the reserved bits 16-17 of the process word are not zero");
-    header.privilegeLevel = static_cast<std::uint8_t>((word >> 18) & 3u);
-    header.systemError = (word & (1u << 20)) != 0;
-    header.interruptEnable = (word & (1u << 21)) != 0;
-    header.processSwitch = (word & (1u << 22)) != 0;
-    header.messageProcessing = (word & (1u << 23)) != 0;
-    const auto selector = static_cast<std::uint8_t>(word >> 24);
-    if (selector != 0xFF) header.entrySelector = selector;
+    header.taskId = static_cast<std::uint16_t>(word & L::kTaskIdMask);
+    if ((word & L::kReservedWordBits) != 0) Warn("the reserved bits 16-17 of the process word are not zero");
+    header.privilegeLevel = static_cast<std::uint8_t>((word >> L::kPrivilegeLevelShift) & 3u);
+    header.messageProcessing = (word & L::ProcessFlagBit(0)) != 0;
+    header.processSwitch = (word & L::ProcessFlagBit(1)) != 0;
+    header.interruptEnable = (word & L::ProcessFlagBit(2)) != 0;
+    header.systemError = (word & L::ProcessFlagBit(3)) != 0;
+    const auto selector = static_cast<std::uint8_t>(word >> L::kSelectorShift);
+    if (selector != L::kNoSelector) header.entrySelector = selector;
 
-    header.entryOffset = Le32(h.data() + 80);
-    header.maxMemoryUnits = Le32(h.data() + 84);
-    header.maxMemoryBytes = std::uint64_t{header.maxMemoryUnits} * kUnitSize;
-    header.maxObjects = Le32(h.data() + 88);
-    header.systemStackBytes = Le32(h.data() + 92);
-    header.timerUnits = Le32(h.data() + 96);
-    header.systemQueueLength = Le16(h.data() + 100);
-    header.regularQueueLength = Le16(h.data() + 102);
+    header.entryOffset = Le32(h.data() + L::kEntryOffsetOffset);
+    header.maxMemoryUnits = Le32(h.data() + L::kMaxMemoryOffset);
+    header.maxMemoryBytes = std::uint64_t{header.maxMemoryUnits} * L::kUnitSize;
+    header.maxObjects = Le32(h.data() + L::kMaxObjectsOffset);
+    header.systemStackBytes = Le32(h.data() + L::kSystemStackOffset);
+    header.timerUnits = Le32(h.data() + L::kTimerOffset);
+    header.systemQueueLength = Le16(h.data() + L::kSystemQueueOffset);
+    header.regularQueueLength = Le16(h.data() + L::kRegularQueueOffset);
     for (std::size_t level = 0; level < 4; ++level) {
-      header.stackUnits[level] = Le16(h.data() + 104 + 2 * level);
-      header.stackBytes[level] = std::uint32_t{header.stackUnits[level]} * static_cast<std::uint32_t>(kUnitSize);
+      header.stackUnits[level] = Le16(h.data() + L::kStacksOffset + 2 * level);
+      header.stackBytes[level] = std::uint32_t{header.stackUnits[level]} * static_cast<std::uint32_t>(L::kUnitSize);
     }
-    header.exportCount = Le16(h.data() + 112);
-    header.importCount = Le16(h.data() + 114);
-    if (!AllZero(h.data() + 116, 12))
-      Warn("the reserved field at offset 116 is not zero: " + HexBytes(h.data() + 116, 12));
+    header.exportCount = Le16(h.data() + L::kExportCountOffset);
+    header.importCount = Le16(h.data() + L::kImportCountOffset);
+    if (!AllZero(h.data() + L::kTailOffset, L::kTailSize))
+      Warn("the reserved field at offset " + Dec(L::kTailOffset) +
+           " is not zero: " + HexBytes(h.data() + L::kTailOffset, L::kTailSize));
   }
 
   // Reads a table of count records after `offset`; fails when it runs past the end.
@@ -225,17 +225,18 @@ class ProcessFileDecoder {
       const unsigned char* r = table.data() + i * kExportRecordSize;
       ProcessExportRecord record;
       record.fileOffset = kHeaderSize + i * kExportRecordSize;
-      const NameField name = ReadNameField(r, kExportNameSize);
+      const NameField name = ReadNameField(r, L::kExportNameSize);
       record.name = name.text;
-      record.objectIndex = r[58];
-      record.flags = r[59];
-      record.privilegeLevel = static_cast<std::uint8_t>(record.flags & 3u);
-      record.entryType = static_cast<std::uint8_t>((record.flags >> 2) & 3u);
-      record.interruptsEnabled = (record.flags & 0x10u) != 0;
-      record.processSwitchingEnabled = (record.flags & 0x20u) != 0;
-      record.messagesEnabled = (record.flags & 0x40u) != 0;
-      record.useSendersCplAndTaskId = (record.flags & 0x80u) != 0;
-      record.entryOffset = Le32(r + 60);
+      record.objectIndex = r[L::kExportObjectOffset];
+      record.flags = r[L::kExportFlagsOffset];
+      const EntryFlags flags = DecodeEntryFlags(record.flags);
+      record.privilegeLevel = static_cast<std::uint8_t>(flags.plIndex);
+      record.entryType = static_cast<std::uint8_t>(flags.typeIndex);
+      record.interruptsEnabled = flags.boxes[0];
+      record.processSwitchingEnabled = flags.boxes[1];
+      record.messagesEnabled = flags.boxes[2];
+      record.useSendersCplAndTaskId = flags.boxes[3];
+      record.entryOffset = Le32(r + L::kExportEntryOffset);
       // An entry without a name is written as 64 zero bytes.
       if (record.name.empty() && !AllZero(r, kExportRecordSize))
         Warn("export " + Dec(i) + " has no name but its record is not all zero");
@@ -253,8 +254,8 @@ class ProcessFileDecoder {
       const unsigned char* r = table.data() + i * kImportRecordSize;
       ProcessImportRecord record;
       record.fileOffset = offset + i * kImportRecordSize;
-      const NameField processName = ReadNameField(r, kImportNameSize);
-      const NameField entryName = ReadNameField(r + kImportNameSize, kImportNameSize);
+      const NameField processName = ReadNameField(r, L::kImportNameSize);
+      const NameField entryName = ReadNameField(r + L::kImportEntryNameOffset, L::kImportNameSize);
       record.processName = processName.text;
       record.entryName = entryName.text;
       if (processName.junkAfterZero || entryName.junkAfterZero)
@@ -280,12 +281,12 @@ class ProcessFileDecoder {
       m_file.Read(offset, d, sizeof d);
       ProcessObject object;
       object.fileOffset = offset;
-      const NameField name = ReadNameField(d, kObjectNameSize);
+      const NameField name = ReadNameField(d, L::kObjectNameSize);
       object.name = name.text;
-      object.lengthUnits = Le32(d + 64);
-      object.lengthBytes = std::uint64_t{object.lengthUnits} * kUnitSize;
-      object.configurationWord = Le32(d + 68);
-      object.configurationIndex = static_cast<std::uint8_t>(object.configurationWord >> 24);
+      object.lengthUnits = Le32(d + L::kDescriptorLengthOffset);
+      object.lengthBytes = std::uint64_t{object.lengthUnits} * L::kUnitSize;
+      object.configurationWord = Le32(d + L::kDescriptorConfigOffset);
+      object.configurationIndex = static_cast<std::uint8_t>(object.configurationWord >> L::kConfigIndexShift);
 
       const std::string named = where + " (\"" + object.name + "\")";
       if (object.lengthUnits < kMinObjectUnits)
@@ -295,7 +296,7 @@ class ProcessFileDecoder {
         Fail(named + ": its length of " + Dec(object.lengthUnits) + " units (" + Dec(object.lengthBytes) +
              " bytes) runs past the end of the file, which has " + Dec(left) + " bytes from there");
       if (name.junkAfterZero) Warn(named + ": the name field holds bytes after its terminating zero");
-      if ((object.configurationWord & 0x00FFFFFFu) != 0)
+      if ((object.configurationWord & ((1u << L::kConfigIndexShift) - 1)) != 0)
         Warn(named + ": the low 24 bits of the configuration word are not zero");
 
       object.contentOffset = offset + kDescriptorSize;
@@ -320,7 +321,7 @@ class ProcessFileDecoder {
       const std::uint64_t start = end - pieceSize;
       m_piece.resize(pieceSize);
       m_file.Read(object.contentOffset + start, m_piece.data(), pieceSize);
-      const auto last = std::find_if(m_piece.rbegin(), m_piece.rend(), [](unsigned char b) { return b != kPadding; });
+      const auto last = std::find_if(m_piece.rbegin(), m_piece.rend(), [](unsigned char b) { return b != L::kPadding; });
       if (last != m_piece.rend()) {
         object.contentLength = start + static_cast<std::uint64_t>(m_piece.rend() - last);
         break;
@@ -359,8 +360,7 @@ class ProcessFileDecoder {
 }  // namespace
 
 std::string_view EntryTypeName(std::uint8_t entryType) {
-  static constexpr std::string_view kNames[] = {"Interrupt", "Procedure", "System message", "Regular message"};
-  return kNames[entryType & 3u];
+  return process_layout::kEntryTypeNames[entryType & 3u];
 }
 
 ProcessFileInfo ReadProcessFile(const std::string& path) { return ProcessFileDecoder(path, true).Decode(); }

@@ -15,6 +15,9 @@ class ObjectDescriptor {
  public:
   static constexpr std::size_t kSize = 72;
   static constexpr std::size_t kNameSize = 64;
+  static constexpr std::size_t kLengthOffset = 64;
+  static constexpr std::size_t kConfigOffset = 68;
+  static constexpr unsigned kConfigIndexShift = 24;
 
   using Bytes = std::array<std::uint8_t, kSize>;
 
@@ -25,13 +28,13 @@ class ObjectDescriptor {
   // Zero-fills the field, then copies at most its first 64 bytes.
   void SetName(std::string_view name);
 
-  std::uint32_t Length() const { return Read32(64); }
-  void SetLength(std::uint32_t units) { Write32(64, units); }
-  std::uint32_t ConfigWord() const { return Read32(68); }
-  void SetConfigWord(std::uint32_t word) { Write32(68, word); }
+  std::uint32_t Length() const { return Read32(kLengthOffset); }
+  void SetLength(std::uint32_t units) { Write32(kLengthOffset, units); }
+  std::uint32_t ConfigWord() const { return Read32(kConfigOffset); }
+  void SetConfigWord(std::uint32_t word) { Write32(kConfigOffset, word); }
   // The configuration index held in the top 8 bits.
-  int ConfigIndex() const { return static_cast<int>(ConfigWord() >> 24); }
-  void SetConfigIndex(int index) { SetConfigWord(static_cast<std::uint32_t>(index) << 24); }
+  int ConfigIndex() const { return static_cast<int>(ConfigWord() >> kConfigIndexShift); }
+  void SetConfigIndex(int index) { SetConfigWord(static_cast<std::uint32_t>(index) << kConfigIndexShift); }
 
  private:
   std::uint32_t Read32(std::size_t offset) const;

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 
 #include "formats/export_panel.h"
+#include "formats/process_file_layout.h"
 #include "project/entries.h"
 #include "ui/widget_text.h"
 
@@ -33,7 +34,10 @@ ExportPanel::ExportPanel(Workspace& workspace, std::function<void(const std::str
   form->addRow(tr("Object:"), m_object);
   m_entry = NewCombo("ExpEntryBox", true, {}, this);
   form->addRow(tr("Entry:"), m_entry);
-  m_type = NewCombo("EntryTypeBox", false, {"Interrupt", "Procedure", "System message", "Regular message"}, this);
+  QStringList types;
+  for (const std::string_view name : process_layout::kEntryTypeNames)
+    types << QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+  m_type = NewCombo("EntryTypeBox", false, types, this);
   form->addRow(tr("Entry type:"), m_type);
   m_pl = NewCombo("EntryPLBox", false, {"0", "1", "2", "3"}, this);
   form->addRow(tr("Entry PL:"), m_pl);
