@@ -7,6 +7,10 @@ namespace vornel {
 
 class Workspace;
 
+// How many instruction-set files the settings file holds ("SET0" to "SET31")
+// and the instruction sets dialog takes.
+inline constexpr int kMaxInstructionSetFiles = 32;
+
 // The code configuration name on the first ISET line of an instruction-set
 // file: the first line whose first token, upper-cased, is ISET. The name is
 // the next token (possibly empty). nullopt when no line qualifies. Reading

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "formats/instruction_sets.h"
 #include "platform/paths.h"
 #include "platform/profile_file.h"
 #include "project/workspace.h"
@@ -15,7 +16,6 @@ constexpr const char* kInstructionSets = "Instruction sets";
 constexpr const char* kPathes = "Pathes";
 constexpr const char* kPosition = "Position";
 constexpr const char* kProjects = "Projects";
-constexpr int kSetKeys = 32;
 
 std::string SetKey(int n) { return "SET" + std::to_string(n); }
 std::string ProjectKey(std::size_t n) { return "Project " + std::to_string(n); }
@@ -23,7 +23,7 @@ std::string ProjectKey(std::size_t n) { return "Project " + std::to_string(n); }
 // Paths and options go in as ProtectedValue, so blank ends and enclosing quotes survive.
 void WriteAll(ProfileFile& file, Workspace& workspace, const WindowPlacement& placement) {
   const std::vector<std::string>& isets = workspace.ISetList();
-  for (int n = 0; n < kSetKeys; ++n) {
+  for (int n = 0; n < kMaxInstructionSetFiles; ++n) {
     const auto index = static_cast<std::size_t>(n);
     file.WriteString(kInstructionSets, SetKey(n),
                      index < isets.size() ? ProtectedValue(isets[index]) : std::string());
@@ -68,7 +68,7 @@ void ReadManagerSettings(const std::string& path, Workspace& workspace, WindowPl
 
   std::vector<std::string>& isets = workspace.ISetList();
   isets.clear();
-  for (int n = 0; n < kSetKeys; ++n) {
+  for (int n = 0; n < kMaxInstructionSetFiles; ++n) {
     std::string value = file.ReadString(kInstructionSets, SetKey(n), "");
     if (value.empty()) break;
     isets.push_back(std::move(value));

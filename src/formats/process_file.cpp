@@ -279,7 +279,7 @@ class ProcessWriter {
   ProcessFileResult WriteFailedAt() {
     const std::string reason = m_file.Error();
     ProcessFileResult result = Failed(reason);
-    result.writeError = FormatMessage("Unable to write to %s: %s", {m_result.path, reason});
+    result.writeError = WriteFileError(m_result.path, reason).what();
     return result;
   }
 

@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/profile_file.h"
+#include "project/entries.h"
 #include "project/workspace.h"
 #include "text/error.h"
 #include "text/integer_text.h"
@@ -94,7 +95,7 @@ class ProjectWriter {
   }
 
   [[noreturn]] void Refuse(const std::string& reason) const {
-    throw VornelError(FormatMessage("Unable to write to %s. %s", {m_file.Path(), reason}));
+    throw WriteRefusedError(m_file.Path(), reason);
   }
 
   void WriteSettings() {
@@ -208,11 +209,7 @@ class ProjectWriter {
 // The position of the last equal name, -1 for an empty name or none equal.
 int ConfigIndexOrNone(const Workspace& workspace, std::string_view name) {
   if (name.empty()) return -1;
-  const auto& list = workspace.CodeConfigList();
-  for (std::size_t i = list.size(); i-- > 0;) {
-    if (list[i] == name) return static_cast<int>(i);
-  }
-  return -1;
+  return workspace.FindConfig(name).value_or(-1);
 }
 
 class ProjectReader {
@@ -281,10 +278,6 @@ class ProjectReader {
     return category;
   }
 
-  void AddEmptyIfNone(TreeNode* category) {
-    if (category->ChildCount() == 0) m_workspace.Tree().AddChild(category, "empty")->SetKind(nkEmpty);
-  }
-
   // The path of a value that holds it before its first "|"; empty when the
   // value has no "|".
   static std::string PathBeforeBar(const std::string& value) {
@@ -312,7 +305,7 @@ class ProjectReader {
       node->SetTag(ConfigIndexOrNone(m_workspace, config));
       KeepUnlisted(node, std::move(config));
     }
-    AddEmptyIfNone(category);
+    m_workspace.Tree().AddPlaceholderIfEmpty(category);
   }
 
   void ReadBinaries(TreeNode* category) {
@@ -339,7 +332,7 @@ class ProjectReader {
         if (!saved.empty() && descriptor) descriptor->SetName(saved);
       }
     }
-    AddEmptyIfNone(category);
+    m_workspace.Tree().AddPlaceholderIfEmpty(category);
   }
 
   void ReadEntries(TreeNode* category, const char* section, const char* word, NodeKind itemKind,
@@ -349,10 +342,10 @@ class ProjectReader {
     for (std::size_t n = 0;; ++n) {
       std::string value = m_file.ReadString(section, NumberedKey(word, n), "");
       if (value.empty()) break;
-      tree.AddChild(category, NumberedKey(word, n))->SetKind(itemKind);
+      tree.AddChild(category, EntryNodeText(itemKind, static_cast<int>(n)))->SetKind(itemKind);
       entries.push_back(std::move(value));
     }
-    AddEmptyIfNone(category);
+    m_workspace.Tree().AddPlaceholderIfEmpty(category);
   }
 
   const ProfileFile& m_file;

@@ -16,6 +16,14 @@ CannotOpenFile::CannotOpenFile(const std::string& path, std::string_view reason)
 
 CannotOpenFile OpenFileError(const std::string& path, std::string_view reason) { return CannotOpenFile(path, reason); }
 
+VornelError WriteFileError(const std::string& path, std::string_view reason) {
+  return VornelError(FormatMessage("Unable to write to %s: %s", {path, reason}));
+}
+
+VornelError WriteRefusedError(const std::string& path, std::string_view sentence) {
+  return VornelError(FormatMessage("Unable to write to %s. %s", {path, sentence}));
+}
+
 UniqueFd::~UniqueFd() {
   if (m_fd >= 0) ::close(m_fd);
 }

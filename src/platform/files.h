@@ -23,6 +23,13 @@ class CannotOpenFile : public VornelError {
 // The error "Cannot open file "%s". %s" for path, with the reason given.
 CannotOpenFile OpenFileError(const std::string& path, std::string_view reason);
 
+// The error "Unable to write to %s: %s" for a file that could not be written,
+// the reason as the system gives it.
+VornelError WriteFileError(const std::string& path, std::string_view reason);
+// The error "Unable to write to %s. %s" for a write refused before it began
+// because its text would be read back as something else; sentence says why.
+VornelError WriteRefusedError(const std::string& path, std::string_view sentence);
+
 // An open file descriptor, closed by its owner.
 class UniqueFd {
  public:

@@ -272,7 +272,7 @@ void ProfileFile::CheckStorable(std::string_view section, std::string_view key, 
   } else if (HasLineBreak(section) || Trim(section) != section) {
     fault = FormatMessage("\"%s\" cannot be stored as a section name", {section});
   }
-  if (!fault.empty()) throw VornelError(FormatMessage("Unable to write to %s. %s", {m_path, fault}));
+  if (!fault.empty()) throw WriteRefusedError(m_path, fault);
 }
 
 void ProfileFile::EndLastLine() {
@@ -428,14 +428,13 @@ void ProfileFile::Commit(AtomicFile& file) {
   if (!m_modified) return;
   // Opened first, so a target that may not be replaced at all (a FIFO, a
   // device) says so rather than that it could not be read.
-  if (!file.Open()) throw VornelError(FormatMessage("Unable to write to %s: %s", {file.Target(), file.Error()}));
+  if (!file.Open()) throw WriteFileError(file.Target(), file.Error());
   // Replacing a file that could not be read would lose its text.
   if (!m_loadError.empty()) {
     file.Discard();
-    throw VornelError(FormatMessage("Unable to write to %s: %s", {file.Target(), m_unreadableReason}));
+    throw WriteFileError(file.Target(), m_unreadableReason);
   }
-  if (!file.Write(Text()) || !file.Commit())
-    throw VornelError(FormatMessage("Unable to write to %s: %s", {file.Target(), file.Error()}));
+  if (!file.Write(Text()) || !file.Commit()) throw WriteFileError(file.Target(), file.Error());
   m_modified = false;
 }
 

@@ -97,6 +97,10 @@ std::string ImportWithEntryName(std::string_view s, std::string_view entryName) 
   return out;
 }
 
+std::string EntryNodeText(NodeKind kind, int n) {
+  return (kind == nkExport ? "Export " : "Import ") + std::to_string(n);
+}
+
 int EntryIndexOf(std::string_view nodeText) {
   const auto blank = nodeText.find(' ');
   if (blank != std::string_view::npos) nodeText.remove_prefix(blank + 1);
@@ -104,7 +108,7 @@ int EntryIndexOf(std::string_view nodeText) {
 }
 
 int EntryNodeIndex(const TreeNode* node) {
-  if (!node || !node->Parent() || (node->Kind() != nkExport && node->Kind() != nkImport)) return -1;
+  if (!node || !node->Parent() || !IsEntryKind(node->Kind())) return -1;
   const TreeNode* category = node->Parent();
   int index = 0;
   for (int row = 0; row < category->ChildCount(); ++row) {
@@ -124,19 +128,19 @@ const std::vector<std::string>& ListOf(const Workspace& ws, NodeKind kind) {
 // Position of the selected entry in its list, or -1.
 int SelectedEntryIndex(const Workspace& ws, NodeKind kind) {
   const TreeNode* node = ws.Tree().Selected();
-  if (!node || node->Kind() != kind || (kind != nkExport && kind != nkImport)) return -1;
+  if (!node || node->Kind() != kind || !IsEntryKind(kind)) return -1;
   // The node's place, not its text: a rename in place must not bind it to another entry.
   const int index = EntryNodeIndex(node);
   return index >= 0 && static_cast<std::size_t>(index) < ListOf(ws, kind).size() ? index : -1;
 }
 
-void AddEntry(Workspace& ws, NodeKind categoryKind, NodeKind itemKind, const char* title, const char* newEntry,
-              std::vector<std::string>& list) {
+void AddEntry(Workspace& ws, NodeKind categoryKind, const char* newEntry, std::vector<std::string>& list) {
   ProjectTree& tree = ws.Tree();
+  const NodeKind itemKind = ItemKindOf(categoryKind);
   const int count = tree.CountKind(itemKind);
   const int categoryIndex = tree.FindCategory(categoryKind);
   if (categoryIndex < 0) return;
-  tree.AddChild(tree.NodeAt(categoryIndex), title + std::to_string(count))->SetKind(itemKind);
+  tree.AddChild(tree.NodeAt(categoryIndex), EntryNodeText(itemKind, count))->SetKind(itemKind);
   list.emplace_back(newEntry);
   ws.MarkModified();
   if (count == 0) tree.RemoveEmptyEntry(categoryKind);
@@ -163,11 +167,11 @@ std::string* SelectedEntry(Workspace& ws, NodeKind kind) {
 }
 
 void AddExportClick(Workspace& ws) {
-  AddEntry(ws, nkExports, nkExport, "Export ", kNewExportEntry, ws.ExportList());
+  AddEntry(ws, nkExports, kNewExportEntry, ws.ExportList());
 }
 
 void AddImportClick(Workspace& ws) {
-  AddEntry(ws, nkImports, nkImport, "Import ", kNewImportEntry, ws.ImportList());
+  AddEntry(ws, nkImports, kNewImportEntry, ws.ImportList());
 }
 
 namespace {

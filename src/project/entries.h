@@ -76,6 +76,9 @@ std::string ExportWithFlags(std::string_view s, int flagsByte);
 std::string ImportWithProcessName(std::string_view s, std::string_view processName);
 std::string ImportWithEntryName(std::string_view s, std::string_view entryName);
 
+// The title a new entry node gets: "Export N" (nkExport) or "Import N".
+std::string EntryNodeText(NodeKind kind, int n);
+
 // The entry index of an entry node, read from its text: everything up to and
 // including the first blank is dropped and the rest read as an integer; -1
 // when it is not one.

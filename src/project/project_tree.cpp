@@ -133,6 +133,10 @@ void ProjectTree::RemoveEmptyEntry(NodeKind categoryKind) {
   }
 }
 
+void ProjectTree::AddPlaceholderIfEmpty(TreeNode* category) {
+  if (category->ChildCount() == 0) AddChild(category, kEmptyNodeText)->SetKind(nkEmpty);
+}
+
 int ProjectTree::CountKind(NodeKind kind) const {
   EnsureOrder();
   return static_cast<int>(std::count_if(m_order.begin(), m_order.end(), [kind](const TreeNode* n) { return n->Kind() == kind; }));

@@ -31,6 +31,13 @@ class ProjectTree;
 constexpr bool IsFileKind(NodeKind kind) {
   return kind == nkCSource || kind == nkLlvmFile || kind == nkAssmSource || kind == nkBinary;
 }
+// The kinds of exported and imported procedure entries.
+constexpr bool IsEntryKind(NodeKind kind) { return kind == nkExport || kind == nkImport; }
+// The kind of the items under a category: nkCSource under nkCSources, and so on.
+constexpr NodeKind ItemKindOf(NodeKind categoryKind) { return categoryKind * 10; }
+
+// The text of the placeholder (kind nkEmpty) a category without items shows.
+inline constexpr const char* kEmptyNodeText = "empty";
 
 // A node of the project tree. A parent owns its children; a child is always
 // appended last.
@@ -132,6 +139,8 @@ class ProjectTree {
   std::uint64_t Revision() const { return m_revision; }
   // Deletes every placeholder whose parent has the given kind.
   void RemoveEmptyEntry(NodeKind categoryKind);
+  // Gives a category without children its placeholder.
+  void AddPlaceholderIfEmpty(TreeNode* category);
   // Number of nodes of the given kind in the whole tree.
   int CountKind(NodeKind kind) const;
   // Number of nodes marked missing.

@@ -24,8 +24,6 @@ int ObjectPosition(const Workspace& ws, const TreeNode* node) {
   return -1;
 }
 
-const char* EntryTitle(NodeKind kind) { return kind == nkExport ? "Export " : "Import "; }
-
 std::vector<std::string>& EntryList(Workspace& ws, NodeKind kind) {
   return kind == nkExport ? ws.ExportList() : ws.ImportList();
 }
@@ -54,7 +52,7 @@ std::string JoinEntryNames(const std::vector<int>& indexes) {
   std::string text;
   for (std::size_t i = 0; i < indexes.size(); ++i) {
     if (i > 0) text += i + 1 == indexes.size() ? " and " : ", ";
-    text += "Export " + std::to_string(indexes[i]);
+    text += EntryNodeText(nkExport, indexes[i]);
   }
   return text;
 }
@@ -90,7 +88,7 @@ void RemoveEntry(Workspace& ws, const TreeNode* node) {
   for (int row = node->Row() + 1; row < category->ChildCount(); ++row) {
     TreeNode* other = category->Child(row);
     if (other->Kind() != node->Kind()) continue;
-    if (EntryIndexOf(other->Text()) >= 0) tree.SetText(other, EntryTitle(node->Kind()) + std::to_string(index));
+    if (EntryIndexOf(other->Text()) >= 0) tree.SetText(other, EntryNodeText(node->Kind(), index));
     ++index;
   }
 }
@@ -99,27 +97,18 @@ void RemoveEntry(Workspace& ws, const TreeNode* node) {
 
 bool IsRemovable(const TreeNode* node) {
   if (!node || !node->Parent()) return false;
-  switch (node->Kind()) {
-    case nkCSource:
-    case nkLlvmFile:
-    case nkAssmSource:
-    case nkBinary:
-    case nkExport:
-    case nkImport: return true;
-    default: return false;
-  }
+  return IsFileKind(node->Kind()) || IsEntryKind(node->Kind());
 }
 
 std::string RemovalQuestion(const Workspace& ws, const TreeNode* node) {
   if (!IsRemovable(node)) return {};
   const NodeKind kind = node->Kind();
-  if (kind == nkExport || kind == nkImport) {
+  if (IsEntryKind(kind)) {
     std::string text = "Remove \"" + node->Text() + "\" from the project?";
     const int position = EntryPosition(ws, node);
     const int last = static_cast<int>(EntryList(ws, kind).size()) - 1;
     if (position >= 0 && position < last) {
-      const std::string title = EntryTitle(kind);
-      const auto name = [&title](int index) { return title + std::to_string(index); };
+      const auto name = [kind](int index) { return EntryNodeText(kind, index); };
       text += "\n";
       text += position + 1 == last ? name(last) + " becomes " + name(position)
                                    : name(position + 1) + " to " + name(last) + " become " + name(position) + " to " +
@@ -148,11 +137,11 @@ bool RemoveFromProject(Workspace& ws, TreeNode* node) {
   const int row = node->Row();
 
   if (node->Kind() == nkBinary) RemoveObject(ws, node);
-  if (node->Kind() == nkExport || node->Kind() == nkImport) RemoveEntry(ws, node);
+  if (IsEntryKind(node->Kind())) RemoveEntry(ws, node);
 
   ProjectTree& tree = ws.Tree();
   tree.Delete(node);
-  if (category->ChildCount() == 0) tree.AddChild(category, "empty")->SetKind(nkEmpty);
+  tree.AddPlaceholderIfEmpty(category);
   ws.MarkModified();
 
   // The user goes on where the item was.

@@ -118,7 +118,7 @@ std::string Workspace::CreateProject(const std::string& chosenPath, bool createF
   for (NodeKind kind = nkCSources; kind <= nkImports; ++kind) {
     TreeNode* category = m_tree.AddChild(root, CategoryTitle(kind));
     category->SetKind(kind);
-    m_tree.AddChild(category, "empty")->SetKind(nkEmpty);
+    m_tree.AddPlaceholderIfEmpty(category);
   }
   ResetProcessSettings(m_settings, name);
   // Nothing of the new project is on disk yet.
@@ -145,7 +145,7 @@ std::vector<std::string> Workspace::AddSources(NodeKind categoryKind, const std:
       refused.push_back(path);
       continue;
     }
-    m_tree.AddChild(category, StoredPath(path))->SetKind(categoryKind * 10);
+    m_tree.AddChild(category, StoredPath(path))->SetKind(ItemKindOf(categoryKind));
     MarkModified();
   }
   m_tree.RemoveEmptyEntry(categoryKind);
@@ -186,11 +186,11 @@ TreeNode* Workspace::AddBinaryObject(TreeNode* category, const std::string& path
   return node;
 }
 
-int Workspace::ConfigIndexByName(const std::string& name) const {
+std::optional<int> Workspace::FindConfig(std::string_view name) const {
   for (std::size_t i = m_codeConfigList.size(); i-- > 0;) {
     if (m_codeConfigList[i] == name) return static_cast<int>(i);
   }
-  return 0;
+  return std::nullopt;
 }
 
 TreeNode* Workspace::SelectedOfKind(NodeKind a, NodeKind b) const {

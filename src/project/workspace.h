@@ -142,8 +142,11 @@ class Workspace {
   void EraseObjectName(std::size_t position);
   // The object name lists as an undone or redone change left them.
   void RestoreObjectNames(std::vector<std::string> names) { m_objectNames = std::move(names); }
-  // Position of the last equal name in the configuration list, 0 when none.
-  int ConfigIndexByName(const std::string& name) const;
+  // Position of the last equal name in the configuration list; none when no
+  // item has the name. The one look-up; what none means is its callers' to say.
+  std::optional<int> FindConfig(std::string_view name) const;
+  // A binary object's configuration by name: the first one when none is named so.
+  int ConfigIndexByName(std::string_view name) const { return FindConfig(name).value_or(0); }
 
   // The source panel: the selector position for the selected C source or LLVM
   // file (-1: no selection), and the user's pick.

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "formats/instruction_sets.h"
 #include "ui/dialogs.h"
 #include "ui/widget_text.h"
 
@@ -87,7 +88,7 @@ void ISetDialog::showEvent(QShowEvent* event) {
 
 void ISetDialog::FormShow() {
   const int count = m_list->count();
-  m_add->setEnabled(count < kMaxPaths);
+  m_add->setEnabled(count < kMaxInstructionSetFiles);
   if (m_list->currentRow() < 0 && count > 0) m_list->setCurrentRow(0);
   const int row = m_list->currentRow();
   m_delete->setEnabled(row >= 0);
@@ -96,7 +97,7 @@ void ISetDialog::FormShow() {
 }
 
 void ISetDialog::ISetAddClick() {
-  if (m_list->count() >= kMaxPaths) return;
+  if (m_list->count() >= kMaxInstructionSetFiles) return;
   if (const auto path = m_dialogs.OpenFileName(this, tr("Instruction set selection"))) AddPath(m_list, Bytes(*path));
   FormShow();
 }

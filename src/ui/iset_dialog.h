@@ -17,8 +17,6 @@ class ISetDialog : public QDialog {
   Q_OBJECT
 
  public:
-  static constexpr int kMaxPaths = 32;
-
   ISetDialog(Dialogs& dialogs, QWidget* parent = nullptr);
 
   void SetPaths(const std::vector<std::string>& paths);
