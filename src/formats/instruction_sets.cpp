@@ -1,15 +1,12 @@
 #include "formats/instruction_sets.h"
 
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/files.h"
 #include "project/workspace.h"
 #include "text/error.h"
+#include "text/lines.h"
 #include "text/tokens.h"
 
 namespace vornel {
@@ -32,32 +29,26 @@ std::optional<std::string> IsetName(std::string line) {
 std::optional<std::string> ReadInstructionSetName(const std::string& path) {
   const UniqueFd file = OpenForReading(path);
 
-  constexpr std::string_view kStops("\r\n\0", 3);
-  // CR and LF each end a line: the empty line between the two of a CR LF can
-  // never be an ISET line, so it needs no care, even across two reads.
+  // A line cut by the end of a piece goes on in the next. A CR LF split
+  // between two pieces gives an empty line, which is never an ISET line.
   std::string line;
+  std::optional<std::string> name;
   char buffer[16384];
-  for (;;) {
-    const ssize_t n = ::read(file.Get(), buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw OpenFileError(path, std::strerror(errno));
-    }
-    if (n == 0) break;
-    std::string_view chunk(buffer, static_cast<std::size_t>(n));
-    while (!chunk.empty()) {
-      const auto stop = chunk.find_first_of(kStops);
-      line.append(chunk.substr(0, stop));
-      if (stop == std::string_view::npos) break;
-      const char c = chunk[stop];
-      // A NUL ends the text; the line it cuts short is the last one.
-      if (c == '\0') return IsetName(std::move(line));
-      if (auto name = IsetName(std::move(line))) return name;
+  const int error = ReadPieces(file.Get(), buffer, [&](std::string_view piece) {
+    // A NUL ends the text; the line it cuts short is the last one.
+    const auto nul = piece.find('\0');
+    const bool textEnds = nul != std::string_view::npos;
+    ForEachLine(piece.substr(0, nul), [&](std::string_view text, std::string_view end) {
+      if (name) return;
+      line.append(text);
+      if (end.empty()) return;
+      name = IsetName(std::move(line));
       line.clear();
-      chunk.remove_prefix(stop + 1);
-    }
-  }
-  return IsetName(std::move(line));
+    });
+    return !name && !textEnds;
+  });
+  if (error != 0) throw OpenFileError(path, std::strerror(error));
+  return name ? name : IsetName(std::move(line));
 }
 
 void ScanInstructionSets(Workspace& workspace) {

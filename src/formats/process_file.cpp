@@ -4,12 +4,9 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <optional>
 #include <span>
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "formats/process_diff.h"
 #include "formats/process_file_reader.h"
@@ -160,23 +157,6 @@ std::vector<std::uint8_t> ImportTable(const std::vector<std::string>& entries) {
   return table;
 }
 
-// Owns a file descriptor for the span of one object.
-class InputFile {
- public:
-  explicit InputFile(const std::string& path)
-      // Non-blocking so that a FIFO named by a node cannot hang the command.
-      : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)) {}
-  ~InputFile() {
-    if (m_fd >= 0) ::close(m_fd);
-  }
-  InputFile(const InputFile&) = delete;
-  InputFile& operator=(const InputFile&) = delete;
-  int Fd() const { return m_fd; }
-
- private:
-  int m_fd;
-};
-
 // Collects the output in one fixed buffer and hands it to the file when full.
 class OutputBuffer {
  public:
@@ -296,14 +276,13 @@ class ProcessWriter {
     const std::string path = m_workspace.ResolvedPath(node.Text());
     m_objectPath = path;
     ObjectDescriptor* slot = m_workspace.Slots().At(node.Tag());
-    InputFile input(path);
-    struct stat st {};
-    if (!slot || input.Fd() < 0 || ::fstat(input.Fd(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    const std::optional<OpenedFile> input = slot ? OpenRegularFile(path) : std::nullopt;
+    if (!input) {
       m_result.skipped.push_back(path);
       return true;
     }
     // Taken now, at the moment of writing.
-    const auto size = static_cast<std::uint64_t>(st.st_size);
+    const std::uint64_t size = input->size;
     if (size > kMaxObjectFileSize) {
       m_error = FormatMessage("the object file \"%s\" is 2 GiB or larger", {path});
       return false;
@@ -317,7 +296,7 @@ class ProcessWriter {
     // At most the measured size is taken; whatever a shrunken file no longer
     // holds stays 0xFF, like the padding after it.
     const auto copied =
-        size < kProcessKernelCopyMin ? ReadIntoBuffer(input.Fd(), size) : CopyInKernel(input.Fd(), size);
+        size < kProcessKernelCopyMin ? ReadIntoBuffer(input->fd.Get(), size) : CopyInKernel(input->fd.Get(), size);
     if (!copied) return false;
     const std::uint64_t padding = std::uint64_t{units} * L::kUnitSize - L::kDescriptorSize - size;
     if (!m_out.Fill(L::kPadding, size - *copied + padding)) return WriteFailed();
@@ -335,9 +314,8 @@ class ProcessWriter {
       }
       const auto space = m_out.Space();
       const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(size - copied, space.size()));
-      const ssize_t n = ::read(fd, space.data(), want);
+      const std::ptrdiff_t n = ReadSome(fd, space.data(), want);
       if (n < 0) {
-        if (errno == EINTR) continue;
         ReadFailed(errno);
         return std::nullopt;
       }
@@ -350,7 +328,7 @@ class ProcessWriter {
 
   // A larger object goes straight from file to file, in the kernel where it can.
   std::optional<std::uint64_t> CopyInKernel(int fd, std::uint64_t size) {
-    (void)::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    AdviseSequentialRead(fd);
     if (!m_out.Flush()) {
       WriteFailed();
       return std::nullopt;

@@ -5,6 +5,8 @@
 #include <memory>
 #include <unistd.h>
 
+#include "platform/files.h"
+
 namespace vornel {
 
 namespace {
@@ -41,9 +43,8 @@ void CopyThroughBuffer(int inFd, int outFd, std::uint64_t count, CopyResult& res
   const std::unique_ptr<char[]> buffer(new char[size]);
   while (result.copied < count) {
     const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(count - result.copied, size));
-    const ssize_t n = ::read(inFd, buffer.get(), want);
+    const std::ptrdiff_t n = ReadSome(inFd, buffer.get(), want);
     if (n < 0) {
-      if (errno == EINTR) continue;
       result.error = errno;
       result.inputFailed = true;
       return;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "text/error.h"
+#include "text/lines.h"
 
 namespace vornel {
 
@@ -63,23 +64,41 @@ std::optional<std::uint64_t> FileSize(const std::string& path) {
 
 bool CreateDir(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0; }
 
+bool IsDirectory(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::optional<OpenedFile> OpenRegularFile(const std::string& path) {
+  // Non-blocking so that a FIFO named by a node cannot hang the caller.
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  struct stat st {};
+  if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return OpenedFile{std::move(fd), static_cast<std::uint64_t>(st.st_size)};
+}
+
+void AdviseSequentialRead(int fd) { (void)::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL); }
+
+std::ptrdiff_t ReadSome(int fd, void* data, std::size_t size) {
+  for (;;) {
+    const ssize_t n = ::read(fd, data, size);
+    if (n >= 0 || errno != EINTR) return n;
+  }
+}
+
+int ReadPieces(int fd, std::span<char> buffer, const std::function<bool(std::string_view)>& onPiece) {
+  for (;;) {
+    const std::ptrdiff_t n = ReadSome(fd, buffer.data(), buffer.size());
+    if (n < 0) return errno;
+    if (n == 0 || !onPiece(std::string_view(buffer.data(), static_cast<std::size_t>(n)))) return 0;
+  }
+}
+
 std::vector<std::string> SplitLines(std::string_view text) {
   const auto nul = text.find('\0');
   if (nul != std::string_view::npos) text = text.substr(0, nul);
   std::vector<std::string> lines;
-  std::size_t start = 0;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const char c = text[i];
-    if (c == '\r' || c == '\n') {
-      lines.emplace_back(text.substr(start, i - start));
-      i += (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2u : 1u;
-      start = i;
-    } else {
-      ++i;
-    }
-  }
-  if (start < text.size()) lines.emplace_back(text.substr(start));
+  ForEachLine(text, [&lines](std::string_view line, std::string_view) { lines.emplace_back(line); });
   return lines;
 }
 
@@ -90,15 +109,11 @@ std::string ReadFileText(const std::string& path) {
   struct stat st {};
   if (::fstat(fd.Get(), &st) == 0 && st.st_size > 0) text.reserve(static_cast<std::size_t>(st.st_size));
   char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw OpenFileError(path, std::strerror(errno));
-    }
-    if (n == 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
-  }
+  const int error = ReadPieces(fd.Get(), buffer, [&text](std::string_view piece) {
+    text.append(piece);
+    return true;
+  });
+  if (error != 0) throw OpenFileError(path, std::strerror(error));
   return text;
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,7 +61,28 @@ UniqueFd OpenForReading(const std::string& path);
 // Creates one folder (its parent must exist); false when it could not be made.
 [[nodiscard]] bool CreateDir(const std::string& path);
 
-// Splits text into lines ending at CR, LF or CR LF; a NUL ends the text and a
+// A folder that exists.
+[[nodiscard]] bool IsDirectory(const std::string& path);
+
+// A regular file opened for reading, with its size at that moment.
+struct OpenedFile {
+  UniqueFd fd;
+  std::uint64_t size = 0;
+};
+// Opens path for reading without waiting on a FIFO; none when it cannot be
+// opened or is not a regular file.
+std::optional<OpenedFile> OpenRegularFile(const std::string& path);
+// Tells the system that fd will be read from start to end.
+void AdviseSequentialRead(int fd);
+
+// The one read of the program: at most size bytes, asked again when a signal
+// cuts it short. The byte count, 0 at the end, or -1 with errno set.
+std::ptrdiff_t ReadSome(int fd, void* data, std::size_t size);
+// Reads fd to its end through buffer, giving each piece read to onPiece,
+// which stops the reading by returning false. 0, or the errno of a failed read.
+int ReadPieces(int fd, std::span<char> buffer, const std::function<bool(std::string_view)>& onPiece);
+
+// Splits text into lines ending at CR, LF or CR LF (ForEachLine); a NUL ends the text and a
 // last line without a line end counts.
 std::vector<std::string> SplitLines(std::string_view text);
 

@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "text/error.h"
 #include "text/integer_text.h"
+#include "text/lines.h"
 
 namespace vornel {
 
@@ -55,29 +56,6 @@ int FoldCompare(std::string_view a, std::string_view b) {
 
 // The key of a line: the text before its first "=", or the whole line when it has none.
 std::string_view KeyOf(std::string_view text) { return Trim(text.substr(0, text.find('='))); }
-
-std::size_t EndLength(std::string_view text, std::size_t i) {
-  return (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
-}
-
-// Calls f(line, end) for each line of text; end is the line end, empty for a
-// last line without one.
-template <typename F>
-void ForEachLine(std::string_view text, F f) {
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size();) {
-    const char c = text[i];
-    if (c != '\r' && c != '\n') {
-      ++i;
-      continue;
-    }
-    const std::size_t endLength = EndLength(text, i);
-    f(text.substr(start, i - start), text.substr(i, endLength));
-    i += endLength;
-    start = i;
-  }
-  if (start < text.size()) f(text.substr(start), std::string_view());
-}
 
 }  // namespace
 

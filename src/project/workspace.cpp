@@ -1,7 +1,5 @@
 #include "project/workspace.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstring>
 
@@ -105,8 +103,7 @@ std::string Workspace::CreateProject(const std::string& chosenPath, bool createF
     // An existing folder is the usual case of reopening a name: not an error.
     if (!CreateDir(chosenPath)) {
       const int error = errno;
-      struct stat data {};
-      if (::stat(chosenPath.c_str(), &data) != 0 || !S_ISDIR(data.st_mode))
+      if (!IsDirectory(chosenPath))
         folderProblem = FormatMessage("Cannot create the folder \"%s\": %s", {chosenPath, std::strerror(error)});
     }
     m_projectDir = IncludeTrailingDelimiter(chosenPath);
