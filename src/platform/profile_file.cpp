@@ -59,11 +59,7 @@ std::string_view KeyOf(std::string_view text) { return Trim(text.substr(0, text.
 
 }  // namespace
 
-void ProfileFile::Clear() {
-  const std::uint64_t failWritesAfter = m_failWritesAfter;
-  *this = ProfileFile();
-  m_failWritesAfter = failWritesAfter;
-}
+void ProfileFile::Clear() { *this = ProfileFile(); }
 
 void ProfileFile::Load(const std::string& path) {
   Clear();
@@ -89,6 +85,12 @@ void ProfileFile::Parse(std::string_view text) {
     m_bom = true;
     text.remove_prefix(kBom.size());
   }
+  ReserveFor(text);
+  ReadLines(text);
+  IndexFirstNames();
+}
+
+void ProfileFile::ReserveFor(std::string_view text) {
   // A first pass counts, so that the vectors take their exact size: growing
   // them by doubling would cost up to three times their size at a moment.
   std::size_t lineCount = 0;
@@ -114,7 +116,9 @@ void ProfileFile::Parse(std::string_view text) {
   m_keys.reserve(keyCount);
   m_sections.reserve(sectionCount);
   m_sectionNames.reserve(sectionCount - 1);
+}
 
+void ProfileFile::ReadLines(std::string_view text) {
   bool newLineChosen = false;
   bool inBlankRun = false;
   ForEachLine(text, [&](std::string_view line, std::string_view endText) {
@@ -153,7 +157,9 @@ void ProfileFile::Parse(std::string_view text) {
     // Lines before the first header cannot be reached.
     if (m_sections.size() > 1) m_keys.push_back({m_sections.size() - 1, KeyOf(line), index});
   });
+}
 
+void ProfileFile::IndexFirstNames() {
   // Only the first section of a name, and the first line of a key, is ever used.
   std::sort(m_sectionNames.begin(), m_sectionNames.end(), [](const NameEntry& a, const NameEntry& b) {
     const int order = FoldCompare(a.name, b.name);
@@ -340,7 +346,6 @@ void ProfileFile::Drop(std::string_view section, const std::function<bool(std::s
   fresh.m_path = m_path;
   fresh.m_loadError = m_loadError;
   fresh.m_unreadableReason = m_unreadableReason;
-  fresh.m_failWritesAfter = m_failWritesAfter;
   fresh.m_text = std::make_unique<const std::string>(std::move(text));
   fresh.Parse(*fresh.m_text);
   fresh.m_modified = true;
@@ -362,6 +367,11 @@ std::string ProfileFile::Render(std::optional<std::size_t> only, const std::func
     if (!only || *only != s) return false;
     return wholeSection || (!header && !Trim(l.text).empty() && doomed(KeyOf(l.text)));
   };
+  // The render order, the one place it is kept: section by section, first the
+  // lines read up to the insertion point (after the section's last non-blank
+  // line), then the keys added since the load, then the rest of the lines read
+  // (the blank lines before the next header). So a new key joins its section's
+  // keys and the file's blank lines stay where the user put them.
   const auto forEachLine = [&](auto f) {
     for (std::size_t s = 0; s < m_sections.size(); ++s) {
       const Section& section = m_sections[s];
@@ -398,7 +408,6 @@ std::string ProfileFile::Render(std::optional<std::size_t> only, const std::func
 
 void ProfileFile::Commit() {
   AtomicFile file(m_path);
-  file.FailWritesAfter(m_failWritesAfter);
   Commit(file);
 }
 

@@ -86,9 +86,6 @@ class ProfileFile {
   std::string Text() const;
   const std::string& Path() const { return m_path; }
 
-  // For tests: the commit's writes fail past this many bytes, as on a full disk.
-  void FailCommitWritesAfter(std::uint64_t bytes) { m_failWritesAfter = bytes; }
-
  private:
   enum class LineEnd : std::uint8_t { kNone, kLf, kCr, kCrLf };
   // One line without its line end, or a run of blank lines with the line ends
@@ -103,7 +100,7 @@ class ProfileFile {
   struct Section {
     std::size_t first = 0;     // its first line in m_lines
     std::size_t insertAt = 0;  // after its last non-blank line: where new keys go
-    std::vector<Line> added;   // keys written since the load, shown at insertAt
+    std::vector<Line> added;   // keys written since the load, shown at insertAt (see Render)
   };
   struct KeyRef {
     bool added;         // in the section's added lines, else in m_lines
@@ -128,7 +125,13 @@ class ProfileFile {
   };
 
   void Clear();
+  // Parse reads a text in three passes: ReserveFor counts the lines, keys and
+  // sections; ReadLines splits the text into m_lines and m_sections and lists
+  // every key line; IndexFirstNames sorts the names, keeping the first of each.
   void Parse(std::string_view text);
+  void ReserveFor(std::string_view text);
+  void ReadLines(std::string_view text);
+  void IndexFirstNames();
   std::size_t SectionEnd(std::size_t section) const;
   std::optional<std::size_t> FindSection(std::string_view name) const;
   std::optional<KeyRef> FindKey(std::size_t section, std::string_view key) const;
@@ -158,7 +161,6 @@ class ProfileFile {
   // Texts of the lines that writes made; a deque never moves them.
   std::deque<std::string> m_owned;
   bool m_modified = false;
-  std::uint64_t m_failWritesAfter = UINT64_MAX;
 };
 
 // The text to write so that ReadString gives value back unchanged: the value

@@ -8,6 +8,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "platform/atomic_file.h"
 #include "platform/profile_file.h"
 #include "temp_dir.h"
 #include "text/error.h"
@@ -250,9 +251,10 @@ TEST(ProfileFile, FailedCommitLeavesTheOldFile) {
   ProfileFile file;
   file.Load(path);
   file.WriteString("s", "k", "2");
-  file.FailCommitWritesAfter(4);
+  AtomicFile target(path);
+  target.FailWritesAfter(4);
   try {
-    file.Commit();
+    file.Commit(target);
     ADD_FAILURE() << "commit succeeded";
   } catch (const VornelError& e) {
     EXPECT_STREQ(e.what(), ("Unable to write to " + path + ": No space left on device").c_str());
