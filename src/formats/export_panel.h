@@ -5,47 +5,14 @@
 #include <string_view>
 #include <vector>
 
-#include "project/entries.h"
+#include "project/export_panel.h"
 
 namespace vornel {
 
-class Workspace;
-
-// The list of the export panel's entry box: the label items of every binary
-// object of one name, in tree order.
-struct LabelItems {
-  std::vector<std::string> items;
-  // Set when a label list could not be read: the refresh stopped at that
-  // file, the items found before it stay, and the window shows the message.
-  std::optional<std::string> error;
-};
-
-// The labels of the binary objects named objectName (an empty name has none).
-// The entry box keeps its text and selects no item.
+// The export panel (project/export_panel.h) reading the label lists the
+// assembler writes beside the objects (ReadObjectLabels).
 LabelItems RefreshExpEntryBox(const Workspace& ws, std::string_view objectName);
-
-// What the export panel shows for the selected export node. The window
-// applies it in this order: the entry box text, the object selection, the
-// entry box items (keeping the text); then, only when `controls` is present,
-// the entry box selection, the PL and type lists, and last the four boxes.
-// Showing writes nothing to the entry: the controls show the flags the process
-// file gets, and only a user's change stores them. When labels.error is set
-// the window shows it after applying the rest.
-struct ExportEntryView {
-  std::string entryText;  // "Empty entry", or name:offset
-  int objectIndex = -1;   // item of the object selector; -1 selects none
-  LabelItems labels;
-  struct Controls {
-    int entryItemIndex = -1;  // first item starting with the entry name; -1 none
-    EntryFlags flags;
-  };
-  std::optional<Controls> controls;  // absent when the label refresh failed
-};
 std::optional<ExportEntryView> ShowExportEntry(const Workspace& ws);
-
-// The user picked an object: the entry's object field becomes pickedIndex
-// (name, offset and flags kept), then the entry box's list is refreshed for
-// that object. nullopt when nothing was done.
 std::optional<LabelItems> ExpObjBoxChange(Workspace& ws, int pickedIndex);
 
 }  // namespace vornel

@@ -21,4 +21,8 @@ std::vector<std::string> LabelListItems(const std::vector<std::string>& lines) {
 
 std::vector<std::string> ReadLabelList(const std::string& path) { return LabelListItems(ReadTextLines(path)); }
 
+std::vector<std::string> ReadObjectLabels(const std::string& objectPath) {
+  return ReadLabelList(LabelListPath(objectPath));
+}
+
 }  // namespace vornel

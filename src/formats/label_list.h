@@ -20,4 +20,7 @@ std::vector<std::string> LabelListItems(const std::vector<std::string>& lines);
 // "Cannot open file "%s". %s" when the file cannot be read.
 std::vector<std::string> ReadLabelList(const std::string& path);
 
+// The items of the label list of the object file at objectPath.
+std::vector<std::string> ReadObjectLabels(const std::string& objectPath);
+
 }  // namespace vornel
