@@ -132,7 +132,7 @@ void Workspace::ClearProject() {
   m_options = {};
 }
 
-std::vector<std::string> Workspace::AddSources(NodeKind categoryKind, const std::vector<std::string>& paths) {
+std::vector<std::string> Workspace::AddFiles(NodeKind categoryKind, const std::vector<std::string>& paths) {
   std::vector<std::string> refused;
   const int index = m_tree.FindCategory(categoryKind);
   if (index <= 0) return refused;
@@ -142,27 +142,23 @@ std::vector<std::string> Workspace::AddSources(NodeKind categoryKind, const std:
       refused.push_back(path);
       continue;
     }
-    m_tree.AddChild(category, StoredPath(path))->SetKind(ItemKindOf(categoryKind));
-    MarkModified();
+    if (categoryKind == nkBinaries) {
+      AddBinaryObject(category, StoredPath(path), 0);
+    } else {
+      m_tree.AddChild(category, StoredPath(path))->SetKind(ItemKindOf(categoryKind));
+      MarkModified();
+    }
   }
   m_tree.RemoveEmptyEntry(categoryKind);
   return refused;
 }
 
+std::vector<std::string> Workspace::AddSources(NodeKind categoryKind, const std::vector<std::string>& paths) {
+  return AddFiles(categoryKind, paths);
+}
+
 std::vector<std::string> Workspace::AddBinaries(const std::vector<std::string>& paths) {
-  std::vector<std::string> refused;
-  const int index = m_tree.FindCategory(nkBinaries);
-  if (index <= 0) return refused;
-  TreeNode* category = m_tree.NodeAt(index);
-  for (const auto& path : paths) {
-    if (!IsStorablePath(path)) {
-      refused.push_back(path);
-      continue;
-    }
-    AddBinaryObject(category, StoredPath(path), 0);
-  }
-  m_tree.RemoveEmptyEntry(nkBinaries);
-  return refused;
+  return AddFiles(nkBinaries, paths);
 }
 
 TreeNode* Workspace::AddBinaryObject(TreeNode* category, const std::string& path, int configIndex,

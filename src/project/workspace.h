@@ -128,11 +128,13 @@ class Workspace {
   // is replaced; descriptor slots and pending runs stay.
   void ClearProject();
 
-  // Adds source files under the category of the given kind (C or ASSM
-  // sources). Returns the paths refused because the project file could not
-  // hold them; nothing is added when the category is missing.
+  // Adds files under the category of the given kind, a binary object with
+  // configuration 0 as the menu command does. Returns the paths refused
+  // because the project file could not hold them; nothing is added when the
+  // category is missing.
+  std::vector<std::string> AddFiles(NodeKind categoryKind, const std::vector<std::string>& paths);
+  // AddFiles for source files (C or ASSM sources) and for binary objects.
   std::vector<std::string> AddSources(NodeKind categoryKind, const std::vector<std::string>& paths);
-  // Adds binary object files with configuration 0, as the menu command does.
   std::vector<std::string> AddBinaries(const std::vector<std::string>& paths);
   // The one way a file becomes a binary object: node, slot, descriptor, names.
   // size: the file's size when the caller knows it already; read otherwise.
