@@ -83,6 +83,8 @@ TEST_F(ProjectCommandTest, UsageProblemsExitWithTwo) {
       {{"build", project, project}, "vornel: only one project file can be given\n"},
       {{"build", "--keep-going", project}, "vornel: unknown option '--keep-going'\n"},
       {{"tree", project, "--settings"}, "vornel: --settings needs a file\n"},
+      // An empty name would quietly read the default file.
+      {{"build", project, "--settings="}, "vornel: --settings needs a file\n"},
       {{"build", missing, "--settings", settings}, "vornel: project file \"" + missing + "\" does not exist\n"},
       {{"tree", dir.Dir(), "--settings", settings}, "vornel: " + dir.Dir() + ": Is a directory\n"},
       {{"build", project, "--settings=" + missing},
