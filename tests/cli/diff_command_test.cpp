@@ -3,8 +3,8 @@
 #include <functional>
 
 #include "cli/json_value.h"
-#include "cli/process_image.h"
 #include "cli_run.h"
+#include "core/process_image.h"
 #include "core/temp_dir.h"
 #include "formats/process_diff.h"
 #include "formats/process_file_reader.h"

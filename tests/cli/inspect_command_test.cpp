@@ -4,8 +4,8 @@
 
 #include "cli/cli.h"
 #include "cli/json_value.h"
-#include "cli/process_image.h"
 #include "cli_run.h"
+#include "core/process_image.h"
 #include "core/temp_dir.h"
 
 namespace vornel {

@@ -5,7 +5,7 @@
 #include <functional>
 #include <map>
 
-#include "cli/process_image.h"
+#include "core/process_image.h"
 #include "core/temp_dir.h"
 #include "formats/process_file_reader.h"
 #include "text/error.h"
