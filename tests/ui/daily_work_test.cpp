@@ -36,12 +36,6 @@ class DailyWorkTest : public WindowTest {
   Q_OBJECT
 
  private:
-  ProjectTreeModel* Model() { return static_cast<ProjectTreeModel*>(m_form->Tree()->model()); }
-  void ShowActive(QWidget* widget) {
-    widget->show();
-    QApplication::setActiveWindow(widget);
-    QVERIFY(QTest::qWaitForWindowActive(widget));
-  }
   QPoint Centre(const TreeNode* node) { return m_form->Tree()->visualRect(Model()->IndexOf(node)).center(); }
 
  private slots:

@@ -7,6 +7,8 @@
 #include <memory>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "project/project_tree.h"
 #include "ui/dialogs.h"
@@ -14,6 +16,10 @@
 
 class QComboBox;
 class QWidget;
+
+namespace vornel {
+class ProjectTreeModel;
+}
 
 // Dialog answers queued by a test before it triggers a command. A question
 // without a queued answer is recorded as unexpected and answered with Cancel/No.
@@ -71,6 +77,11 @@ class WindowTest : public QObject {
   QString Write(const QString& name, const QByteArray& bytes);
   vornel::Workspace& Ws() { return m_form->GetWorkspace(); }
   vornel::TreeNode* Category(vornel::NodeKind kind);
+  // The texts of a category's children, in order.
+  std::vector<std::string> Texts(vornel::NodeKind kind);
+  vornel::ProjectTreeModel* Model();
+  // Shows the widget and waits until it is the active window, as key presses need.
+  void ShowActive(QWidget* widget);
   // Selects a node as a click in the tree does.
   void Click(const vornel::TreeNode* node);
   // A user's pick of an item in a named combo box.
