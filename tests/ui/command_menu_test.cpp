@@ -16,9 +16,6 @@ class CommandMenuTest : public WindowTest {
   Q_OBJECT
 
  private slots:
-  void init() { StartWindow(); }
-  void cleanup() { FinishWindow(); }
-
   void everyMenuAndItemHasItsOwnAccessLetter() {
     QStringList menuKeys;
     for (QAction* menuAction : m_form->menuBar()->actions()) {
@@ -74,7 +71,10 @@ class CommandMenuTest : public WindowTest {
         {"RemoveItem", QKeySequence::Delete},     {"RenameItem", QKeySequence(Qt::Key_F2)},
         {"GettingStarted", QKeySequence::HelpContents},
     };
-    for (const auto& s : shortcuts) QCOMPARE(Find<QAction>(s.action)->shortcut(), s.keys);
+    for (const auto& s : shortcuts) {
+      const QKeySequence shown = Find<QAction>(s.action)->shortcut();
+      QVERIFY2(shown == s.keys, qPrintable(QString("%1 has %2").arg(s.action, shown.toString())));
+    }
 
     ShowActive(m_form.get());
     m_dialogs->saveNames.push_back(m_dir->filePath("demo"));

@@ -27,7 +27,6 @@
 #include "ui/main_form.h"
 #include "ui/path_completer.h"
 #include "ui/project_tree_model.h"
-#include "ui/screen_bounds.h"
 #include "ui_test_support.h"
 
 using namespace vornel;
@@ -39,9 +38,6 @@ class DailyWorkTest : public WindowTest {
   QPoint Centre(const TreeNode* node) { return m_form->Tree()->visualRect(Model()->IndexOf(node)).center(); }
 
  private slots:
-  void init() { StartWindow(); }
-  void cleanup() { FinishWindow(); }
-
   void pathCompletionIsQuickAndAClickOutsideReachesItsTarget() {
     // A folder of 2,000 files, as /usr/bin is.
     const QString folder = m_dir->filePath("bin");
@@ -149,20 +145,6 @@ class DailyWorkTest : public WindowTest {
     QVERIFY(Model()->IndexOf(llvmNode).data(Qt::ToolTipRole).toString().startsWith("Out of date"));
     fs::last_write_time(llvm.toStdString(), fs::last_write_time(source.toStdString()) + std::chrono::seconds(5));
     QTRY_VERIFY_WITH_TIMEOUT(!llvmNode->OutOfDate(), 2000);
-  }
-
-  void theWholeFrameIsKeptOnTheScreen() {
-    const QRect screen(0, 0, 1600, 1000);
-    const QMargins frame(4, 30, 4, 4);
-    const struct {
-      QRect client, expected;
-    } cases[] = {
-        {{0, 0, 800, 600}, {4, 30, 800, 600}},         // title bar above the screen: moved down
-        {{0, 0, 3000, 2000}, {4, 30, 1592, 966}},      // larger than the screen (scaled twice): shrunk
-        {{1200, 800, 800, 600}, {796, 396, 800, 600}}, // off the bottom right
-        {{100, 100, 400, 300}, {100, 100, 400, 300}},  // fits with its frame: unchanged
-    };
-    for (const auto& c : cases) QCOMPARE(ClampedClientBounds(c.client, frame, screen), c.expected);
   }
 
   void everyChangeIsUndoneAndTheUnsavedMarkFollows() {

@@ -12,9 +12,6 @@ class IntegerValidatorTest : public WindowTest {
   Q_OBJECT
 
  private slots:
-  void init() { StartWindow(); }
-  void cleanup() { FinishWindow(); }
-
   void formsValidateAndNameTheField() {
     IntegerValidator validator;
     const struct {

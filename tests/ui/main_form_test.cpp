@@ -40,9 +40,6 @@ class MainFormTest : public WindowTest {
   void CreateProject() { WindowTest::CreateProject("demo", false); }
 
  private slots:
-  void init() { StartWindow(); }
-  void cleanup() { FinishWindow(); }
-
   void windowComposition() {
     QCOMPARE(m_form->windowTitle(), QString("Vornel Manager"));
     QVERIFY(m_form->findChild<QSplitter*>("Splitter1"));

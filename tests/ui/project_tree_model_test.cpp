@@ -11,9 +11,6 @@ class ProjectTreeModelTest : public WindowTest {
   Q_OBJECT
 
  private slots:
-  void init() { StartWindow(); }
-  void cleanup() { FinishWindow(); }
-
   void theTreeExpandsSelectsAndDecorates() {
     CreateProject("demo", false);
     QTreeView* tree = m_form->Tree();

@@ -29,9 +29,6 @@ class TreeCommandsTest : public WindowTest {
   }
 
  private slots:
-  void init() { StartWindow(); }
-  void cleanup() { FinishWindow(); }
-
   void removingEachKindRenumbersAndAdjustsTheSelectors() {
     ProjectWithObjectsAndExports();
     QVERIFY(TriggerAction(m_form.get(), "AddImport"));

@@ -26,9 +26,6 @@ class TreeContextMenuTest : public WindowTest {
   Q_OBJECT
 
  private slots:
-  void init() { StartWindow(); }
-  void cleanup() { FinishWindow(); }
-
   void theContextMenuOffersWhatActsOnTheNode() {
     CreateProject("demo", false);
     m_dialogs->openNames.push_back(QStringList{"/p/a.c"});

@@ -63,10 +63,18 @@ QStringList ComboItems(const QComboBox* box);
 
 // The shared frame of the window tests: a temporary folder, scripted dialogs
 // and a window without a settings file.
+// A test class that needs more before each test declares init() and cleanup()
+// of its own and calls StartWindow() and FinishWindow() from them.
 class WindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { StartWindow(); }
+  void cleanup() { FinishWindow(); }
+
  protected:
-  // From the test class's init() and cleanup(); cleanup fails the test when a
-  // question was asked that the test did not answer.
+  // Before and after each test; FinishWindow fails the test when a question
+  // was asked that the test did not answer.
   void StartWindow();
   void FinishWindow();
   // StartWindow, with the tools started through launcher and a new project

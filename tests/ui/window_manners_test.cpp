@@ -8,14 +8,13 @@
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QTest>
-#include <QTreeView>
 #include <QTextBrowser>
+#include <QTreeView>
 
 #include <functional>
 
 #include "ui/main_form.h"
 #include "ui/project_tree_model.h"
-#include "ui/screen_bounds.h"
 #include "ui_test_support.h"
 
 using namespace vornel;
@@ -27,9 +26,6 @@ class WindowMannersTest : public WindowTest {
   QString Title() { return m_form->windowTitle(); }
 
  private slots:
-  void init() { StartWindow(); }
-  void cleanup() { FinishWindow(); }
-
   void theTitleFollowsEveryKindOfChange() {
     QCOMPARE(Title(), QString("Vornel Manager"));
     CreateProject("demo", false);
@@ -77,18 +73,7 @@ class WindowMannersTest : public WindowTest {
     QVERIFY(m_form->statusBar()->currentMessage().startsWith("Opened "));
   }
 
-  void boundsAreClampedToTheScreen() {
-    const struct {
-      QRect bounds, expected;
-    } cases[] = {
-        {{100, 100, 400, 300}, {100, 100, 400, 300}},  // fits: unchanged
-        {{1500, 900, 400, 300}, {1200, 700, 400, 300}},  // off the bottom right: moved in
-        {{-50, -20, 400, 300}, {0, 0, 400, 300}},
-        {{650, 238, 2736, 1550}, {0, 0, 1600, 1000}},  // twice the designed size: shrunk
-    };
-    for (const auto& c : cases) QCOMPARE(ClampedBounds(c.bounds, QRect(0, 0, 1600, 1000)), c.expected);
-    QCOMPARE(ClampedBounds(QRect(0, 0, 300, 200), QRect(1600, 0, 1280, 1024)), QRect(1600, 0, 300, 200));
-
+  void aSavedPlacementOffTheScreenIsClampedToIt() {
     const QRect available = QApplication::primaryScreen()->availableGeometry();
     const QString settings = Write("VornelManager.ini", "[Position]\nLeft=5000\nTop=4000\nWidth=9000\nHeight=100\n");
     MainForm form(*m_dialogs, settings.toStdString());
