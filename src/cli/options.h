@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-
 namespace vornel {
 
 // Which of an option's names its help shows; the others are read all the same.
