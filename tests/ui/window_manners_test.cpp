@@ -1,11 +1,15 @@
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QDockWidget>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTest>
 #include <QTextBrowser>
@@ -13,6 +17,7 @@
 
 #include <functional>
 
+#include "ui/build_output_pane.h"
 #include "ui/main_form.h"
 #include "ui/project_tree_model.h"
 #include "ui_test_support.h"
@@ -98,6 +103,33 @@ class WindowMannersTest : public WindowTest {
     });
     QVERIFY(TriggerAction(m_form.get(), "GettingStarted"));
     QVERIFY(steps.contains("Create new project"));
+  }
+
+  void theLayoutIsRememberedAndAltZeroTogglesTheOutput() {
+    const QString settings = Write("VornelManager.ini", "");
+    QList<int> sizes;
+    {
+      MainForm form(*m_dialogs, settings.toStdString());
+      form.show();
+      auto* dock = form.findChild<QDockWidget*>("BuildOutputDock");
+      QCOMPARE(form.findChild<QAction*>("BuildOutputToggle")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_0));
+      dock->show();
+      form.addDockWidget(Qt::TopDockWidgetArea, dock);
+      form.OutputPane()->SetCurrentTab(1);
+      auto* splitter = form.findChild<QSplitter*>("Splitter1");
+      splitter->setSizes({200, 600});
+      sizes = splitter->sizes();
+      QVERIFY(form.close());
+    }
+    QVERIFY(QFile(settings).size() > 0);
+    MainForm again(*m_dialogs, settings.toStdString());
+    again.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&again));
+    auto* dock = again.findChild<QDockWidget*>("BuildOutputDock");
+    QCOMPARE(again.dockWidgetArea(dock), Qt::TopDockWidgetArea);
+    QVERIFY(!dock->isHidden());
+    QCOMPARE(again.OutputPane()->CurrentTab(), 1);
+    QCOMPARE(again.findChild<QSplitter*>("Splitter1")->sizes().first(), sizes.first());
   }
 };
 
