@@ -12,13 +12,13 @@ namespace vornel {
 
 namespace {
 
-constexpr std::string_view kAllowMissing = "--allow-missing";
-
-void WriteBuildOptionsHelp(std::ostream& out) {
-  WriteProjectOptionsHelp(true, out);
-  out << "  --allow-missing   write the process file even when object files cannot be read,\n"
-         "                    without them; otherwise nothing is written and the exit code is 1\n";
-}
+constexpr Option kBuildOptions[] = {
+    kSettingsOption,
+    kJsonOption,
+    {.name = "allow-missing",
+     .help = "write the process file even when object files cannot be read,\n"
+             "without them; otherwise nothing is written and the exit code is 1"},
+};
 
 void WriteBuildJson(const ProcessFileResult& result, std::ostream& out) {
   JsonWriter json(out);
@@ -45,17 +45,10 @@ void WriteBuildJson(const ProcessFileResult& result, std::ostream& out) {
 // The synopsis stays short enough for the help's command column.
 const Command kBuildCommand = {"build", "FILE.project [OPTIONS]",
                                "Write the process file of a project (options: --settings FILE, --allow-missing, --json)",
-                               RunBuildCommand, WriteBuildOptionsHelp};
+                               RunBuildCommand, nullptr, kBuildOptions};
 
 int RunBuildCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  // The one option of its own.
-  bool allowMissing = false;
-  const auto parsed =
-      ParseProjectCommandArgs(kBuildCommand, args, true, err, [&](const std::vector<std::string>& all, std::size_t& i) {
-        if (all[i] != kAllowMissing) return OptionTaken::kNotMine;
-        allowMissing = true;
-        return OptionTaken::kTaken;
-      });
+  const auto parsed = ParseProjectCommandArgs(kBuildCommand, args, err);
   if (!parsed) return kExitUsage;
   if (parsed->help) {
     WriteCommandHelp(kBuildCommand, out);
@@ -65,8 +58,8 @@ int RunBuildCommand(const std::vector<std::string>& args, std::ostream& out, std
   if (const int code = OpenProjectForCommand(kBuildCommand, *parsed, workspace, err); code != kExitOk) return code;
 
   // A script must not take a process file that lacks objects for a whole one.
-  const ProcessFileResult result =
-      CreateProcessFile(workspace, allowMissing ? MissingObjects::kLeaveOut : MissingObjects::kRefuse);
+  const ProcessFileResult result = CreateProcessFile(
+      workspace, parsed->given.Has("allow-missing") ? MissingObjects::kLeaveOut : MissingObjects::kRefuse);
   ReportLeftOutObjects(result, err);
   for (const std::string& warning : result.warnings) ReportError("warning: " + warning, err);
   if (parsed->json) WriteBuildJson(result, out);

@@ -29,6 +29,12 @@ constexpr const Command* kCommands[] = {
     &kMakeCommand,
 };
 
+// The options given in place of a command.
+constexpr Option kToolOptions[] = {
+    {.name = "help", .shortName = 'h', .helpNames = HelpNames::kLong},
+    {.name = "version"},
+};
+
 const Command* FindCommand(std::string_view name) {
   for (const Command* command : kCommands)
     if (command->name == name) return command;
@@ -36,8 +42,12 @@ const Command* FindCommand(std::string_view name) {
 }
 
 void WriteHelp(std::ostream& out) {
+  std::string options;
+  for (const Option& option : kToolOptions) options += (options.empty() ? "" : " | ") + HelpSynopsis(option);
   out << "usage: vornel COMMAND [ARGUMENTS]\n"
-         "       vornel --help | --version\n"
+         "       vornel "
+      << options
+      << "\n"
          "\n"
          "Commands:\n";
   std::vector<std::pair<std::string, std::string_view>> rows;
@@ -84,8 +94,9 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
   }
   const std::string& name = args[0];
   const std::vector<std::string> rest(args.begin() + 1, args.end());
-  if (name == "--help" || name == "-h" || name == "help") return RunHelp(rest, out, err);
-  if (name == "--version") {
+  const Option* option = FindFlag(kToolOptions, name);
+  if (name == "help" || (option && option->name == "help")) return RunHelp(rest, out, err);
+  if (option && option->name == "version") {
     out << VersionText() << '\n';
     return kExitOk;
   }
@@ -99,6 +110,10 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
 }
 
 }  // namespace
+
+std::span<const Command* const> Commands() { return kCommands; }
+
+std::span<const Option> ToolOptions() { return kToolOptions; }
 
 std::string VersionText() { return "vornel (VornelManager) " VORNEL_VERSION; }
 

@@ -1,5 +1,8 @@
 #include "cli/command.h"
 
+#include <sstream>
+
+#include "cli/project_command.h"
 #include "cli/text_escape.h"
 
 namespace vornel {
@@ -17,6 +20,12 @@ std::string UsageLine(const Command& command) {
 void WriteCommandHelp(const Command& command, std::ostream& out) {
   out << UsageLine(command) << "\n\n" << command.summary << ".\n";
   if (command.moreHelp) command.moreHelp(out);
+  std::ostringstream options;
+  WriteOptionsHelp(command.options, options);
+  std::string text = options.str();
+  if (const std::size_t mark = text.find(kDefaultSettingsMark); mark != std::string::npos)
+    text.replace(mark, kDefaultSettingsMark.size(), DefaultSettingsPath());
+  out << text;
 }
 
 int UsageError(const Command& command, std::string_view problem, std::ostream& err) {
@@ -25,27 +34,30 @@ int UsageError(const Command& command, std::string_view problem, std::ostream& e
   return kExitUsage;
 }
 
-FileOperands ParseFileOperands(const Command& command, const std::vector<std::string>& args, std::ostream& out,
-                               std::ostream& err) {
-  FileOperands parsed;
-  bool optionsDone = false;
-  for (const std::string& arg : args) {
-    if (optionsDone || arg.empty() || arg[0] != '-' || arg == "-") {
-      parsed.files.push_back(arg);
-    } else if (arg == "--") {
-      optionsDone = true;
-    } else if (arg == "--json") {
-      parsed.json = true;
-    } else if (arg == "--help" || arg == "-h") {
-      WriteCommandHelp(command, out);
-      parsed.exit = kExitOk;
-      return parsed;
-    } else {
-      parsed.exit = UsageError(command, "unknown option '" + arg + "'", err);
-      return parsed;
-    }
+std::optional<ParsedArgs> ParseCommandArgs(const Command& command, const std::vector<std::string>& args,
+                                           std::ostream& err) {
+  ParsedArgs parsed = ReadArgs(command.options, args);
+  if (parsed.problem) {
+    UsageError(command, *parsed.problem, err);
+    return std::nullopt;
   }
   return parsed;
+}
+
+FileOperands ParseFileOperands(const Command& command, const std::vector<std::string>& args, std::ostream& out,
+                               std::ostream& err) {
+  FileOperands operands;
+  std::optional<ParsedArgs> parsed = ParseCommandArgs(command, args, err);
+  if (!parsed) {
+    operands.exit = kExitUsage;
+  } else if (parsed->help) {
+    WriteCommandHelp(command, out);
+    operands.exit = kExitOk;
+  } else {
+    operands.files = std::move(parsed->operands);
+    operands.json = parsed->Has("json");
+  }
+  return operands;
 }
 
 void ReportError(std::string_view message, std::ostream& err) { err << "vornel: " << DisplaySafe(message) << '\n'; }

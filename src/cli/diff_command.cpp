@@ -18,10 +18,10 @@ void WriteDiffHelp(std::ostream& out) {
          "(matched by name: added, removed, grown, shrunk, configuration or contents\n"
          "changed) of two process files, and their total sizes in bytes.\n"
          "Exit codes: 0 the files are equal, 1 they differ, 2 a file cannot be read or\n"
-         "is not a process file, or wrong usage.\n"
-         "\nOptions:\n"
-         "  --json   one JSON document on standard output\n";
+         "is not a process file, or wrong usage.\n";
 }
+
+constexpr Option kDiffOptions[] = {{.name = "json", .help = "one JSON document on standard output"}};
 
 std::string Hex(std::uint64_t value, int digits) {
   char text[32];
@@ -108,7 +108,7 @@ void WriteSize(JsonWriter& json, bool present, std::uint64_t value) {
 
 const Command kDiffCommand = {"diff", "OLD NEW [--json]",
                               "Compare two process files: header, tables, objects and sizes", RunDiffCommand,
-                              WriteDiffHelp};
+                              WriteDiffHelp, kDiffOptions};
 
 void WriteDiffText(const ProcessDiff& diff, std::ostream& out) {
   if (!diff.header.empty()) {

@@ -9,9 +9,15 @@
 
 namespace vornel {
 
+namespace {
+
+constexpr Option kInspectOptions[] = {kJsonOption};
+
+}  // namespace
+
 const Command kInspectCommand = {"inspect", "FILE.process [--json]",
                                  "Show the header, the export and import tables and the objects of a process file",
-                                 RunInspectCommand};
+                                 RunInspectCommand, nullptr, kInspectOptions};
 
 namespace {
 

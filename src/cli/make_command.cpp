@@ -35,30 +35,62 @@ void WriteMakeHelp(std::ostream& out) {
          "file was written (or was up to date: \"no work to do\"), 1 a run failed or it\n"
          "was not written (an earlier one stays), or another build of the project is\n"
          "running, 2 wrong usage; 130, 143, 129 stopped by SIGINT, SIGTERM, SIGHUP (every\n"
-         "run is ended first).\n"
-         "\nOptions:\n"
-         "  --settings FILE      the manager settings file to read (tools, instruction sets);\n"
-         "                       by default the one the window uses. It is never written.\n"
-         "  -j N                 at most N runs at once (default: one per processor)\n"
-         "  --timeout SECONDS    end a run that takes longer; it fails \"timed out\" (default: no limit)\n"
-         "  --compdb-only        only write compile_commands.json (for clangd and other editors)\n"
-         "  --wait               wait for another build of the project to end instead of failing\n"
-         "  -v, --verbose        print each command as it starts\n"
-         "  -q, --quiet          print only failures and the summary\n"
-         "  --color=WHEN         colour failures: auto (on a terminal, unless NO_COLOR is set),\n"
-         "                       always or never\n"
-         "  --keep-going         try every run even after one failed\n"
-         "  --allow-missing      write the process file even when object files cannot be read\n"
-         "  --save               write the project file back with the results\n"
-         "  --json               one JSON summary on standard output; progress goes to standard error\n"
-         "  --launcher PROGRAM   put PROGRAM before the compiler (such as distcc); \"\" for none\n";
+         "run is ended first).\n";
 }
+
+std::optional<int> ParsePositive(std::string_view text) {
+  int value = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc() || ptr != end || value < 1) return std::nullopt;
+  return value;
+}
+
+bool IsPositive(std::string_view text) { return ParsePositive(text).has_value(); }
+
+bool IsColorWhen(std::string_view text) { return text == "auto" || text == "always" || text == "never"; }
+
+constexpr Option kMakeOptions[] = {
+    WithHelp(kSettingsOption,
+             "the manager settings file to read (tools, instruction sets);\n"
+             "by default the one the window uses. It is never written."),
+    {.name = "jobs",
+     .shortName = 'j',
+     .valueName = "N",
+     .help = "at most N runs at once (default: one per processor)",
+     .needs = "-j needs a number of runs, 1 or more",
+     .accepts = IsPositive,
+     .helpNames = HelpNames::kShort},
+    {.name = "timeout",
+     .valueName = "SECONDS",
+     .help = "end a run that takes longer; it fails \"timed out\" (default: no limit)",
+     .needs = "--timeout needs a number of seconds, 1 or more",
+     .accepts = IsPositive},
+    {.name = "compdb-only", .help = "only write compile_commands.json (for clangd and other editors)"},
+    {.name = "wait", .help = "wait for another build of the project to end instead of failing"},
+    {.name = "verbose", .shortName = 'v', .help = "print each command as it starts"},
+    {.name = "quiet", .shortName = 'q', .help = "print only failures and the summary"},
+    {.name = "color",
+     .valueName = "WHEN",
+     .help = "colour failures: auto (on a terminal, unless NO_COLOR is set),\nalways or never",
+     .needs = "--color takes auto, always or never",
+     .accepts = IsColorWhen,
+     .helpJoinsValue = true},
+    {.name = "keep-going", .shortName = 'k', .help = "try every run even after one failed", .helpNames = HelpNames::kLong},
+    {.name = "allow-missing", .help = "write the process file even when object files cannot be read"},
+    {.name = "save", .help = "write the project file back with the results"},
+    WithHelp(kJsonOption, "one JSON summary on standard output; progress goes to standard error"),
+    {.name = "launcher",
+     .valueName = "PROGRAM",
+     .help = "put PROGRAM before the compiler (such as distcc); \"\" for none",
+     .needs = "--launcher needs a program"},
+};
 
 }  // namespace
 
 const Command kMakeCommand = {"make", "FILE.project [OPTIONS]",
                               "Compile, assemble and write the process file (options: vornel help make)",
-                              RunMakeCommand, WriteMakeHelp};
+                              RunMakeCommand, WriteMakeHelp, kMakeOptions};
 
 namespace {
 
@@ -79,96 +111,41 @@ struct MakeArgs {
   std::optional<std::string> launcher;
 };
 
-std::optional<int> ParseJobs(const std::string& text) {
-  int value = 0;
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (ec != std::errc() || ptr != end || value < 1) return std::nullopt;
-  return value;
-}
-
 // Reads the arguments; on a usage problem reports it and returns nullopt.
 std::optional<MakeArgs> ParseMakeArgs(const std::vector<std::string>& args, std::ostream& err) {
-  MakeArgs parsed;
-  // Read here, as make also refuses an empty "--settings=".
-  std::optional<std::string> settings;
-  // The value of an option given as "--name VALUE" or "--name=VALUE".
-  auto value = [&](std::size_t& i, const std::string& name) -> std::optional<std::string> {
-    const std::string& arg = args[i];
-    if (arg.size() > name.size() && arg.compare(0, name.size() + 1, name + "=") == 0)
-      return arg.substr(name.size() + 1);
-    if (i + 1 == args.size()) return std::nullopt;
-    return args[++i];
-  };
-  auto isOption = [](const std::string& arg, const std::string& name) {
-    return arg == name || arg.starts_with(name + "=");
-  };
-  const auto makeOption = [&](const std::vector<std::string>&, std::size_t& i) {
-    const std::string& arg = args[i];
-    if (arg == "--keep-going" || arg == "-k") {
-      parsed.keepGoing = true;
-    } else if (arg == "--allow-missing") {
-      parsed.allowMissing = true;
-    } else if (arg == "--save") {
-      parsed.save = true;
-    } else if (arg == "--compdb-only") {
-      parsed.compdbOnly = true;
-    } else if (arg == "--wait") {
-      parsed.wait = true;
-    } else if (arg == "-v" || arg == "--verbose") {
-      parsed.verbosity = Verbosity::Verbose;
-    } else if (arg == "-q" || arg == "--quiet") {
-      parsed.verbosity = Verbosity::Quiet;
-    } else if (isOption(arg, "--color")) {
-      const std::optional<std::string> text = value(i, "--color");
-      if (text == "auto") {
-        parsed.color = ColorWhen::Auto;
-      } else if (text == "always") {
-        parsed.color = ColorWhen::Always;
-      } else if (text == "never") {
-        parsed.color = ColorWhen::Never;
-      } else {
-        UsageError(kMakeCommand, "--color takes auto, always or never", err);
-        return OptionTaken::kRefused;
-      }
-    } else if (isOption(arg, "--timeout")) {
-      const std::optional<std::string> text = value(i, "--timeout");
-      const std::optional<int> seconds = text ? ParseJobs(*text) : std::nullopt;
-      if (!seconds) {
-        UsageError(kMakeCommand, "--timeout needs a number of seconds, 1 or more", err);
-        return OptionTaken::kRefused;
-      }
-      parsed.timeoutSeconds = *seconds;
-    } else if (arg == "-j" || (arg.starts_with("-j") && arg.size() > 2) || isOption(arg, "--jobs")) {
-      std::optional<std::string> text;
-      if (arg.starts_with("--jobs"))
-        text = value(i, "--jobs");
-      else
-        text = arg == "-j" ? (i + 1 < args.size() ? std::optional<std::string>(args[++i]) : std::nullopt)
-                           : arg.substr(2);
-      const std::optional<int> jobs = text ? ParseJobs(*text) : std::nullopt;
-      if (!jobs) {
-        UsageError(kMakeCommand, "-j needs a number of runs, 1 or more", err);
-        return OptionTaken::kRefused;
-      }
-      parsed.jobs = *jobs;
-    } else if (isOption(arg, "--settings") || isOption(arg, "--launcher")) {
-      const bool isSettings = arg.starts_with("--settings");
-      std::optional<std::string> text = value(i, isSettings ? "--settings" : "--launcher");
-      if (!text || (isSettings && text->empty())) {
-        UsageError(kMakeCommand, isSettings ? "--settings needs a file" : "--launcher needs a program", err);
-        return OptionTaken::kRefused;
-      }
-      (isSettings ? settings : parsed.launcher) = *text;
-    } else {
-      return OptionTaken::kNotMine;
-    }
-    return OptionTaken::kTaken;
-  };
-  std::optional<ProjectCommandArgs> project = ParseProjectCommandArgs(kMakeCommand, args, true, err, makeOption);
+  std::optional<ProjectCommandArgs> project = ParseProjectCommandArgs(kMakeCommand, args, err);
   if (!project) return std::nullopt;
+  MakeArgs parsed;
+  // In the order given, so the last of -v and -q holds; the values were checked when read.
+  for (const GivenOption& given : project->given.options) {
+    const std::string_view name = given.option->name;
+    if (name == "keep-going") {
+      parsed.keepGoing = true;
+    } else if (name == "allow-missing") {
+      parsed.allowMissing = true;
+    } else if (name == "save") {
+      parsed.save = true;
+    } else if (name == "compdb-only") {
+      parsed.compdbOnly = true;
+    } else if (name == "wait") {
+      parsed.wait = true;
+    } else if (name == "verbose") {
+      parsed.verbosity = Verbosity::Verbose;
+    } else if (name == "quiet") {
+      parsed.verbosity = Verbosity::Quiet;
+    } else if (name == "color") {
+      parsed.color = given.value == "always" ? ColorWhen::Always
+                     : given.value == "never" ? ColorWhen::Never
+                                              : ColorWhen::Auto;
+    } else if (name == "timeout") {
+      parsed.timeoutSeconds = ParsePositive(given.value).value_or(0);
+    } else if (name == "jobs") {
+      parsed.jobs = ParsePositive(given.value).value_or(0);
+    } else if (name == "launcher") {
+      parsed.launcher = given.value;
+    }
+  }
   parsed.project = std::move(*project);
-  if (settings) parsed.project.settingsPath = std::move(settings);
   return parsed;
 }
 

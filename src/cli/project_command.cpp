@@ -26,60 +26,28 @@ bool IsFolder(const std::string& path) {
 }  // namespace
 
 std::optional<ProjectCommandArgs> ParseProjectCommandArgs(const Command& command,
-                                                          const std::vector<std::string>& args, bool allowJson,
-                                                          std::ostream& err, const MoreOptions& more) {
+                                                          const std::vector<std::string>& args, std::ostream& err) {
+  std::optional<ParsedArgs> given = ParseCommandArgs(command, args, err);
+  if (!given) return std::nullopt;
   ProjectCommandArgs parsed;
-  std::vector<std::string> files;
-  bool optionsDone = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (optionsDone || arg.empty() || arg[0] != '-' || arg == "-") {
-      files.push_back(arg);
-    } else if (arg == "--") {
-      optionsDone = true;
-    } else if (const OptionTaken taken = more ? more(args, i) : OptionTaken::kNotMine;
-               taken != OptionTaken::kNotMine) {
-      if (taken == OptionTaken::kRefused) return std::nullopt;
-    } else if (arg == "--help" || arg == "-h") {
-      parsed.help = true;
-      return parsed;
-    } else if (arg == "--json" && allowJson) {
-      parsed.json = true;
-    } else if (arg == "--settings" || arg.starts_with("--settings=")) {
-      if (arg == "--settings") {
-        if (i + 1 == args.size() || args[i + 1].empty()) {
-          UsageError(command, "--settings needs a file", err);
-          return std::nullopt;
-        }
-        parsed.settingsPath = args[++i];
-      } else {
-        parsed.settingsPath = arg.substr(std::strlen("--settings="));
-      }
-    } else {
-      UsageError(command, "unknown option '" + arg + "'", err);
-      return std::nullopt;
-    }
+  if (given->help) {
+    parsed.help = true;
+    return parsed;
   }
+  const std::vector<std::string>& files = given->operands;
   if (files.size() != 1) {
     UsageError(command, files.empty() ? "no project file given" : "only one project file can be given", err);
     return std::nullopt;
   }
   parsed.projectPath = files[0];
+  parsed.settingsPath = given->Last(kSettingsOption.name);
+  parsed.json = given->Has(kJsonOption.name);
+  parsed.given = std::move(*given);
   return parsed;
 }
 
 std::string DefaultSettingsPath() {
   return ManagerSettingsPath(ExecutableDir(), std::nullopt, SettingsEnvironment::FromProcess());
-}
-
-void WriteProjectOptionsHelp(bool allowJson, std::ostream& out) {
-  out << "\nOptions:\n"
-         "  --settings FILE   the manager settings file to read (tools, instruction sets); by\n"
-         "                    default the one the window uses, now "
-      << DefaultSettingsPath()
-      << ".\n"
-         "                    It is never written.\n";
-  if (allowJson) out << "  --json            one JSON object instead of text\n";
 }
 
 int OpenProjectForCommand(const Command& command, const ProjectCommandArgs& args, Workspace& workspace,

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -12,34 +11,38 @@ namespace vornel {
 
 class Workspace;
 
-// The arguments of a command that opens a project: PROJECT [--settings FILE],
-// with --json where the command allows it.
+// The settings file option of every command that opens a project; a command
+// may give it a help text of its own.
+inline constexpr Option kSettingsOption{
+    .name = "settings",
+    .valueName = "FILE",
+    .help = "the manager settings file to read (tools, instruction sets); by\n"
+            "default the one the window uses, now {default settings}.\n"
+            "It is never written.",
+    .needs = "--settings needs a file",
+    // An empty name would read the default file where the script meant another.
+    .accepts = [](std::string_view value) { return !value.empty(); },
+};
+
+// The arguments of a command that opens a project: PROJECT, --settings FILE
+// and --json where its options have them, and every option as given for the
+// command's own.
 struct ProjectCommandArgs {
   std::string projectPath;
   std::optional<std::string> settingsPath;
   bool json = false;
   bool help = false;  // --help was given; nothing else is then looked at
+  ParsedArgs given;
 };
 
-// What a command's own options make of one argument.
-enum class OptionTaken { kNotMine, kTaken, kRefused };
-// Looks at args[i], an option, before the shared ones are; may step i past the
-// option's value. kRefused: the problem has been reported.
-using MoreOptions = std::function<OptionTaken(const std::vector<std::string>& args, std::size_t& i)>;
-
-// Reads the arguments: the one project file, --help, --settings, --json where
-// allowed, and the command's own options through more. On a usage problem
-// writes it with the command's usage to err and returns nullopt; the command
-// then exits with kExitUsage.
+// Reads the arguments: the one project file and the command's options. On a
+// usage problem writes it with the command's usage to err and returns
+// nullopt; the command then exits with kExitUsage.
 std::optional<ProjectCommandArgs> ParseProjectCommandArgs(const Command& command,
-                                                          const std::vector<std::string>& args, bool allowJson,
-                                                          std::ostream& err, const MoreOptions& more = {});
+                                                          const std::vector<std::string>& args, std::ostream& err);
 
 // The settings file read when no --settings is given: the window's.
 std::string DefaultSettingsPath();
-
-// The options such a command shares, for its help.
-void WriteProjectOptionsHelp(bool allowJson, std::ostream& out);
 
 // Sets up the workspace as the window has it after start-up and opening the
 // project: the manager settings file is read (never written), the code

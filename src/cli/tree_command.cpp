@@ -9,11 +9,17 @@
 
 namespace vornel {
 
+namespace {
+
+constexpr Option kTreeOptions[] = {kSettingsOption, kJsonOption};
+
+}  // namespace
+
 // The synopsis stays short enough for the help's command column.
 const Command kTreeCommand = {"tree", "FILE.project [OPTIONS]",
                               "Show the tree, settings, entries and objects of a project (options: --settings FILE, "
                               "--json)",
-                              RunTreeCommand, [](std::ostream& out) { WriteProjectOptionsHelp(true, out); }};
+                              RunTreeCommand, nullptr, kTreeOptions};
 
 namespace {
 
@@ -197,7 +203,7 @@ void WriteTreeJson(const Workspace& workspace, std::ostream& out) {
 }
 
 int RunTreeCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  const auto parsed = ParseProjectCommandArgs(kTreeCommand, args, true, err);
+  const auto parsed = ParseProjectCommandArgs(kTreeCommand, args, err);
   if (!parsed) return kExitUsage;
   if (parsed->help) {
     WriteCommandHelp(kTreeCommand, out);

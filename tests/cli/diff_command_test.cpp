@@ -3,24 +3,12 @@
 #include <functional>
 
 #include "cli/json_value.h"
-#include "cli/process_image.h"
 #include "cli_run.h"
+#include "core/process_image.h"
 #include "core/temp_dir.h"
-#include "formats/process_diff.h"
-#include "formats/process_file_reader.h"
-#include "text/error.h"
 
 namespace vornel {
 namespace {
-
-// boot of 7 units, vectors of 6, one export: 608 bytes.
-ProcessImage Base() {
-  ProcessImage image;
-  image.AddExport("main", 0, 0x54, 0x10);
-  image.AddObject("boot", std::string(152, 'B'));
-  image.AddObject("vectors", std::string(100, 'V'), 1);
-  return image;
-}
 
 JsonValue Parse(const std::string& text) { return JsonParser(text).ParseDocument(); }
 
@@ -133,10 +121,10 @@ TEST(DiffCommand, ComparesTwoProcessFiles) {
        }},
   };
   TempDir dir;
-  const std::string oldPath = dir.Write("old.process", Base().Bytes());
+  const std::string oldPath = dir.Write("old.process", BaseImage().Bytes());
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    ProcessImage changed = Base();
+    ProcessImage changed = BaseImage();
     row.change(changed);
     const std::string newPath = dir.Write("new.process", changed.Bytes());
     const CliRun text = RunVornel({"diff", oldPath, newPath});
@@ -151,7 +139,7 @@ TEST(DiffCommand, ComparesTwoProcessFiles) {
 
 TEST(DiffCommand, UnreadableInputAndUsageGiveTwo) {
   TempDir dir;
-  const std::string good = dir.Write("good.process", Base().Bytes());
+  const std::string good = dir.Write("good.process", BaseImage().Bytes());
   const std::string junk = dir.Write("junk.process", "not a process file at all");
   const std::string missing = dir.Path("missing.process");
   struct Row {
@@ -172,70 +160,6 @@ TEST(DiffCommand, UnreadableInputAndUsageGiveTwo) {
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find(row.err), std::string::npos) << run.err;
   }
-}
-
-TEST(ProcessChangeLine, SaysWhatTheBuildChanged) {
-  TempDir dir;
-  const auto summary = [&dir](const ProcessImage& image) {
-    return ReadProcessFileSummary(dir.Write("x.process", image.Bytes()));
-  };
-  ProcessImage grown;
-  grown.AddExport("main", 0, 0x54, 0x10);
-  grown.AddExport("irq", 0, 0x54, 0x40);
-  grown.AddObject("boot", std::string(184, 'B'));
-  grown.AddObject("vectors", std::string(100, 'V'), 1);
-
-  ProcessImage many;
-  ProcessImage manyGrown;
-  for (int i = 0; i < 10; ++i) {
-    const std::string name = "obj" + std::to_string(i);
-    many.AddObject(name, "");
-    manyGrown.AddObject(name, std::string(static_cast<std::size_t>(i) * 32, 'x'));
-  }
-
-  const ProcessFileInfo base = summary(Base());
-  const ProcessFileInfo grownInfo = summary(grown);
-  const ProcessFileInfo manyInfo = summary(many);
-  const ProcessFileInfo manyGrownInfo = summary(manyGrown);
-  struct Row {
-    const char* name;
-    const ProcessFileInfo* previous;
-    const ProcessFileInfo* current;
-    std::string line;
-  };
-  const Row rows[] = {
-      {"first build", nullptr, &base, "demo.process: 608 bytes (new)"},
-      {"no change", &base, &base, "demo.process: 608 bytes (unchanged)"},
-      {"grown object and an export", &base, &grownInfo,
-       "demo.process: 704 bytes (+96: boot +32, vectors 0; 1 export added)"},
-      {"shrunk back", &grownInfo, &base, "demo.process: 608 bytes (-96: boot -32, vectors 0; 1 export removed)"},
-      // Many objects: only the largest changes are named.
-      {"many objects", &manyInfo, &manyGrownInfo,
-       "demo.process: 2528 bytes (+1440: obj9 +288, obj8 +256, obj7 +224, obj6 +192, 5 more)"},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    EXPECT_EQ(ProcessChangeLine("demo.process", row.previous, *row.current), row.line);
-  }
-}
-
-// A summary looks at the descriptors only, yet checks the layout like a full read.
-TEST(ProcessFileSummary, KeepsNamesAndSizesWithoutContents) {
-  TempDir dir;
-  const std::string path = dir.Write("a.process", Base().Bytes());
-  const ProcessFileInfo full = ReadProcessFile(path);
-  const ProcessFileInfo summary = ReadProcessFileSummary(path);
-  EXPECT_FALSE(summary.contentsScanned);
-  ASSERT_EQ(summary.objects.size(), full.objects.size());
-  for (std::size_t i = 0; i < full.objects.size(); ++i) {
-    EXPECT_EQ(summary.objects[i].name, full.objects[i].name);
-    EXPECT_EQ(summary.objects[i].lengthBytes, full.objects[i].lengthBytes);
-    EXPECT_EQ(summary.objects[i].contentOffset, full.objects[i].contentOffset);
-  }
-  EXPECT_EQ(summary.exports.size(), 1u);
-  std::string cut = Base().Bytes();
-  cut.resize(cut.size() - 32);
-  EXPECT_THROW(ReadProcessFileSummary(dir.Write("cut.process", cut)), VornelError);
 }
 
 }  // namespace

@@ -1,16 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
-
-#include "cli/cli.h"
 #include "cli/json_value.h"
-#include "cli/process_image.h"
 #include "cli_run.h"
+#include "core/process_image.h"
 #include "core/temp_dir.h"
 
 namespace vornel {
 namespace {
-
 
 bool HasLine(const std::string& text, const std::string& line) {
   return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
@@ -26,69 +22,25 @@ ProcessImage SampleImage() {
   return image;
 }
 
-TEST(Cli, DispatchHelpVersionAndUsageErrors) {
-  struct Row {
-    std::vector<std::string> args;
-    int code;
-    const char* out;  // expected in stdout; stderr must then be empty
-    const char* err;  // expected in stderr; stdout must then be empty
-  };
-  const std::string version = std::string("vornel (VornelManager) ") + VORNEL_VERSION + "\n";
-  const Row rows[] = {
-      {{"--help"}, 0, "usage: vornel COMMAND [ARGUMENTS]\n", nullptr},
-      {{"-h"}, 0, "  inspect FILE.process [--json]   Show the header", nullptr},
-      {{"help"}, 0, "  help [COMMAND]                  Show this help", nullptr},
-      {{"help", "inspect"}, 0, "usage: vornel inspect FILE.process [--json]\n", nullptr},
-      {{"inspect", "--help"}, 0, "usage: vornel inspect FILE.process [--json]\n", nullptr},
-      {{"--version"}, 0, version.c_str(), nullptr},
-      {{}, 2, nullptr, "vornel: no command given\nusage: vornel COMMAND"},
-      {{"frobnicate"}, 2, nullptr, "vornel: unknown command 'frobnicate'\nusage: vornel COMMAND"},
-      {{"--frobnicate"}, 2, nullptr, "vornel: unknown option '--frobnicate'\n"},
-      {{"help", "nope"}, 2, nullptr, "vornel: unknown command 'nope'\n"},
-      {{"help", "inspect", "more"}, 2, nullptr, "vornel: help takes at most one command\n"},
-      {{"inspect"}, 2, nullptr, "vornel: no file given\nusage: vornel inspect FILE.process [--json]\n"},
-      {{"inspect", "a", "b"}, 2, nullptr, "vornel: only one file can be inspected\n"},
-      {{"inspect", "--xml", "a"}, 2, nullptr, "vornel: unknown option '--xml'\nusage: vornel inspect"},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(::testing::PrintToString(row.args));
-    const CliRun run = RunVornel(row.args);
-    EXPECT_EQ(run.code, row.code);
-    if (row.out != nullptr) {
-      EXPECT_NE(run.out.find(row.out), std::string::npos) << run.out;
-      EXPECT_EQ(run.err, "");
-    } else {
-      EXPECT_NE(run.err.find(row.err), std::string::npos) << run.err;
-      EXPECT_EQ(run.out, "");
-    }
-  }
-  EXPECT_EQ(RunVornel({"--version"}).out, version);
-
-  // "vornel help NAME" is the command's whole --help, options included.
-  for (const char* command : {"inspect", "build", "tree", "make"}) {
-    const CliRun help = RunVornel({"help", command});
-    EXPECT_EQ(help.out, RunVornel({command, "--help"}).out) << command;
-    EXPECT_NE(help.out.find("--"), std::string::npos) << help.out;
-  }
-}
-
-TEST(Cli, InspectFailsWithExitCodeOneAndNoPartialReport) {
+TEST(InspectCommand, FailsWithExitCodeOneAndNoPartialReport) {
   TempDir dir;
   std::string bytes = SampleImage().Bytes();
   bytes.resize(bytes.size() - 1);
   const std::string truncated = dir.Write("cut.process", bytes);
   const std::string missing = dir.Path("missing.process");
   const struct {
+    const char* name;
     std::vector<std::string> args;
     std::string err;
   } rows[] = {
-      {{"inspect", missing}, "vornel: Cannot open file \"" + missing + "\". No such file or directory\n"},
-      {{"inspect", "--json", dir.Dir()}, "vornel: Cannot open file \"" + dir.Dir() + "\". Is a directory\n"},
-      {{"inspect", "--json", truncated},
+      {"missing", {"inspect", missing}, "vornel: Cannot open file \"" + missing + "\". No such file or directory\n"},
+      {"folder", {"inspect", "--json", dir.Dir()}, "vornel: Cannot open file \"" + dir.Dir() + "\". Is a directory\n"},
+      {"truncated", {"inspect", "--json", truncated},
        "vornel: \"" + truncated + "\" is not a valid process file: object 1 at offset 480 (\"code\"): its length of 4 "
        "units (128 bytes) runs past the end of the file, which has 127 bytes from there\n"},
   };
   for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
     const CliRun run = RunVornel(row.args);
     EXPECT_EQ(run.code, 1);
     EXPECT_EQ(run.err, row.err);
@@ -96,7 +48,7 @@ TEST(Cli, InspectFailsWithExitCodeOneAndNoPartialReport) {
   }
 }
 
-TEST(Cli, InspectPrintsAlignedSections) {
+TEST(InspectCommand, PrintsAlignedSections) {
   TempDir dir;
   const std::string path = dir.Write("demo.process", SampleImage().Bytes());
   // "--" ends the options, so a file name may start with '-'.
@@ -130,7 +82,7 @@ TEST(Cli, InspectPrintsAlignedSections) {
   }
 }
 
-TEST(Cli, InspectJsonHoldsEveryDecodedField) {
+TEST(InspectCommand, JsonHoldsEveryDecodedField) {
   TempDir dir;
   ProcessImage image = SampleImage();
   ProcessImage::Put32(image.header, 76, 0xFF000000u);  // no entry selector, no flags
@@ -179,7 +131,7 @@ TEST(Cli, InspectJsonHoldsEveryDecodedField) {
   EXPECT_EQ(json["warnings"][0].Str(), "export 0 (\"main\") names object 9 but the file holds 2 objects");
 }
 
-TEST(Cli, NamesWithAnyBytesStayValidJsonAndSafeOnATerminal) {
+TEST(InspectCommand, NamesWithAnyBytesStayValidJsonAndSafeOnATerminal) {
   const std::string name = std::string("a\"b\\c\x01\x1b[31m\t", 12) + "\xC3\xA9" + "\xE9";
   ProcessImage image;
   ProcessImage::PutName(image.header, 8, name, 64);

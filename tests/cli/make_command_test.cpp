@@ -331,10 +331,12 @@ class StuckMakeTest : public MakeCommandTest {
 
 TEST_F(StuckMakeTest, ASignalEndsEveryRunAndWhatItStartedBeforeExiting) {
   const struct {
+    const char* name;
     int signal;
     int code;
-  } rows[] = {{SIGTERM, 143}, {SIGINT, 130}, {SIGHUP, 129}};
+  } rows[] = {{"SIGTERM", SIGTERM, 143}, {"SIGINT", SIGINT, 130}, {"SIGHUP", SIGHUP, 129}};
   for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
     std::filesystem::remove(dir.Path("pids"));
     std::future<CliRun> make = std::async(std::launch::async, [&] { return Make({"-j", "2"}); });
     while (Pids().size() < 4) std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -343,7 +345,7 @@ TEST_F(StuckMakeTest, ASignalEndsEveryRunAndWhatItStartedBeforeExiting) {
     const CliRun run = make.get();
     EXPECT_EQ(run.code, row.code);
     EXPECT_TRUE(Contains(run.err, "stopped\n")) << run.err;
-    EXPECT_TRUE(AllGone(Pids())) << row.signal;
+    EXPECT_TRUE(AllGone(Pids()));
     EXPECT_FALSE(std::filesystem::exists(Demo("demo.process")));
   }
 }
@@ -401,10 +403,18 @@ TEST_F(MakeCommandTest, TheCompileDatabaseHoldsTheCommandsRun) {
 }
 
 TEST_F(MakeCommandTest, UsageProblemsExitWithTwo) {
-  for (const std::vector<std::string>& options :
-       {std::vector<std::string>{"-j", "0"}, {"-j"}, {"-jx"}, {"--launcher"}, {"--frobnicate"}, {"--settings="}}) {
-    const CliRun run = Make(options);
-    EXPECT_EQ(run.code, 2) << options[0];
+  const struct {
+    const char* name;
+    std::vector<std::string> options;
+  } rows[] = {
+      {"no runs", {"-j", "0"}},          {"-j without a number", {"-j"}},
+      {"-j with letters", {"-jx"}},      {"--launcher without a program", {"--launcher"}},
+      {"unknown option", {"--frobnicate"}}, {"an empty settings file name", {"--settings="}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const CliRun run = Make(row.options);
+    EXPECT_EQ(run.code, 2);
     EXPECT_TRUE(Contains(run.err, "usage: vornel make FILE.project [OPTIONS]")) << run.err;
   }
   EXPECT_EQ(RunVornel({"make"}).code, 2);

@@ -100,11 +100,5 @@ TEST_F(TravelTest, AFolderThatCannotBeWrittenIsNamedBeforeAnyRun) {
   EXPECT_EQ(run.out, "");
 }
 
-TEST(CliHelp, NamesTheSettingsFile) {
-  const CliRun run = RunVornel({"--help"});
-  EXPECT_TRUE(Contains(run.out, "Settings file: /")) << run.out;
-  EXPECT_TRUE(Contains(run.out, "VornelManager.ini")) << run.out;
-}
-
 }  // namespace
 }  // namespace vornel

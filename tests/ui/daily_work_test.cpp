@@ -1,5 +1,4 @@
-// The window in daily use: faults met by driving it for real, and the tree
-// following the disk.
+// The window in daily use: faults met by driving it for real.
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
@@ -27,7 +26,6 @@
 #include "ui/main_form.h"
 #include "ui/path_completer.h"
 #include "ui/project_tree_model.h"
-#include "ui/screen_bounds.h"
 #include "ui_test_support.h"
 
 using namespace vornel;
@@ -36,60 +34,8 @@ class DailyWorkTest : public WindowTest {
   Q_OBJECT
 
  private:
-  ProjectTreeModel* Model() { return static_cast<ProjectTreeModel*>(m_form->Tree()->model()); }
-  void ShowActive(QWidget* widget) {
-    widget->show();
-    QApplication::setActiveWindow(widget);
-    QVERIFY(QTest::qWaitForWindowActive(widget));
-  }
-  QPoint Centre(const TreeNode* node) { return m_form->Tree()->visualRect(Model()->IndexOf(node)).center(); }
 
  private slots:
-  void init() { StartWindow(); }
-  void cleanup() { FinishWindow(); }
-
-  void pathCompletionIsQuickAndAClickOutsideReachesItsTarget() {
-    // A folder of 2,000 files, as /usr/bin is.
-    const QString folder = m_dir->filePath("bin");
-    for (int i = 0; i < 2000; ++i) Write(QString("bin/tool%1").arg(i, 4, 10, QChar('0')), "");
-    auto* dialog = m_form->findChild<QDialog*>("SetForm");
-    QVERIFY(dialog);
-    auto* clang = dialog->findChild<QLineEdit*>("CLangEdit");
-    auto* params = dialog->findChild<QLineEdit*>("CLangParamsEdit");
-    ShowActive(dialog);
-    clang->setFocus();
-    clang->clear();
-    QElapsedTimer shown;
-    shown.start();
-    QTest::keyClicks(clang, folder + "/tool19");
-    QAbstractItemView* popup = clang->completer()->popup();
-    QTRY_VERIFY_WITH_TIMEOUT(popup->isVisible(), 5000);
-    qInfo("completion popup for a folder of 2000 files shown after %lld ms", static_cast<long long>(shown.elapsed()));
-    QCOMPARE(popup->model()->rowCount() > 0 ? clang->completer()->completionCount() : 0, 100);
-
-    // The click on the next field closes the popup and gives that field the keys. While a
-    // popup is open the window system hands every click to it, as here.
-    // The next field the popup leaves uncovered.
-    for (const char* name : {"CLangParamsEdit", "CLangLauncherEdit", "llvm2asmEdit", "AssmEdit", "EditorEdit"}) {
-      auto* field = dialog->findChild<QLineEdit*>(name);
-      const QRect onScreen(field->mapToGlobal(QPoint(0, 0)), field->size());
-      if (!QRect(popup->mapToGlobal(QPoint(0, 0)), popup->size()).intersects(onScreen)) {
-        params = field;
-        break;
-      }
-    }
-    const QPoint onParams = popup->mapFromGlobal(params->mapToGlobal(params->rect().center()));
-    QVERIFY(!popup->rect().contains(onParams));
-    QTest::mouseClick(popup, Qt::LeftButton, {}, onParams);
-    QTRY_VERIFY(!popup->isVisible());
-    QTRY_COMPARE(QApplication::focusWidget(), params);
-    params->clear();
-    QTest::keyClicks(QApplication::focusWidget(), "-O2");
-    QCOMPARE(clang->text(), folder + "/tool19");
-    QCOMPARE(params->text(), QString("-O2"));
-    dialog->hide();
-  }
-
   void aRenamedEntryKeepsItsOwnEntry() {
     CreateProject("demo", false);
     for (int i = 0; i < 3; ++i) QVERIFY(TriggerAction(m_form.get(), "AddImport"));
@@ -111,122 +57,6 @@ class DailyWorkTest : public WindowTest {
     QVERIFY(Ws().Modified());
     Click(Category(nkImports)->Child(1));
     QCOMPARE(process->text(), QString("p2"));
-  }
-
-  void aClickOnTheNodeTheProgramSelectedDoesNotRenameIt() {
-    CreateProject("demo", false);
-    QVERIFY(TriggerAction(m_form.get(), "AddImport"));
-    QVERIFY(TriggerAction(m_form.get(), "AddImport"));
-    m_dialogs->yesNo.push_back(true);
-    QVERIFY(TriggerAction(m_form.get(), "RemoveItem"));
-    ShowActive(m_form.get());
-    const TreeNode* selected = Ws().Tree().Selected();
-    QCOMPARE(selected, Category(nkImports)->Child(0));
-    QTest::mouseClick(m_form->Tree()->viewport(), Qt::LeftButton, {}, Centre(selected));
-    QTest::qWait(QApplication::doubleClickInterval() + 100);
-    const auto editors = m_form->Tree()->viewport()->findChildren<QLineEdit*>();
-    QVERIFY(std::none_of(editors.begin(), editors.end(), [](QLineEdit* e) { return e->isVisible(); }));
-    // Delete removes the node instead of erasing an editor's text.
-    m_dialogs->yesNo.push_back(true);
-    QTest::keyClick(m_form->Tree(), Qt::Key_Delete);
-    QCOMPARE(Category(nkImports)->Child(0)->Kind(), nkEmpty);
-  }
-
-  void theTreeFollowsTheDisk() {
-    CreateProject("demo", true);
-    const QString source = Write("demo/util.c", "int f(void) { return 1; }\n");
-    const QString llvm = Write("demo/util.llvm", "; compiled\n");
-    m_form->AddDroppedFiles({source.toStdString(), llvm.toStdString()});
-    TreeNode* llvmNode = Category(nkLlvmFiles)->Child(0);
-    QCOMPARE(llvmNode->Text(), std::string("util.llvm"));  // inside the project folder: stored relative
-    QVERIFY(!llvmNode->Missing() && !llvmNode->OutOfDate());
-
-    // Deleted outside (a failed compile deletes its output): marked at once; back again: unmarked.
-    QVERIFY(QFile::remove(llvm));
-    QTRY_VERIFY_WITH_TIMEOUT(llvmNode->Missing(), 2000);
-    QCOMPARE(Model()->IndexOf(llvmNode).data(Qt::ToolTipRole).toString(), QString("File not found"));
-    Write("demo/util.llvm", "; compiled again\n");
-    QTRY_VERIFY_WITH_TIMEOUT(!llvmNode->Missing(), 2000);
-
-    // The source changed after its output: the output is out of date until it is written again.
-    namespace fs = std::filesystem;
-    fs::last_write_time(source.toStdString(), fs::last_write_time(llvm.toStdString()) + std::chrono::seconds(5));
-    QTRY_VERIFY_WITH_TIMEOUT(llvmNode->OutOfDate(), 2000);
-    QVERIFY(Model()->IndexOf(llvmNode).data(Qt::ToolTipRole).toString().startsWith("Out of date"));
-    fs::last_write_time(llvm.toStdString(), fs::last_write_time(source.toStdString()) + std::chrono::seconds(5));
-    QTRY_VERIFY_WITH_TIMEOUT(!llvmNode->OutOfDate(), 2000);
-  }
-
-  void theWholeFrameIsKeptOnTheScreen() {
-    const QRect screen(0, 0, 1600, 1000);
-    const QMargins frame(4, 30, 4, 4);
-    const struct {
-      QRect client, expected;
-    } cases[] = {
-        {{0, 0, 800, 600}, {4, 30, 800, 600}},         // title bar above the screen: moved down
-        {{0, 0, 3000, 2000}, {4, 30, 1592, 966}},      // larger than the screen (scaled twice): shrunk
-        {{1200, 800, 800, 600}, {796, 396, 800, 600}}, // off the bottom right
-        {{100, 100, 400, 300}, {100, 100, 400, 300}},  // fits with its frame: unchanged
-    };
-    for (const auto& c : cases) QCOMPARE(ClampedClientBounds(c.client, frame, screen), c.expected);
-  }
-
-  void everyChangeIsUndoneAndTheUnsavedMarkFollows() {
-    CreateProject("demo", true);
-    QVERIFY(Ws().Modified());  // a new project is not on disk: a fresh history keeps the mark
-    m_dialogs->openNames.push_back(QStringList{Write("a.c", "")});
-    QVERIFY(TriggerAction(m_form.get(), "AddCsource"));
-    QVERIFY(TriggerAction(m_form.get(), "Saveproject"));
-    QVERIFY(!Ws().Modified());
-    m_dialogs->openNames.push_back(QStringList{Write("util.c", "")});
-    QVERIFY(TriggerAction(m_form.get(), "AddCsource"));
-    QVERIFY(TriggerAction(m_form.get(), "AddImport"));
-    Click(Category(nkCSources)->Child(1));
-    m_dialogs->yesNo.push_back(true);
-    QVERIFY(TriggerAction(m_form.get(), "RemoveItem"));
-    auto* undo = m_form->findChild<QAction*>("Undo");
-    auto* redo = m_form->findChild<QAction*>("Redo");
-    QCOMPARE(undo->text(), QString("&Undo Remove util.c"));
-    QVERIFY(m_form->findChild<QMenu*>("EditItem")->actions().contains(undo));
-
-    // Typing in one field is one step, named after the field.
-    Click(Category(nkImports)->Child(0));
-    auto* process = m_form->findChild<QLineEdit*>("ImpProcEdit");
-    process->setFocus();
-    QTest::keyClicks(process, "fs");
-    QTRY_COMPARE(undo->text(), QString("&Undo Edit Process name"));
-    QCOMPARE(Ws().ImportList().front(), std::string("fs:"));
-    m_form->Tree()->setFocus();
-    undo->trigger();
-    QCOMPARE(Ws().ImportList().front(), std::string(":"));
-    QCOMPARE(undo->text(), QString("&Undo Remove util.c"));
-
-    undo->trigger();
-    QCOMPARE(Category(nkCSources)->ChildCount(), 2);
-    QCOMPARE(Category(nkCSources)->Child(1)->Text(), Write("util.c", "").toStdString());
-    undo->trigger();  // the import
-    undo->trigger();  // util.c added: back at the saved state
-    QCOMPARE(Category(nkCSources)->ChildCount(), 1);
-    QCOMPARE(Category(nkImports)->Child(0)->Kind(), nkEmpty);
-    QVERIFY(!Ws().Modified());
-    QVERIFY(!m_form->windowTitle().contains('*'));
-    QCOMPARE(undo->text(), QString("&Undo Add C-source"));  // a.c, before the save
-
-    // Redo by both keys; the mark comes back with the first step.
-    QCOMPARE(redo->shortcuts(), QList<QKeySequence>({QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")}));
-    redo->trigger();
-    QVERIFY(Ws().Modified());
-    redo->trigger();
-    redo->trigger();
-    QCOMPARE(Category(nkCSources)->ChildCount(), 1);
-    QCOMPARE(Category(nkCSources)->Child(0)->Text(), Write("a.c", "").toStdString());
-    QCOMPARE(Category(nkImports)->Child(0)->Kind(), nkImport);
-
-    // Opening a project starts a new history.
-    m_dialogs->yesNo.push_back(false);
-    m_dialogs->openName.push_back(m_dir->filePath("demo/demo.project"));
-    QVERIFY(TriggerAction(m_form.get(), "Openproject"));
-    QCOMPARE(m_form->History()->count(), 0);
   }
 
   void fileNodesShowShortNamesAndTheFilterFindsThem() {
@@ -272,27 +102,6 @@ class DailyWorkTest : public WindowTest {
     QVERIFY(filter->text().isEmpty() && !filter->isVisible());
     QVERIFY(!tree->isRowHidden(main.row(), main.parent()));
     QCOMPARE(QApplication::focusWidget(), tree);
-  }
-
-  void typingANameFindsTheNodeByItsFileName() {
-    CreateProject("demo", true);
-    const QString util = Write("demo/src/util.c", "");
-    const QString main = Write("demo/src/main.c", "");
-    m_form->AddDroppedFiles({main.toStdString(), util.toStdString()});
-    const TreeNode* utilNode = Category(nkCSources)->Child(1);
-    QCOMPARE(Model()->IndexOf(utilNode).data().toString(), QString("src/util.c"));
-    ShowActive(m_form.get());
-    Click(Ws().Tree().Root());
-    QTreeView* tree = m_form->Tree();
-    tree->setFocus();
-    QTest::keyClick(tree, Qt::Key_U);
-    QCOMPARE(ProjectTreeModel::NodeOf(tree->currentIndex()), utilNode);
-    QCOMPARE(Ws().Tree().Selected(), utilNode);
-    // The shown text still counts: "s" finds the first "src/..." node after the current one.
-    tree->keyboardSearch(QString());
-    QTest::qWait(QApplication::keyboardInputInterval() + 50);
-    QTest::keyClick(tree, Qt::Key_S);
-    QCOMPARE(ProjectTreeModel::NodeOf(tree->currentIndex()), Category(nkCSources)->Child(0));
   }
 
   void aSourceOpensInTheEditor() {
@@ -354,33 +163,6 @@ class DailyWorkTest : public WindowTest {
     CreateProject("next", false);
     QCOMPARE(pane->IssueCount(), 0);
     QCOMPARE(m_form->findChild<QLabel*>("IssueCountLabel")->text(), QString("0 errors, 0 warnings"));
-  }
-
-  void theLayoutIsRememberedAndAltZeroTogglesTheOutput() {
-    const QString settings = Write("VornelManager.ini", "");
-    QList<int> sizes;
-    {
-      MainForm form(*m_dialogs, settings.toStdString());
-      form.show();
-      auto* dock = form.findChild<QDockWidget*>("BuildOutputDock");
-      QCOMPARE(form.findChild<QAction*>("BuildOutputToggle")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_0));
-      dock->show();
-      form.addDockWidget(Qt::TopDockWidgetArea, dock);
-      form.OutputPane()->SetCurrentTab(1);
-      auto* splitter = form.findChild<QSplitter*>("Splitter1");
-      splitter->setSizes({200, 600});
-      sizes = splitter->sizes();
-      QVERIFY(form.close());
-    }
-    QVERIFY(QFile(settings).size() > 0);
-    MainForm again(*m_dialogs, settings.toStdString());
-    again.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&again));
-    auto* dock = again.findChild<QDockWidget*>("BuildOutputDock");
-    QCOMPARE(again.dockWidgetArea(dock), Qt::TopDockWidgetArea);
-    QVERIFY(!dock->isHidden());
-    QCOMPARE(again.OutputPane()->CurrentTab(), 1);
-    QCOMPARE(again.findChild<QSplitter*>("Splitter1")->sizes().first(), sizes.first());
   }
 
   void tabAndShiftF10ReachWhatTheyShould() {

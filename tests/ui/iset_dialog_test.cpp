@@ -25,9 +25,6 @@ class ISetDialogTest : public WindowTest {
   static QListWidget* List(QDialog& d) { return d.findChild<QListWidget*>("IList"); }
 
  private slots:
-  void init() { StartWindow(); }
-  void cleanup() { FinishWindow(); }
-
   void buttonStatesFollowTheList() {
     ISetDialog dialog(*m_dialogs);
     dialog.SetPaths({});

@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QTreeView>
 
+#include <functional>
+
 #include "ui/main_form.h"
 #include "ui/project_tree_model.h"
 #include "ui/spin_field.h"
@@ -38,9 +40,6 @@ class MainFormTest : public WindowTest {
   void CreateProject() { WindowTest::CreateProject("demo", false); }
 
  private slots:
-  void init() { StartWindow(); }
-  void cleanup() { FinishWindow(); }
-
   void windowComposition() {
     QCOMPARE(m_form->windowTitle(), QString("Vornel Manager"));
     QVERIFY(m_form->findChild<QSplitter*>("Splitter1"));
@@ -285,6 +284,41 @@ class MainFormTest : public WindowTest {
     const QModelIndex source = model->index(0, 0, cSources);
     QVERIFY(model->setData(source, m_dir->filePath("renamed.c")));
     QCOMPARE(Node(2)->Text(), m_dir->filePath("renamed.c").toStdString());
+  }
+
+  void cancelEndsEachCommandThatAsks() {
+    const QString other = Write("other.project", "[Global Settings]\r\nName=other\r\n");
+    const struct {
+      const char* name;
+      std::function<void()> command;
+    } commands[] = {
+        {"create", [&] { QVERIFY(TriggerAction(m_form.get(), "Createproject")); }},
+        {"open", [&] { QVERIFY(TriggerAction(m_form.get(), "Openproject")); }},
+        {"recent", [&] { m_form->OpenRecentProject(other.toStdString()); }},
+        {"exit", [&] { QVERIFY(TriggerAction(m_form.get(), "ExitItem")); }},
+        {"close", [&] { QVERIFY(!m_form->close()); }},
+    };
+    CreateProject();
+    m_form->show();
+    for (const auto& c : commands) {
+      m_dialogs->yesNoCancel.push_back(Dialogs::Answer::Cancel);
+      c.command();
+      QVERIFY2(m_dialogs->yesNoCancel.empty(), c.name);
+      QVERIFY2(m_dialogs->questions.last() == "Confirmation|Save project ?", c.name);
+      QVERIFY2(Ws().Tree().Root()->Text() == "demo", c.name);  // nothing else was asked or done
+      QVERIFY2(m_form->isVisible(), c.name);
+      QVERIFY2(!QFile::exists(m_dir->filePath("demo.project")), c.name);
+    }
+  }
+
+  void aProjectNamedOnTheCommandLineOpensAsARecentItem() {
+    const QString project = Write("given.project", "[Global Settings]\r\nName=given\r\n");
+    m_form->OpenFromCommandLine(project.toStdString());
+    QCOMPARE(Ws().Tree().Root()->Text(), std::string("given"));
+    QCOMPARE(Ws().RecentList(), std::vector<std::string>{project.toStdString()});
+    QCOMPARE(m_form->windowTitle(), QString("given - Vornel Manager"));
+    QVERIFY(m_form->Tree()->isExpanded(Model()->IndexOf(Category(nkCSources))));
+    QVERIFY(m_dialogs->questions.isEmpty());  // nothing to save yet: no question
   }
 };
 

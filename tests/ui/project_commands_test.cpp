@@ -42,9 +42,6 @@ class ProjectCommandsTest : public WindowTest {
   }
 
  private slots:
-  void init() { StartWindow(); }
-  void cleanup() { FinishWindow(); }
-
   void filesMenuStates() {
     QStringList items;
     for (QAction* item : m_form->findChild<QMenu*>("Files1")->actions()) items << item->text().remove('&');

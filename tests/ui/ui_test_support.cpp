@@ -4,6 +4,7 @@
 #include "ui/project_tree_model.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -136,8 +137,23 @@ vornel::TreeNode* WindowTest::Category(vornel::NodeKind kind) {
   return Ws().Tree().NodeAt(Ws().Tree().FindCategory(kind));
 }
 
+std::vector<std::string> WindowTest::Texts(vornel::NodeKind kind) {
+  std::vector<std::string> texts;
+  const vornel::TreeNode* category = Category(kind);
+  for (int i = 0; i < category->ChildCount(); ++i) texts.push_back(category->Child(i)->Text());
+  return texts;
+}
+
+vornel::ProjectTreeModel* WindowTest::Model() { return static_cast<vornel::ProjectTreeModel*>(m_form->Tree()->model()); }
+
+void WindowTest::ShowActive(QWidget* widget) {
+  widget->show();
+  QApplication::setActiveWindow(widget);
+  QVERIFY(QTest::qWaitForWindowActive(widget));
+}
+
 void WindowTest::Click(const vornel::TreeNode* node) {
-  auto* model = static_cast<vornel::ProjectTreeModel*>(m_form->Tree()->model());
+  auto* model = Model();
   // A click shows the node's panel afresh, also when the node was selected already.
   if (m_form->Tree()->currentIndex() == model->IndexOf(node)) m_form->Tree()->setCurrentIndex(QModelIndex());
   m_form->Tree()->setCurrentIndex(model->IndexOf(node));

@@ -7,6 +7,8 @@
 #include <memory>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "project/project_tree.h"
 #include "ui/dialogs.h"
@@ -14,6 +16,10 @@
 
 class QComboBox;
 class QWidget;
+
+namespace vornel {
+class ProjectTreeModel;
+}
 
 // Dialog answers queued by a test before it triggers a command. A question
 // without a queued answer is recorded as unexpected and answered with Cancel/No.
@@ -57,10 +63,18 @@ QStringList ComboItems(const QComboBox* box);
 
 // The shared frame of the window tests: a temporary folder, scripted dialogs
 // and a window without a settings file.
+// A test class that needs more before each test declares init() and cleanup()
+// of its own and calls StartWindow() and FinishWindow() from them.
 class WindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { StartWindow(); }
+  void cleanup() { FinishWindow(); }
+
  protected:
-  // From the test class's init() and cleanup(); cleanup fails the test when a
-  // question was asked that the test did not answer.
+  // Before and after each test; FinishWindow fails the test when a question
+  // was asked that the test did not answer.
   void StartWindow();
   void FinishWindow();
   // StartWindow, with the tools started through launcher and a new project
@@ -71,6 +85,11 @@ class WindowTest : public QObject {
   QString Write(const QString& name, const QByteArray& bytes);
   vornel::Workspace& Ws() { return m_form->GetWorkspace(); }
   vornel::TreeNode* Category(vornel::NodeKind kind);
+  // The texts of a category's children, in order.
+  std::vector<std::string> Texts(vornel::NodeKind kind);
+  vornel::ProjectTreeModel* Model();
+  // Shows the widget and waits until it is the active window, as key presses need.
+  void ShowActive(QWidget* widget);
   // Selects a node as a click in the tree does.
   void Click(const vornel::TreeNode* node);
   // A user's pick of an item in a named combo box.

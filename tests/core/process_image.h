@@ -81,3 +81,12 @@ class ProcessImage {
   std::string imports;
   std::string objects;
 };
+
+// boot of 7 units, vectors of 6, one export: 608 bytes.
+inline ProcessImage BaseImage() {
+  ProcessImage image;
+  image.AddExport("main", 0, 0x54, 0x10);
+  image.AddObject("boot", std::string(152, 'B'));
+  image.AddObject("vectors", std::string(100, 'V'), 1);
+  return image;
+}

@@ -5,7 +5,7 @@
 #include <functional>
 #include <map>
 
-#include "cli/process_image.h"
+#include "core/process_image.h"
 #include "core/temp_dir.h"
 #include "formats/process_file_reader.h"
 #include "text/error.h"
@@ -373,6 +373,25 @@ TEST(ProcessFileReader, OdditiesThatTheWriterNeverMakesAreWarnings) {
     EXPECT_EQ(info.warnings, std::vector<std::string>{row.expected});
     EXPECT_EQ(info.objects.size(), 1u);
   }
+}
+
+// A summary looks at the descriptors only, yet checks the layout like a full read.
+TEST(ProcessFileSummary, KeepsNamesAndSizesWithoutContents) {
+  TempDir dir;
+  const std::string path = dir.Write("a.process", BaseImage().Bytes());
+  const ProcessFileInfo full = ReadProcessFile(path);
+  const ProcessFileInfo summary = ReadProcessFileSummary(path);
+  EXPECT_FALSE(summary.contentsScanned);
+  ASSERT_EQ(summary.objects.size(), full.objects.size());
+  for (std::size_t i = 0; i < full.objects.size(); ++i) {
+    EXPECT_EQ(summary.objects[i].name, full.objects[i].name);
+    EXPECT_EQ(summary.objects[i].lengthBytes, full.objects[i].lengthBytes);
+    EXPECT_EQ(summary.objects[i].contentOffset, full.objects[i].contentOffset);
+  }
+  EXPECT_EQ(summary.exports.size(), 1u);
+  std::string cut = BaseImage().Bytes();
+  cut.resize(cut.size() - 32);
+  EXPECT_THROW(ReadProcessFileSummary(dir.Write("cut.process", cut)), VornelError);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "cli/process_image.h"
+#include "core/process_image.h"
 #include "core/temp_dir.h"
 #include "formats/process_file_reader.h"
 #include "formats/process_image_layout.h"
