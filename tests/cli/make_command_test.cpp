@@ -66,12 +66,20 @@ class MakeCommandTest : public ::testing::Test {
 
   std::string Demo(const std::string& name) const { return dir.Path("demo/" + name); }
 
-  // Every file the build wrote into the project folder, by name.
+  // Every file the build wrote into the project folder, by name. A command
+  // stamp names the state of the dependency file it copied (inode, size,
+  // time), which differs from build to build: that part reads as "STATE".
   std::map<std::string, std::string> Outputs() const {
     std::map<std::string, std::string> files;
     for (const auto& e : std::filesystem::directory_iterator(dir.Path("demo"))) {
       const std::string name = e.path().filename().string();
-      if (name != "demo.project" && name != "demo.project.lock") files[name] = Slurp(e.path().string());
+      if (name == "demo.project" || name == "demo.project.lock") continue;
+      std::string text = Slurp(e.path().string());
+      if (name.ends_with(".cmd")) {
+        const std::size_t state = text.find("\x01" "deps ");
+        if (state != std::string::npos) text.replace(state + 6, text.find('\0', state) - state - 6, "STATE");
+      }
+      files[name] = std::move(text);
     }
     return files;
   }
