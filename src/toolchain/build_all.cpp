@@ -109,6 +109,8 @@ BuildAll::BuildAll(Workspace& workspace, ToolRuns& runs, const PendingPoll& poll
     if (!WriteCompileDatabase(workspace, m_items, &error))
       m_warnings.push_back("cannot write " + CompileDatabasePath(workspace) + ": " + error);
   }
+  // A run builds its own command; a hundred thousand kept here would weigh.
+  for (BuildItem& item : m_items) item.command = ToolCommand{};
   // Joining results marks the project changed; what counts is whether it
   // differed from its files before.
   m_changedAtStart = workspace.Modified();

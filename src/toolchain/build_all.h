@@ -69,7 +69,9 @@ struct BuildItem {
   std::string entry;  // its pending entry once it ended well or was up to date
   // The file its stamps vouch for: a compile's LLVM file, an assembler's log.
   std::string output;
-  // A compile's command (for compile_commands.json and its stamp); empty for an assembly.
+  // A compile's command as planned (for its up-to-date check and
+  // compile_commands.json); empty for an assembly, and once a BuildAll has
+  // written compile_commands.json.
   ToolCommand command;
   // An up-to-date compile's output: its modification time as the plan found it.
   std::int64_t builtNs = -1;
