@@ -55,6 +55,13 @@ std::string CompileDatabaseText(const Workspace& workspace) { return CompileData
 
 std::string CompileDatabaseText(const std::vector<BuildItem>& items) {
   std::string text = "[";
+  // Grown once rather than doubled through megabytes.
+  std::size_t size = 0;
+  for (const BuildItem& item : items) {
+    size += 96 + 2 * item.file.size() + item.output.size() + item.command.program.size();
+    for (const std::string& arg : item.command.args) size += arg.size() + 4;
+  }
+  text.reserve(size);
   std::unordered_set<std::string_view> written;  // a source listed twice is one entry
   // The runs start in our working folder: a relative path in them means from there.
   std::error_code ignored;
