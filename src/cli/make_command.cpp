@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <sys/ioctl.h>
 #include <thread>
 #include <unistd.h>
 
@@ -163,12 +164,38 @@ void WriteLines(std::ostream& out, const std::string& prefix, std::string_view t
   if (auto last = lines.Finish()) out << prefix << DisplaySafe(*last) << '\n';
 }
 
+// On a terminal, as ninja does: one status line rewritten in place with the
+// latest count, and only runs that said something or failed printed above it.
+// Not with -v or -q, whose lines are the point, nor where output is kept
+// (a file, a pipe, --json).
+bool UseStatusLine(bool outputIsTerminal, Verbosity verbosity, bool json, const char* term) {
+  return outputIsTerminal && verbosity == Verbosity::Normal && !json && !(term && std::string_view(term) == "dumb");
+}
+
+// The terminal's width in columns; 0 when it cannot be told.
+std::size_t TerminalColumns() {
+  struct winsize size {};
+  return ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+}
+
+// A status line that fits in columns: a line that wrapped could not be
+// rewritten in place. The middle gives way, as the count and the outcome
+// matter most. Bytes stand for columns: labels are shown display-safe.
+std::string FitStatus(const std::string& line, std::size_t columns) {
+  if (columns == 0 || line.size() < columns) return line;
+  const std::size_t keep = columns > 4 ? columns - 4 : 0;  // one column free, "..." in the middle
+  if (keep < 2) return line.substr(0, columns - 1);
+  return line.substr(0, keep / 2) + "..." + line.substr(line.size() - (keep - keep / 2));
+}
+
 // Prints each run whole once it has ended, so runs side by side never mix:
 // "[N/M] label compiled (0.4 s)", then its output as the tool wrote it.
 class RunPrinter : public ToolRunObserver {
  public:
-  RunPrinter(const Workspace& workspace, std::ostream& out, Verbosity verbosity, bool color)
-      : m_ws(workspace), m_out(out), m_verbosity(verbosity), m_color(color) {}
+  RunPrinter(const Workspace& workspace, std::ostream& out, Verbosity verbosity, bool color, bool statusLine = false,
+             std::size_t columns = 0)
+      : m_ws(workspace), m_out(out), m_verbosity(verbosity), m_color(color), m_statusLine(statusLine),
+        m_columns(columns) {}
   void SetTotal(int total) { m_total = total; }
   void RunStarted(const ToolRun& run) override {
     if (m_verbosity != Verbosity::Verbose || !run.startFailure.empty()) return;
@@ -187,9 +214,31 @@ class RunPrinter : public ToolRunObserver {
                        SourceLabel(m_ws, run.source) +
                        DisplaySafe(outcome.starts_with(name) ? outcome.substr(name.size()) : " " + outcome);
     if (!failed) line += " (" + Seconds(run.elapsed) + " s)";
-    m_out << (failed && m_color ? "\033[1;31m" + line + "\033[0m" : line) << '\n';
-    WriteLines(m_out, {}, run.Output());
+    const std::string output = run.Output();
+    if (m_statusLine) {
+      ClearStatus();
+      if (failed || !output.empty()) PrintRun(line, failed, output);
+      m_out << FitStatus(line, m_columns);
+      m_statusShown = true;
+      m_out.flush();
+      return;
+    }
+    PrintRun(line, failed, output);
     m_out.flush();
+  }
+  // Before anything else is printed: the status line is left as a line of its own.
+  void EndStatus() {
+    if (!m_statusShown) return;
+    m_out << '\n';
+    m_out.flush();
+    m_statusShown = false;
+  }
+  // Before a message on the other stream of the same terminal: the status line goes.
+  void ClearStatus() {
+    if (!m_statusShown) return;
+    m_out << "\r\033[K";
+    m_out.flush();
+    m_statusShown = false;
   }
   void UpToDate(const std::string& source) {
     if (m_verbosity != Verbosity::Verbose) return;
@@ -198,6 +247,10 @@ class RunPrinter : public ToolRunObserver {
   }
 
  private:
+  void PrintRun(const std::string& line, bool failed, const std::string& output) {
+    m_out << (failed && m_color ? "\033[1;31m" + line + "\033[0m" : line) << '\n';
+    WriteLines(m_out, {}, output);
+  }
   static std::string Seconds(std::chrono::milliseconds elapsed) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f", static_cast<double>(elapsed.count()) / 1000.0);
@@ -208,6 +261,9 @@ class RunPrinter : public ToolRunObserver {
   std::ostream& m_out;
   Verbosity m_verbosity;
   bool m_color;
+  bool m_statusLine;
+  std::size_t m_columns;
+  bool m_statusShown = false;
   int m_total = 0;
   int m_done = 0;
 };
@@ -434,7 +490,10 @@ int RunMakeCommand(const std::vector<std::string>& args, std::ostream& out, std:
   }
 
   std::ostream& progress = parsed->project.json ? err : out;
-  RunPrinter printer(workspace, progress, parsed->verbosity, UseColor(parsed->color));
+  const bool statusLine =
+      UseStatusLine(::isatty(STDOUT_FILENO) != 0, parsed->verbosity, parsed->project.json, std::getenv("TERM"));
+  RunPrinter printer(workspace, progress, parsed->verbosity, UseColor(parsed->color), statusLine,
+                     statusLine ? TerminalColumns() : 0);
   ProcessLauncher launcher;
   ToolRuns runs(workspace, launcher);
   runs.SetObserver(&printer);
@@ -456,8 +515,13 @@ int RunMakeCommand(const std::vector<std::string>& args, std::ostream& out, std:
                  });
   printer.SetTotal(build.ToRun());
   RunBuildToEnd(
-      build, workspace, runs, poll, [&](const std::string& message) { ReportError(message, err); },
+      build, workspace, runs, poll,
+      [&](const std::string& message) {
+        printer.ClearStatus();
+        ReportError(message, err);
+      },
       [] { return g_stopSignal != 0; });
+  printer.EndStatus();
   if (build.GetState() == BuildAll::State::Stopped) {
     out.flush();
     err << "stopped\n";

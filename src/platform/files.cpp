@@ -117,6 +117,24 @@ std::string ReadFileText(const std::string& path) {
   return text;
 }
 
+bool ReadReplacedFile(const std::string& path, std::string& text) {
+  // Non-blocking, so a FIFO in its place cannot hang the open or the read.
+  const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (fd.Get() < 0) return false;
+  text.clear();
+  char buffer[16384];
+  for (;;) {
+    const ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    // A folder (EISDIR), a FIFO (EAGAIN) or a read error.
+    if (n < 0) return false;
+    text.append(buffer, static_cast<std::size_t>(n));
+    if (static_cast<std::size_t>(n) < sizeof buffer) break;
+  }
+  // (A FIFO without a writer reads as an empty file.)
+  return true;
+}
+
 std::vector<std::string> ReadTextLines(const std::string& path) { return SplitLines(ReadFileText(path)); }
 
 }  // namespace vornel

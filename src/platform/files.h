@@ -90,6 +90,12 @@ std::vector<std::string> SplitLines(std::string_view text);
 // system's reason when it cannot be read.
 std::string ReadFileText(const std::string& path);
 
+// A small file that is only ever replaced whole (renamed into place), read
+// with as few system calls as can be (a build reads thousands of them):
+// a read shorter than asked for is taken as its end. False when it cannot
+// be read (a folder, a FIFO that has no data to give).
+bool ReadReplacedFile(const std::string& path, std::string& text);
+
 // ReadFileText, then SplitLines.
 std::vector<std::string> ReadTextLines(const std::string& path);
 

@@ -25,6 +25,10 @@ std::size_t ExtStart(std::string_view path) {
 // Drops "." parts and doubled separators; ".." parts stay, as the file system
 // follows them through symbolic links, which a text rule cannot.
 std::string CleanDots(std::string_view path) {
+  // Most paths are clean already: no empty part and no "." part.
+  if (path.find("//") == std::string_view::npos && path != "." && !path.starts_with("./") &&
+      path.find("/./") == std::string_view::npos && !path.ends_with("/."))
+    return std::string(path);
   std::string out;
   if (!path.empty() && path.front() == kPathDelim) out.push_back(kPathDelim);
   std::size_t i = 0;

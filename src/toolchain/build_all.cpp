@@ -19,23 +19,11 @@ namespace vornel {
 
 namespace {
 
-// One file may be listed by two spellings ("hello.c", "./hello.c", its full path).
-std::string FileOf(const Workspace& workspace, const std::string& path) {
-  return std::filesystem::path(workspace.ResolvedPath(path)).lexically_normal().string();
-}
-
-// The file whose stamps vouch for an item's results.
-std::string StampedOutput(const Workspace& workspace, const BuildItem& item) {
-  return item.kind == RunKind::Compile ? LlvmOutputPath(workspace, item.source)
-                                       : AssemblerLogPath(workspace, item.source);
-}
-
-bool IsUpToDate(const Workspace& workspace, const BuildItem& item) {
-  const std::string output = StampedOutput(workspace, item);
-  const std::string source = workspace.ResolvedPath(item.source);
-  return item.kind == RunKind::Compile
-             ? CompileIsUpToDate(source, output, CLangCommand(workspace, item.source, true, item.tag))
-             : AssembleIsUpToDate(source, output, AssemblerCommand(workspace, item.source));
+// One file may be listed by two spellings ("hello.c", "./hello.c", its full
+// path); a resolved path is already free of "." parts.
+std::string FileOf(const std::string& resolved) {
+  return resolved.find("..") == std::string::npos ? resolved
+                                                  : std::filesystem::path(resolved).lexically_normal().string();
 }
 
 }  // namespace
@@ -43,6 +31,7 @@ bool IsUpToDate(const Workspace& workspace, const BuildItem& item) {
 BuildPlan PlanBuild(const Workspace& workspace, const BuildOptions& options) {
   BuildPlan plan;
   const ProjectTree& tree = workspace.Tree();
+  CLangCommands commands(workspace, true);
   // Every LLVM file goes to the project's folder under its source's file name, so two
   // sources of one name in different folders would overwrite each other's result.
   // By output: the file that compiles to it, and the source's text as listed.
@@ -50,35 +39,44 @@ BuildPlan PlanBuild(const Workspace& workspace, const BuildOptions& options) {
   // A file listed twice with one configuration is built once: a second run of it
   // would stop the first.
   std::unordered_set<std::string> planned;
+  const int count = tree.Count();
+  plan.items.reserve(static_cast<std::size_t>(tree.CountKind(nkCSource) + tree.CountKind(nkAssmSource)));
   for (NodeKind kind : {nkCSource, nkAssmSource}) {
-    const int count = tree.Count();
     for (int i = 0; i < count; ++i) {
       const TreeNode* node = tree.NodeAt(i);
       if (node->Kind() != kind) continue;
-      const std::string file = FileOf(workspace, node->Text());
+      const std::string resolved = workspace.ResolvedPath(node->Text());
+      const std::string file = FileOf(resolved);
       if (!planned.insert(std::to_string(kind) + '\0' + file + '\0' + std::to_string(node->Tag())).second) continue;
       BuildItem item;
       item.kind = kind == nkCSource ? RunKind::Compile : RunKind::Assemble;
       item.source = node->Text();
+      item.file = file;
       item.tag = node->Tag();
       if (kind == nkCSource) {
-        const std::string output = LlvmOutputPath(workspace, item.source);
-        const auto [first, isNew] = sourceOfOutput.emplace(output, std::pair(file, item.source));
+        item.output = LlvmOutputPath(workspace, item.source);
+        item.command = commands.For(resolved, item.output, item.tag);
+        const auto [first, isNew] = sourceOfOutput.emplace(item.output, std::pair(file, item.source));
         if (!isNew) {
           // Refused before any run starts; the build fails as for a failed run.
           plan.refused.push_back({item.source, first->second.first == file
-                                                   ? "is listed with two configurations that both compile to " + output
-                                                   : "compiles to " + output + " as " + first->second.second +
+                                                   ? "is listed with two configurations that both compile to " + item.output
+                                                   : "compiles to " + item.output + " as " + first->second.second +
                                                          " does; rename one of them"});
           item.state = ItemState::Failed;
           plan.items.push_back(std::move(item));
           continue;
         }
+      } else {
+        item.output = AssemblerLogPath(workspace, item.source);
       }
       if (options.incremental) {
-        item.upToDate = !options.rebuildAll && IsUpToDate(workspace, item);
+        item.upToDate = !options.rebuildAll &&
+                        (item.kind == RunKind::Compile
+                             ? CompileIsUpToDate(resolved, item.output, item.command, &item.builtNs)
+                             : AssembleIsUpToDate(resolved, item.output, AssemblerCommand(workspace, item.source)));
         // A run that fails must leave no stamp that could vouch for older results.
-        if (!item.upToDate) RemoveCompileStamp(StampedOutput(workspace, item));
+        if (!item.upToDate) RemoveCompileStamp(item.output);
       }
       if (!item.upToDate) ++plan.toRun;
       plan.items.push_back(std::move(item));
@@ -108,9 +106,11 @@ BuildAll::BuildAll(Workspace& workspace, ToolRuns& runs, const PendingPoll& poll
   m_toRun = plan.toRun;
   if (workspace.Tree().CountKind(nkCSource) > 0) {
     std::string error;
-    if (!WriteCompileDatabase(workspace, &error))
+    if (!WriteCompileDatabase(workspace, m_items, &error))
       m_warnings.push_back("cannot write " + CompileDatabasePath(workspace) + ": " + error);
   }
+  // A run builds its own command; a hundred thousand kept here would weigh.
+  for (BuildItem& item : m_items) item.command = ToolCommand{};
   // Joining results marks the project changed; what counts is whether it
   // differed from its files before.
   m_changedAtStart = workspace.Modified();
@@ -124,10 +124,10 @@ void BuildAll::JoinUpToDate() {
   for (std::size_t i = 0; i < m_items.size(); ++i) {
     BuildItem& item = m_items[i];
     if (!item.upToDate || item.state != ItemState::Waiting) continue;
-    const std::string output = StampedOutput(m_ws, item);
-    item.entry = item.kind == RunKind::Compile ? CompilerPendingEntry(output, item.tag) : AssemblerPendingEntry(output);
+    item.entry = item.kind == RunKind::Compile ? CompilerPendingEntry(item.output, item.tag)
+                                               : AssemblerPendingEntry(item.output);
     item.state = ItemState::Joining;
-    outputs.insert(output);
+    outputs.insert(item.output);
     m_joining.push_back(i);
     m_upToDate.push_back(item.source);
     if (m_options.onUpToDate) m_options.onUpToDate(item.source);
@@ -246,7 +246,7 @@ void BuildAll::Finish() {
   // "Create process file" needs a binary object; a build does not write a bare header either. The
   // compiles still succeeded, and the status says why no process file was written.
   if (m_started == 0 && m_options.incremental && !m_options.rebuildAll && !m_changedAtStart &&
-      ProcessFileIsUpToDate(m_ws)) {
+      ProcessFileIsUpToDate(m_ws, KnownOutputTimes())) {
     m_noWork = true;
     m_processFile.path = ProcessFilePath(m_ws);
     m_state = State::Succeeded;
@@ -271,10 +271,21 @@ void BuildAll::Finish() {
   }
 }
 
-bool ProcessFileIsUpToDate(const Workspace& workspace) {
+std::unordered_map<std::string, std::int64_t> BuildAll::KnownOutputTimes() const {
+  std::unordered_map<std::string, std::int64_t> known;
+  for (const BuildItem& item : m_items) {
+    if (item.upToDate && item.builtNs >= 0) known.emplace(item.output, item.builtNs);
+  }
+  return known;
+}
+
+bool ProcessFileIsUpToDate(const Workspace& workspace) { return ProcessFileIsUpToDate(workspace, {}); }
+
+bool ProcessFileIsUpToDate(const Workspace& workspace, const std::unordered_map<std::string, std::int64_t>& known) {
   const FileStamp made = StampOf(ProcessFilePath(workspace));
   if (!made.exists) return false;
-  const auto older = [&made](const std::string& path) {
+  const auto older = [&made, &known](const std::string& path) {
+    if (const auto it = known.find(path); it != known.end()) return it->second < made.modifiedNs;
     const FileStamp input = StampOf(path);
     return input.exists && input.modifiedNs < made.modifiedNs;
   };
@@ -317,22 +328,24 @@ std::string BuildAll::StatusText() const {
 void RunBuildToEnd(BuildAll& build, Workspace& workspace, ToolRuns& runs, PendingPoll& poll,
                    const std::function<void(const std::string&)>& onJoinError,
                    const std::function<bool()>& stopRequested) {
+  for (const BuildItem& item : build.Items()) {
+    if (item.upToDate && item.state == ItemState::Joining) poll.NoteReady(item.entry);
+  }
   build.Step();
   while (!build.Done()) {
     if (stopRequested && stopRequested()) build.Stop();
-    // With nothing running there is nothing to wait for: joins are ready now.
-    if (runs.ActiveCount() > 0) runs.Wait(200);
     runs.Poll();
-    for (;;) {
-      try {
-        const PollResult joined = poll.TmrTimer(workspace);
-        if (!joined.handled) break;
-        runs.NoteJoinWarnings(joined.entry, joined.listPath, joined.warnings);
-      } catch (const VornelError& error) {
-        if (onJoinError) onJoinError(error.what());
-      }
-    }
+    // Results that are ready join while the runs go on, not after them.
+    const int joined = poll.TakeReady(
+        workspace,
+        [&runs](const PollResult& result) {
+          runs.NoteJoinWarnings(result.entry, result.listPath, result.warnings);
+          return true;
+        },
+        onJoinError);
     build.Step();
+    // With nothing running there is nothing to wait for: joins are ready now.
+    if (!build.Done() && joined == 0 && runs.ActiveCount() > 0) runs.Wait(200);
   }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "formats/process_file.h"
@@ -58,12 +60,21 @@ enum class ItemState {
 // One source of a build.
 struct BuildItem {
   RunKind kind = RunKind::Compile;
-  std::string source;
+  std::string source;  // as listed
+  std::string file;    // the source's file, resolved and normalized
   NodeTag tag = -1;
   ItemState state = ItemState::Waiting;
   bool upToDate = false;  // needs no run
   int runId = 0;
   std::string entry;  // its pending entry once it ended well or was up to date
+  // The file its stamps vouch for: a compile's LLVM file, an assembler's log.
+  std::string output;
+  // A compile's command as planned (for its up-to-date check and
+  // compile_commands.json); empty for an assembly, and once a BuildAll has
+  // written compile_commands.json.
+  ToolCommand command;
+  // An up-to-date compile's output: its modification time as the plan found it.
+  std::int64_t builtNs = -1;
 };
 
 // What a build will do: every C source, then every ASSM source, in tree
@@ -126,6 +137,8 @@ class BuildAll {
   void NoteHarvest(const BuildItem& item);
   void StartMore();
   void Finish();
+  // Outputs the plan found up to date, by path, with their modification times.
+  std::unordered_map<std::string, std::int64_t> KnownOutputTimes() const;
 
   Workspace& m_ws;
   ToolRuns& m_runs;
@@ -157,6 +170,9 @@ class BuildAll {
 // project file, the settings file it was read with, and every file node of
 // the project. Any doubt says no. Unsaved changes are the caller's to weigh.
 bool ProcessFileIsUpToDate(const Workspace& workspace);
+// The same, taking the modification times of the files in known (by resolved
+// path) as they are given instead of looking at those files again.
+bool ProcessFileIsUpToDate(const Workspace& workspace, const std::unordered_map<std::string, std::int64_t>& known);
 
 // Drives a build to its end without a window: waits for the runs' output,
 // polls them, joins every result that is ready and steps the build. An

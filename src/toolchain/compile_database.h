@@ -1,10 +1,12 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace vornel {
 
 class Workspace;
+struct BuildItem;
 
 // compile_commands.json: what clangd and other editors read to know how each
 // C source is compiled. One entry per C source of the project, with the
@@ -16,10 +18,14 @@ std::string CompileDatabasePath(const Workspace& workspace);
 
 // The file's text.
 std::string CompileDatabaseText(const Workspace& workspace);
+// The same from a build's plan (see PlanBuild), whose items hold the commands.
+std::string CompileDatabaseText(const std::vector<BuildItem>& items);
 
 // Writes the file through a durable replace, only when its text changed, so
 // an editor watching it is not told of a change that is none. False with the
 // reason in error when it cannot be written.
 [[nodiscard]] bool WriteCompileDatabase(const Workspace& workspace, std::string* error);
+[[nodiscard]] bool WriteCompileDatabase(const Workspace& workspace, const std::vector<BuildItem>& items,
+                                        std::string* error);
 
 }  // namespace vornel

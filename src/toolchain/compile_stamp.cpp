@@ -1,6 +1,8 @@
 #include "toolchain/compile_stamp.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "platform/atomic_file.h"
 #include "platform/file_stamp.h"
@@ -21,13 +23,55 @@ std::int64_t ModifiedNs(const std::string& path) {
   return stamp.exists ? stamp.modifiedNs : -1;
 }
 
-bool ReadWhole(const std::string& path, std::string& text) {
-  try {
-    text = ReadFileText(path);
-    return true;
-  } catch (const VornelError&) {
-    return false;
+// Stamps are renamed into place and dependency files written by a compile
+// the stamp follows, so a short read is their end.
+bool ReadWhole(const std::string& path, std::string& text) { return ReadReplacedFile(path, text); }
+
+// After the command's words a compile's stamp may hold what its dependency
+// file said when the stamp was written, and which state of that file it was
+// (inode, size, modification time), so that a later build reads the
+// dependency file only when it changed since.
+constexpr std::string_view kDepsMark = "\x01" "deps ";
+
+std::string DepsState(const FileStamp& stamp) {
+  return std::to_string(stamp.inode) + ' ' + std::to_string(stamp.size) + ' ' + std::to_string(stamp.modifiedNs);
+}
+
+// The inputs the stamp's copy holds, if the dependency file is still the one copied.
+std::optional<std::vector<std::string>> CopiedInputs(std::string_view copy, const std::string& depsPath) {
+  if (!copy.starts_with(kDepsMark)) return std::nullopt;
+  copy.remove_prefix(kDepsMark.size());
+  const std::size_t end = copy.find('\0');
+  if (end == std::string_view::npos) return std::nullopt;
+  const FileStamp deps = StampOf(depsPath);
+  if (!deps.exists || copy.substr(0, end) != DepsState(deps)) return std::nullopt;
+  copy.remove_prefix(end + 1);
+  std::vector<std::string> inputs;
+  while (!copy.empty()) {
+    const std::size_t next = copy.find('\0');
+    if (next == std::string_view::npos) return std::nullopt;
+    inputs.emplace_back(copy.substr(0, next));
+    copy.remove_prefix(next + 1);
   }
+  return inputs;
+}
+
+// Whether stamp starts with CompileStampText(command), without building that
+// text; what follows it is left in stamp.
+bool StampHolds(std::string_view& stamp, const ToolCommand& command) {
+  const auto take = [&stamp](std::string_view word) {
+    if (stamp.size() <= word.size() || stamp.compare(0, word.size(), word) != 0 || stamp[word.size()] != '\0')
+      return false;
+    stamp.remove_prefix(word.size() + 1);
+    return true;
+  };
+  if (!stamp.starts_with(kStampHeader)) return false;
+  stamp.remove_prefix(kStampHeader.size());
+  if (!command.launched && !take(command.program)) return false;
+  for (const std::string& arg : command.args) {
+    if (!take(arg)) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -79,21 +123,33 @@ std::vector<std::string> ParseDependencyFile(std::string_view text) {
   return files;
 }
 
-bool CompileIsUpToDate(const std::string& source, const std::string& outputPath, const ToolCommand& command) {
+bool CompileIsUpToDate(const std::string& source, const std::string& outputPath, const ToolCommand& command,
+                       std::int64_t* builtNs) {
   const std::int64_t built = ModifiedNs(outputPath);
   if (built < 0) return false;
   std::string stamp;
-  if (!ReadWhole(CompileStampPath(outputPath), stamp) || stamp != CompileStampText(command)) return false;
-  std::string deps;
-  if (!ReadWhole(DependencyFilePath(outputPath), deps)) return false;
-  std::vector<std::string> inputs = ParseDependencyFile(deps);
+  if (!ReadWhole(CompileStampPath(outputPath), stamp)) return false;
+  std::string_view rest = stamp;
+  if (!StampHolds(rest, command) || !(rest.empty() || rest.starts_with(kDepsMark))) return false;
+  const std::string depsPath = DependencyFilePath(outputPath);
+  std::optional<std::vector<std::string>> copied = CopiedInputs(rest, depsPath);
+  std::vector<std::string> inputs;
+  if (copied) {
+    inputs = std::move(*copied);
+  } else {
+    std::string deps;
+    if (!ReadWhole(depsPath, deps)) return false;
+    inputs = ParseDependencyFile(deps);
+  }
   // A dependency file that names nothing was not written by a compile.
   if (inputs.empty()) return false;
-  inputs.push_back(source);
+  // It names the source itself as a rule: looked at once.
+  if (std::find(inputs.begin(), inputs.end(), source) == inputs.end()) inputs.push_back(source);
   for (const std::string& input : inputs) {
     const std::int64_t changed = ModifiedNs(input);
     if (changed < 0 || changed >= built) return false;
   }
+  if (builtNs) *builtNs = built;
   return true;
 }
 
@@ -104,7 +160,9 @@ bool AssembleIsUpToDate(const std::string& source, const std::string& logPath, c
   const std::string listPath = ObjectListPath(logPath);
   if (!newer(logPath) || !newer(listPath)) return false;
   std::string stamp;
-  if (!ReadWhole(CompileStampPath(logPath), stamp) || stamp != CompileStampText(command)) return false;
+  if (!ReadWhole(CompileStampPath(logPath), stamp)) return false;
+  std::string_view rest = stamp;
+  if (!StampHolds(rest, command) || !(rest.empty() || rest.starts_with(kDepsMark))) return false;
   std::vector<std::string> lines;
   try {
     lines = ReadTextLines(listPath);
@@ -123,9 +181,18 @@ bool AssembleIsUpToDate(const std::string& source, const std::string& logPath, c
 bool WriteCompileStamp(const std::string& outputPath, const ToolCommand& command, std::string* error) {
   // A stamp only saves work: one lost in a crash compiles again, so it is not
   // synced to the disk, which would cost more than many compiles.
+  std::string text = CompileStampText(command);
+  // A compile's dependency file, copied so the next build need not read it.
+  const std::string depsPath = DependencyFilePath(outputPath);
+  const FileStamp before = StampOf(depsPath);
+  std::string deps;
+  if (before.exists && ReadWhole(depsPath, deps) && StampOf(depsPath) == before) {
+    text += std::string(kDepsMark) + DepsState(before) + '\0';
+    for (const std::string& input : ParseDependencyFile(deps)) text += input + '\0';
+  }
   AtomicFile file(CompileStampPath(outputPath));
   file.SkipSync();
-  if (file.Open() && file.Write(CompileStampText(command)) && file.Commit()) return true;
+  if (file.Open() && file.Write(text) && file.Commit()) return true;
   if (error) *error = file.Error();
   return false;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,7 +29,9 @@ std::vector<std::string> ParseDependencyFile(std::string_view text);
 // is newer than the source and than every file its dependency file names,
 // and its stamp holds this command. Any doubt (a file missing or unreadable,
 // equal times) says no.
-bool CompileIsUpToDate(const std::string& source, const std::string& outputPath, const ToolCommand& command);
+// builtNs, when given, gets the output's modification time once it is found up to date.
+bool CompileIsUpToDate(const std::string& source, const std::string& outputPath, const ToolCommand& command,
+                       std::int64_t* builtNs = nullptr);
 
 // Whether an assembler's earlier run can stand for a new one: its log, its
 // object list and every object the list names are newer than the source,

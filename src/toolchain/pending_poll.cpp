@@ -99,7 +99,53 @@ PollResult PendingPoll::TmrTimer(Workspace& workspace) {
 
 PollResult PendingPoll::Handle(Workspace& workspace, std::size_t index) {
   std::vector<std::string>& pending = workspace.PendingList();
-  const std::string entryText = pending[index];
+  PollResult result = Join(workspace, pending[index]);
+  if (result.handled) pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(index));
+  return result;
+}
+
+int PendingPoll::TakeReady(Workspace& workspace, const std::function<bool(const PollResult&)>& onHandled,
+                           const std::function<void(const std::string&)>& onError) {
+  std::vector<std::string>& pending = workspace.PendingList();
+  std::vector<bool> handled(pending.size(), false);
+  int count = 0;
+  const auto join = [&](std::size_t i) {
+    try {
+      // A copy: the entry is looked up by text while the list is read.
+      const PollResult result = Join(workspace, std::string(pending[i]));
+      if (!result.handled) return true;
+      handled[i] = true;
+      ++count;
+      return !onHandled || onHandled(result);
+    } catch (const VornelError& error) {
+      if (onError) onError(error.what());
+      return true;
+    }
+  };
+  // As with TmrTimer: an entry that failed before waits until no other is ready.
+  std::optional<std::size_t> readyFailed;
+  bool goOn = true;
+  for (std::size_t i = 0; i < pending.size() && goOn; ++i) {
+    if (m_runs && m_runs->IsRunning(pending[i])) continue;
+    const bool failedBefore = m_failed.count(pending[i]) != 0;
+    if (failedBefore && readyFailed) continue;
+    if (!m_knownReady.erase(pending[i]) && !FileExists(ParsePendingEntry(pending[i]).path)) continue;
+    if (failedBefore)
+      readyFailed = i;
+    else
+      goOn = join(i);
+  }
+  if (goOn && readyFailed) join(*readyFailed);
+  // Only good for the pass right after it was said.
+  m_knownReady.clear();
+  if (count > 0) {
+    std::size_t i = 0;
+    std::erase_if(pending, [&](const std::string&) { return handled[i++]; });
+  }
+  return count;
+}
+
+PollResult PendingPoll::Join(Workspace& workspace, const std::string& entryText) {
   const PendingEntry entry = ParsePendingEntry(entryText);
   PollResult result;
   result.path = entry.path;
@@ -145,7 +191,6 @@ PollResult PendingPoll::Handle(Workspace& workspace, std::size_t index) {
   }
 
   m_failed.erase(entryText);
-  pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(index));
   result.handled = true;
   return result;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "project/project_tree.h"
@@ -50,9 +52,22 @@ class PendingPoll {
   // again: the node takes the run's tag instead.
   PollResult TmrTimer(Workspace& workspace);
 
+  // Every entry that is ready, handled in list order as repeated TmrTimer
+  // calls would, and removed from the list in one pass at the end, so taking
+  // in thousands of results costs one pass rather than one per result. Each
+  // handled entry goes to onHandled, which says whether to go on; a join
+  // failure raised for the first time goes to onError (the entry stays
+  // pending). Returns how many entries were handled.
+  int TakeReady(Workspace& workspace, const std::function<bool(const PollResult&)>& onHandled,
+                const std::function<void(const std::string&)>& onError);
+
   // The runs whose entries are not looked at while they are still going, so
   // a file left by an earlier run is not taken as theirs.
   void SetRuns(const ToolRuns* runs) { m_runs = runs; }
+
+  // The entry's file is known to exist (a build found it up to date): the
+  // next TakeReady does not look for it again.
+  void NoteReady(const std::string& entry) { m_knownReady.insert(entry); }
 
   // The message raised when joining this entry failed; empty when it did not.
   std::string JoinFailure(const std::string& entry) const;
@@ -61,6 +76,8 @@ class PendingPoll {
 
  private:
   PollResult Handle(Workspace& workspace, std::size_t index);
+  // Joins one entry's results without removing it; handled says it is done.
+  PollResult Join(Workspace& workspace, const std::string& entryText);
   // The LLVM node of the file at path (resolved), or null; found through an
   // index of the category that is rebuilt only when the tree changed.
   TreeNode* LlvmNode(const Workspace& workspace, const TreeNode& category, const std::string& path);
@@ -72,6 +89,7 @@ class PendingPoll {
   // Entry text to its last join, for a build to read once the entry is gone.
   std::map<std::string, JoinOutcome> m_joined;
   const ToolRuns* m_runs = nullptr;
+  std::unordered_set<std::string> m_knownReady;
   // Resolved path to LLVM node, valid for m_llvmCategory at m_llvmRevision.
   std::unordered_map<std::string, TreeNode*> m_llvmNodes;
   const TreeNode* m_llvmCategory = nullptr;

@@ -76,36 +76,51 @@ std::vector<std::string> CompileOptions(const Workspace& workspace, int configIn
 
 ToolCommand CLangCommand(const Workspace& workspace, const std::string& sourcePath, bool dependencyFile,
                          int configIndex) {
-  const std::string source = PathArgument(workspace.ResolvedPath(sourcePath));
-  const std::string llvm = LlvmOutputPath(workspace, sourcePath);
-  const std::string output = PathArgument(llvm);
-  const std::string compiler = workspace.ToolProgram(workspace.CLangPath);
+  return CLangCommands(workspace, dependencyFile).For(sourcePath, configIndex);
+}
+
+CLangCommands::CLangCommands(const Workspace& workspace, bool dependencyFile)
+    : m_ws(workspace), m_dependencyFile(dependencyFile), m_compiler(workspace.ToolProgram(workspace.CLangPath)) {
+  if (!workspace.CLangLauncher.empty()) m_launcher = workspace.ToolProgram(workspace.CLangLauncher);
+}
+
+ToolCommand CLangCommands::For(const std::string& sourcePath, int configIndex) {
+  return For(m_ws.ResolvedPath(sourcePath), LlvmOutputPath(m_ws, sourcePath), configIndex);
+}
+
+ToolCommand CLangCommands::For(const std::string& resolvedSource, const std::string& llvmPath, int configIndex) {
+  auto options = m_options.find(configIndex);
+  if (options == m_options.end()) {
+    std::vector<std::string> words = CompileOptions(m_ws, configIndex);
+    std::string text;
+    for (const std::string& word : words) text += " " + word;
+    options = m_options.emplace(configIndex, std::pair(std::move(words), std::move(text))).first;
+  }
+  const std::string source = PathArgument(resolvedSource);
+  const std::string output = PathArgument(llvmPath);
   ToolCommand command;
+  command.args.reserve(options->second.first.size() + 7);
   std::string prefix;
-  if (workspace.CLangLauncher.empty()) {
-    command.program = compiler;
+  if (m_launcher.empty()) {
+    command.program = m_compiler;
   } else {
     // The launcher runs the compiler: the compiler is its first argument.
-    command.program = workspace.ToolProgram(workspace.CLangLauncher);
+    command.program = m_launcher;
     command.launched = true;
-    command.args.push_back(compiler);
-    prefix = command.program + " ";
+    command.args.push_back(m_compiler);
+    prefix = m_launcher + " ";
   }
   command.args.push_back("-c");
   command.args.push_back(source);
   std::string depOptions;
-  if (dependencyFile) {
-    const std::string depFile = PathArgument(DependencyFilePath(llvm));
+  if (m_dependencyFile) {
+    const std::string depFile = PathArgument(DependencyFilePath(llvmPath));
     command.args.insert(command.args.end(), {"-MMD", "-MF", depFile});
     depOptions = " -MMD -MF " + depFile;
   }
-  std::string options;
-  for (std::string& option : CompileOptions(workspace, configIndex)) {
-    options += " " + option;
-    command.args.push_back(std::move(option));
-  }
+  command.args.insert(command.args.end(), options->second.first.begin(), options->second.first.end());
   command.args.push_back(output);
-  command.commandLine = prefix + compiler + " -c " + source + depOptions + options + " " + output;
+  command.commandLine = prefix + m_compiler + " -c " + source + depOptions + options->second.second + " " + output;
   return command;
 }
 

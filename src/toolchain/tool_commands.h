@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace vornel {
@@ -48,6 +50,24 @@ std::vector<std::string> CompileOptions(const Workspace& workspace, int configIn
 // also writes DependencyFilePath(output).
 ToolCommand CLangCommand(const Workspace& workspace, const std::string& sourcePath, bool dependencyFile,
                          int configIndex);
+// CLangCommand for many sources of one workspace: the programs and the
+// options of each configuration are worked out once, not once per source.
+// The workspace's settings must not change while it is in use.
+class CLangCommands {
+ public:
+  CLangCommands(const Workspace& workspace, bool dependencyFile);
+  ToolCommand For(const std::string& sourcePath, int configIndex);
+  // The same, with the source already resolved and its LlvmOutputPath known.
+  ToolCommand For(const std::string& resolvedSource, const std::string& llvmPath, int configIndex);
+
+ private:
+  const Workspace& m_ws;
+  bool m_dependencyFile;
+  std::string m_compiler;
+  std::string m_launcher;
+  // By configuration index: CompileOptions, and the same as one text.
+  std::unordered_map<int, std::pair<std::vector<std::string>, std::string>> m_options;
+};
 // AssmPath source, the source taken from the project folder.
 ToolCommand AssemblerCommand(const Workspace& workspace, const std::string& sourcePath);
 // Why a compile (compiler true) or an assembly cannot start because its

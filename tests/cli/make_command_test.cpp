@@ -5,10 +5,15 @@
 #include <filesystem>
 #include <fstream>
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <chrono>
 #include <csignal>
 #include <future>
 #include <map>
+#include <optional>
+#include <pty.h>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
@@ -56,6 +61,36 @@ class MakeCommandTest : public ::testing::Test {
     return RunVornel(args);
   }
 
+  // Runs make with standard output on a pseudo-terminal of that many columns
+  // and TERM set; what the command writes still comes back in the result.
+  CliRun MakeOnTerminal(const std::vector<std::string>& options, unsigned short columns) {
+    int master = -1;
+    int slave = -1;
+    struct winsize size {};
+    size.ws_col = columns;
+    size.ws_row = 24;
+    if (::openpty(&master, &slave, nullptr, nullptr, &size) != 0) {
+      ADD_FAILURE() << "no pseudo-terminal: " << std::strerror(errno);
+      return {};
+    }
+    const char* term = std::getenv("TERM");
+    const std::string oldTerm = term ? term : "";
+    ::setenv("TERM", "xterm", 1);
+    std::fflush(stdout);
+    const int saved = ::dup(STDOUT_FILENO);
+    ::dup2(slave, STDOUT_FILENO);
+    CliRun run = Make(options);
+    ::dup2(saved, STDOUT_FILENO);
+    ::close(saved);
+    ::close(slave);
+    ::close(master);
+    if (term)
+      ::setenv("TERM", oldTerm.c_str(), 1);
+    else
+      ::unsetenv("TERM");
+    return run;
+  }
+
   // Makes a file newer than the outputs, as an edit would.
   void Edit(const std::string& path, const std::string& text) {
     const std::int64_t built = StampOf(Demo("main.llvm")).modifiedNs;
@@ -66,12 +101,20 @@ class MakeCommandTest : public ::testing::Test {
 
   std::string Demo(const std::string& name) const { return dir.Path("demo/" + name); }
 
-  // Every file the build wrote into the project folder, by name.
+  // Every file the build wrote into the project folder, by name. A command
+  // stamp names the state of the dependency file it copied (inode, size,
+  // time), which differs from build to build: that part reads as "STATE".
   std::map<std::string, std::string> Outputs() const {
     std::map<std::string, std::string> files;
     for (const auto& e : std::filesystem::directory_iterator(dir.Path("demo"))) {
       const std::string name = e.path().filename().string();
-      if (name != "demo.project" && name != "demo.project.lock") files[name] = Slurp(e.path().string());
+      if (name == "demo.project" || name == "demo.project.lock") continue;
+      std::string text = Slurp(e.path().string());
+      if (name.ends_with(".cmd")) {
+        const std::size_t state = text.find("\x01" "deps ");
+        if (state != std::string::npos) text.replace(state + 6, text.find('\0', state) - state - 6, "STATE");
+      }
+      files[name] = std::move(text);
     }
     return files;
   }
@@ -366,6 +409,62 @@ TEST_F(MakeCommandTest, ASecondBuildOfALockedProjectIsRefused) {
   EXPECT_EQ(refused.code, 1);
   EXPECT_EQ(refused.err, "vornel: another build of " + project + " is running (pid " + std::to_string(::getpid()) + ")\n");
   EXPECT_TRUE(Outputs().empty());
+}
+
+// With --wait a second build waits for the first one's lock, then builds.
+TEST_F(MakeCommandTest, ASecondBuildWithWaitBuildsOnceTheFirstEnds) {
+  std::optional<BuildLock> held = BuildLock::Acquire(project + ".lock", false);
+  ASSERT_TRUE(held->Held());
+  std::future<CliRun> make = std::async(std::launch::async, [&] { return Make({"--wait"}); });
+  EXPECT_EQ(make.wait_for(std::chrono::milliseconds(500)), std::future_status::timeout);
+  EXPECT_FALSE(std::filesystem::exists(Demo("main.llvm")));
+  held.reset();
+  ASSERT_EQ(make.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  const CliRun run = make.get();
+  EXPECT_EQ(run.code, 0) << run.out << run.err;
+  EXPECT_TRUE(Contains(run.out, "Summary: 2 compiled, 0 up to date, 1 assembled, 0 failed\n")) << run.out;
+  EXPECT_TRUE(std::filesystem::exists(Demo("demo.process")));
+}
+
+// On a terminal one status line is rewritten in place, cut to the width;
+// a run that failed is printed above it whole, with its diagnostics.
+TEST_F(MakeCommandTest, OnATerminalOneStatusLineUpdatesInPlace) {
+  constexpr unsigned short kColumns = 40;
+  const std::string erase = "\r\033[K";
+  const CliRun run = MakeOnTerminal({"-j1"}, kColumns);
+  ASSERT_EQ(run.code, 0) << run.out << run.err;
+  ASSERT_TRUE(Contains(run.out, erase)) << run.out;
+  // Three counts, the last one left as a line of its own before the summary.
+  const std::size_t summary = run.out.find("Summary: 2 compiled");
+  ASSERT_NE(summary, std::string::npos) << run.out;
+  const std::string progress = run.out.substr(0, summary);
+  EXPECT_EQ(std::count(progress.begin(), progress.end(), '\n'), 1) << progress;
+  std::vector<std::string> shown;
+  for (std::size_t at = 0; at < progress.size();) {
+    const std::size_t next = std::min(progress.find(erase, at), progress.find('\n', at));
+    if (next > at) shown.push_back(progress.substr(at, next - at));
+    at = next == progress.find(erase, at) ? next + erase.size() : next + 1;
+  }
+  ASSERT_EQ(shown.size(), 3u) << progress;
+  EXPECT_TRUE(shown[0].starts_with("[1/3] ")) << shown[0];
+  EXPECT_TRUE(shown[2].starts_with("[3/3] ")) << shown[2];
+  for (const std::string& line : shown) {
+    EXPECT_LT(line.size(), kColumns) << line;
+    EXPECT_TRUE(Contains(line, "...")) << line;  // the paths are longer than the terminal is wide
+  }
+
+  Edit(utilC, "int twice(int x) {\n  return 2 * y;\n}\n");
+  const CliRun failed = MakeOnTerminal({"--color=never"}, kColumns);
+  EXPECT_EQ(failed.code, 1);
+  EXPECT_TRUE(Contains(failed.out, "[1/1] " + utilC + " failed")) << failed.out;
+  EXPECT_TRUE(Contains(failed.out, "\n" + utilC + ":2:14: error: ")) << failed.out;
+
+  // Lines kept as they are: not a terminal, or -v, -q, --json on one.
+  EXPECT_FALSE(Contains(Make().out, "\r"));
+  for (const char* option : {"-v", "-q", "--json"}) {
+    const CliRun other = MakeOnTerminal({option}, kColumns);
+    EXPECT_FALSE(Contains(other.out + other.err, "\r")) << option;
+  }
 }
 
 TEST_F(MakeCommandTest, QuietPrintsFailuresAndTheSummaryOnly) {

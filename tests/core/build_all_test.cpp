@@ -346,6 +346,23 @@ TEST_F(IncrementalBuildTest, AnyDoubtCompilesAgain) {
   EXPECT_EQ(Compiled(BuildAll::State::Failed), (Names{"a.c", "b.c"}));
 }
 
+// The stamp's copy of a header list longer than one read holds all of it.
+TEST_F(IncrementalBuildTest, ALongHeaderListIsCopiedWhole) {
+  EXPECT_EQ(Compiled(), (Names{"a.c", "b.c"}));
+  std::string text;
+  std::string last;
+  for (int i = 0; i < 500; ++i) {
+    last = m_dir.Write("header_" + std::to_string(i) + "_with_a_name_long_enough_to_fill_the_list.h", "");
+    text += "DEP " + last + "\n";
+  }
+  Touch(m_dir.Path("a.c"), text + "int a;\n");
+  EXPECT_EQ(Compiled(), Names{"a.c"});
+  ASSERT_GT(FileSize(m_ws.ProjectDir() + "a.llvm.d").value_or(0), 32768u);
+  EXPECT_EQ(Compiled(), Names{});
+  Touch(last, "#define LAST 1\n");
+  EXPECT_EQ(Compiled(), Names{"a.c"});
+}
+
 // An assembly stands while its log, its object list and every object the
 // list names are newer than the source and its command is unchanged.
 TEST_F(IncrementalBuildTest, AnAssemblyRunsAgainWhenAnyOfItsResultsIsOld) {

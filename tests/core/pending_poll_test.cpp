@@ -258,5 +258,55 @@ TEST_F(Poll, AnUnreadableObjectListStaysPendingWithoutHoldingUpOthers) {
   EXPECT_EQ(PendingCount(m_ws), 0);
 }
 
+
+// TakeReady takes every ready result in one pass, in list order, leaving
+// what is not ready, still running or failed where it was.
+TEST_F(Poll, TakeReadyJoinsEveryReadyEntryInOnePass) {
+  m_poll.SetRuns(&m_runs);
+  const std::string list = m_dir.Path("prog.obj");
+  Touch(m_dir.Path("prog.log"));
+  ASSERT_EQ(::mkfifo(list.c_str(), 0600), 0);  // an object list that cannot be read
+  Compile(AddCSource("/s/running.c", 0));      // still going: its old output is not its result
+  Touch(Out("running.llvm"));
+  const std::string running = m_ws.PendingList()[0];
+  m_ws.PendingList().insert(m_ws.PendingList().begin(),
+                            {Out("b.llvm") + "|2|1", m_dir.Path("prog.log") + "|4|", Out("absent.llvm") + "|2|0",
+                             Out("a.llvm") + "|2|0"});
+  Touch(Out("a.llvm"));
+  Touch(Out("b.llvm"));
+
+  Texts joined;
+  Texts errors;
+  const auto take = [&](bool goOn) {
+    return m_poll.TakeReady(
+        m_ws,
+        [&](const PollResult& result) {
+          joined.push_back(result.path);
+          return goOn;
+        },
+        [&](const std::string& error) { errors.push_back(error); });
+  };
+  // Told to stop after the first, it leaves the rest for the next call.
+  EXPECT_EQ(take(false), 1);
+  EXPECT_EQ(joined, Texts{Out("b.llvm")});
+  EXPECT_EQ(errors, Texts{});
+  EXPECT_EQ(take(true), 1);
+  EXPECT_EQ(joined, (Texts{Out("b.llvm"), Out("a.llvm")}));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("prog.obj"), std::string::npos) << errors[0];
+  EXPECT_EQ(m_ws.PendingList(), (Texts{m_dir.Path("prog.log") + "|4|", Out("absent.llvm") + "|2|0", running}));
+  EXPECT_EQ(LlvmNodes(), (Texts{Out("b.llvm") + " 1", Out("a.llvm") + " 0"}));
+
+  // The same failure is not said again; once the list reads, the entry joins.
+  EXPECT_EQ(take(true), 0);
+  EXPECT_EQ(errors.size(), 1u);
+  std::filesystem::remove(list);
+  m_dir.Write("prog.obj", "0 alpha\n\tObject\n\nConfig=x\n\n");
+  m_dir.Write("alpha.BIN", "");
+  EXPECT_EQ(take(true), 1);
+  EXPECT_EQ(m_ws.Tree().CountKind(nkBinary), 1);
+  EXPECT_EQ(m_ws.PendingList(), (Texts{Out("absent.llvm") + "|2|0", running}));
+}
+
 }  // namespace
 }  // namespace vornel
