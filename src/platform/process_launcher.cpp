@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,50 +43,6 @@ std::string ResolveProgram(const std::string& program) {
   }
 }
 
-void WriteErrno(int fd, int error) {
-  // Best effort: the parent reads EOF as success, so a short write can only
-  // hide the reason, never invent one.
-  const ssize_t ignored = ::write(fd, &error, sizeof error);
-  (void)ignored;
-}
-
-struct ChildFds {
-  int devNull;
-  int out;
-  int err;
-  int errorPipe;
-};
-
-// Runs in the child between fork and exec: async-signal-safe calls only.
-[[noreturn]] void ExecTool(const char* path, char* const argv[], const ChildFds& fds) {
-  // A group of its own, so that stopping the tool reaches what it starts
-  // (a compiler's back end, a launcher's children) and a terminal's Ctrl+C
-  // reaches only us: we end our runs ourselves.
-  ::setpgid(0, 0);
-  sigset_t none;
-  sigemptyset(&none);
-  ::sigprocmask(SIG_SETMASK, &none, nullptr);
-  // Ignored signals stay ignored across exec; the tool should start clean.
-  struct sigaction deflt {};
-  deflt.sa_handler = SIG_DFL;
-  for (int signo = 1; signo < NSIG; ++signo) ::sigaction(signo, &deflt, nullptr);
-
-  if (::dup2(fds.devNull, STDIN_FILENO) < 0 || ::dup2(fds.out, STDOUT_FILENO) < 0 ||
-      ::dup2(fds.err, STDERR_FILENO) < 0) {
-    WriteErrno(fds.errorPipe, errno);
-    ::_exit(127);
-  }
-  // Every descriptor above stderr closes at exec, the error pipe included:
-  // its EOF tells the parent that exec succeeded.
-  if (::close_range(3, ~0u, CLOSE_RANGE_CLOEXEC) != 0) {
-    const int maxFd = static_cast<int>(::sysconf(_SC_OPEN_MAX));
-    for (int fd = 3; fd < maxFd; ++fd) ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-  }
-  ::execv(path, argv);
-  WriteErrno(fds.errorPipe, errno);
-  ::_exit(127);
-}
-
 void CloseFd(int& fd) {
   if (fd >= 0) ::close(fd);
   fd = -1;
@@ -93,7 +50,7 @@ void CloseFd(int& fd) {
 
 // Descriptors opened here and closed on every way out.
 struct FdSet {
-  int fds[7] = {-1, -1, -1, -1, -1, -1, -1};
+  int fds[5] = {-1, -1, -1, -1, -1};
   ~FdSet() {
     for (int& fd : fds) CloseFd(fd);
   }
@@ -223,8 +180,6 @@ LaunchResult ProcessLauncher::Start(const std::string& program, const std::vecto
   const std::string path = ResolveProgram(program);
   if (path.empty()) return Failure(ENOENT);
 
-  // Everything the child needs is prepared here: after fork only
-  // async-signal-safe calls are allowed, as the window has other threads.
   std::vector<std::string> argStore;
   argStore.reserve(args.size() + 1);
   argStore.push_back(program);
@@ -235,10 +190,10 @@ LaunchResult ProcessLauncher::Start(const std::string& program, const std::vecto
   argv.push_back(nullptr);
 
   FdSet fds;
-  enum { kNull, kOutRead, kOutWrite, kErrRead, kErrWrite, kErrorRead, kErrorWrite };
+  enum { kNull, kOutRead, kOutWrite, kErrRead, kErrWrite };
   fds.fds[kNull] = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
   if (fds.fds[kNull] < 0) return Failure(errno);
-  for (int first : {kOutRead, kErrRead, kErrorRead}) {
+  for (int first : {kOutRead, kErrRead}) {
     if (::pipe2(&fds.fds[first], O_CLOEXEC) != 0) return Failure(errno);
   }
   for (int readEnd : {kOutRead, kErrRead}) {
@@ -246,28 +201,43 @@ LaunchResult ProcessLauncher::Start(const std::string& program, const std::vecto
     if (flags < 0 || ::fcntl(fds.fds[readEnd], F_SETFL, flags | O_NONBLOCK) != 0) return Failure(errno);
   }
 
-  const ChildFds childFds{fds.fds[kNull], fds.fds[kOutWrite], fds.fds[kErrWrite], fds.fds[kErrorWrite]};
-  const pid_t child = ::fork();
-  if (child < 0) return Failure(errno);
-  if (child == 0) ExecTool(path.c_str(), argv.data(), childFds);
-  // Also here: a stop that comes before the child got to it must find the group.
-  ::setpgid(child, child);
+  // posix_spawn rather than fork: the window's process is large, and a fork
+  // copied its page tables and then waited for the child to be scheduled
+  // and exec, holding the window for up to hundreds of milliseconds on a
+  // busy machine. It reports a failed exec as its result.
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  if (const int error = ::posix_spawn_file_actions_init(&actions); error != 0) return Failure(error);
+  if (const int error = ::posix_spawnattr_init(&attributes); error != 0) {
+    ::posix_spawn_file_actions_destroy(&actions);
+    return Failure(error);
+  }
+  // A group of its own, so that stopping the tool reaches what it starts
+  // (a compiler's back end, a launcher's children) and a terminal's Ctrl+C
+  // reaches only us: we end our runs ourselves. No signal blocked, none
+  // ignored (ignored signals stay ignored across exec): the tool starts clean.
+  sigset_t none;
+  sigset_t all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  int error = ::posix_spawnattr_setflags(
+      &attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  if (error == 0) error = ::posix_spawnattr_setpgroup(&attributes, 0);
+  if (error == 0) error = ::posix_spawnattr_setsigmask(&attributes, &none);
+  if (error == 0) error = ::posix_spawnattr_setsigdefault(&attributes, &all);
+  if (error == 0) error = ::posix_spawn_file_actions_adddup2(&actions, fds.fds[kNull], STDIN_FILENO);
+  if (error == 0) error = ::posix_spawn_file_actions_adddup2(&actions, fds.fds[kOutWrite], STDOUT_FILENO);
+  if (error == 0) error = ::posix_spawn_file_actions_adddup2(&actions, fds.fds[kErrWrite], STDERR_FILENO);
+  // No descriptor of ours above stderr, whoever opened it.
+  if (error == 0) error = ::posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  pid_t child = -1;
+  if (error == 0) error = ::posix_spawn(&child, path.c_str(), &actions, &attributes, argv.data(), environ);
+  ::posix_spawn_file_actions_destroy(&actions);
+  ::posix_spawnattr_destroy(&attributes);
+  if (error != 0) return Failure(error);
 
   CloseFd(fds.fds[kOutWrite]);
   CloseFd(fds.fds[kErrWrite]);
-  CloseFd(fds.fds[kErrorWrite]);
-  int childError = 0;
-  ssize_t n;
-  do {
-    n = ::read(fds.fds[kErrorRead], &childError, sizeof childError);
-  } while (n < 0 && errno == EINTR);
-  const int readError = n < 0 ? errno : EIO;
-  if (n != 0) {
-    // exec failed: the child has ended or is ending.
-    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
-    }
-    return Failure(n == static_cast<ssize_t>(sizeof childError) ? childError : readError);
-  }
   auto process = std::make_unique<PipedProcess>(child, fds.fds[kOutRead], fds.fds[kErrRead]);
   fds.fds[kOutRead] = -1;
   fds.fds[kErrRead] = -1;

@@ -280,6 +280,7 @@ void MainForm::BuildOutputDock() {
   // A run that ended well joins at once instead of at the next tick.
   connect(m_runCommands, &RunCommands::JoinReady, this, [this] { QTimer::singleShot(0, this, &MainForm::TmrTimer); });
   connect(m_runCommands, &RunCommands::BuildEnded, this, [this] {
+    FinishChange();
     RefreshViews();
     RecheckDisk();
     ShowIssueCounts();
@@ -318,6 +319,14 @@ void MainForm::BuildMenus() {
   undo->setObjectName("Undo");
   undo->setShortcuts(QKeySequence::Undo);
   QAction* redo = m_history->createRedoAction(this, tr("&Redo"));
+  // A build's results still joining are a step of their own before the one taken back.
+  for (const auto& [action, step] : {std::pair{undo, &QUndoStack::undo}, std::pair{redo, &QUndoStack::redo}}) {
+    disconnect(action, &QAction::triggered, m_history, step);
+    connect(action, &QAction::triggered, this, [this, step] {
+      FinishChange();
+      (m_history->*step)();
+    });
+  }
   redo->setObjectName("Redo");
   redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
   edit->addAction(undo);
@@ -456,13 +465,19 @@ void MainForm::RunItemClick() {
 
 void MainForm::ShowBuildProgress(int ended, int total) {
   const bool building = total >= 0 && m_runCommands->Building();
+  // The menus follow only a build's start and end, not each step of it.
+  const bool started = building && m_buildProgress->isHidden();
   m_buildProgress->setVisible(building);
   m_stopBuildButton->setVisible(building);
   if (building) {
+    // A new value repaints the bar at once, and with it much of the window:
+    // painted with the window's next paint instead.
+    m_buildProgress->setUpdatesEnabled(false);
     m_buildProgress->setRange(0, std::max(total, 1));
     m_buildProgress->setValue(total == 0 ? 1 : ended);
+    m_buildProgress->setUpdatesEnabled(true);
   }
-  RunItemClick();
+  if (started || !building) RunItemClick();
 }
 
 void MainForm::StepIssue(int step) {
@@ -497,14 +512,15 @@ void MainForm::TmrTimer() {
   try {
     const PollResult result = m_runCommands->Tick();
     refused = result.refused;
-    if (result.treeChanged) {
+    // A build's results are shown with the rest of the project once it ends.
+    if (result.treeChanged && !m_runCommands->Building()) {
       RefreshViews();
       RecheckDisk();
     }
   } catch (const VornelError& e) {
     error = e.what();
   }
-  FinishChange();
+  if (!m_holdResults) FinishChange();
   m_commandName.clear();
   ShowPendingCount();
   m_inTick = false;

@@ -23,7 +23,8 @@ RunCommands::RunCommands(Workspace& workspace, BuildOutputPane& pane, QObject* p
   m_poll.SetRuns(&m_runs);
   m_timer = new QTimer(this);
   m_timer->setObjectName("RunsTimer");
-  m_timer->setInterval(100);
+  // Soon after a run ends the next one starts: a build's pace follows this interval.
+  m_timer->setInterval(20);
   connect(m_timer, &QTimer::timeout, this, &RunCommands::PollRuns);
   m_startEditor = [](const QString& program, const QStringList& args) {
     return QProcess::startDetached(program, args);
@@ -96,13 +97,15 @@ void RunCommands::StartBuild(bool rebuildAll) {
   const std::string logPath = m_ws.ProjectDir() + "build.log";
   m_log.open(logPath, std::ios::binary | std::ios::trunc);
   if (m_log) m_pane.SetLogFile(Local(logPath));
-  emit BuildProgress(0, m_build->ToRun());
+  m_progressEnded = -1;
+  ShowProgress(true);
   StepBuild();
   AfterStart();
 }
 
 void RunCommands::StopbuildClick() {
   if (!m_build) return;
+  ++m_pendingChanges;
   m_build->Stop();
   emit Message(tr("Stopping the build"));
   PollRuns();
@@ -131,6 +134,7 @@ PollResult RunCommands::Tick() {
     for (;;) {
       PollResult one = m_poll.TmrTimer(m_ws);
       if (!one.handled) break;
+      ++m_pendingChanges;
       result.handled = true;
       result.treeChanged = result.treeChanged || one.treeChanged;
       result.path = std::move(one.path);
@@ -145,6 +149,7 @@ PollResult RunCommands::Tick() {
       }
     }
   } catch (...) {
+    ++m_pendingChanges;
     StepBuild();
     ShowPending();
     throw;
@@ -166,11 +171,13 @@ void RunCommands::ShowJoinWarnings(const PollResult& result) {
 
 void RunCommands::StepBuild() {
   if (!m_build) return;
-  const int ended = m_build->Ended();
   m_build->Step();
   if (m_runs.ActiveCount() > 0 && !m_timer->isActive()) m_timer->start();
-  if (m_build->Ended() != ended) emit BuildProgress(m_build->Ended(), m_build->ToRun());
-  if (!m_build->Done()) return;
+  if (!m_build->Done()) {
+    ShowProgress(false);
+    return;
+  }
+  m_pane.Flush();
   const bool failed = m_build->GetState() != BuildAll::State::Succeeded;
   for (const BuildFailure& failure : m_build->Failures())
     m_pane.AppendNote(QStringLiteral("  ") + Local(BuildFailureText(failure)), true);
@@ -191,7 +198,17 @@ void RunCommands::StepBuild() {
   emit BuildEnded();
 }
 
+void RunCommands::ShowProgress(bool now) {
+  if (!m_build || m_build->Ended() == m_progressEnded) return;
+  if (!now && m_progressShown.isValid() && m_progressShown.elapsed() < 100) return;
+  m_progressEnded = m_build->Ended();
+  m_progressShown.start();
+  emit BuildProgress(m_build->Ended(), m_build->ToRun());
+}
+
 void RunCommands::ShowPending() {
+  if (m_pendingShown == m_pendingChanges) return;
+  m_pendingShown = m_pendingChanges;
   std::vector<PendingRow> rows;
   for (const std::string& entry : m_ws.PendingList()) {
     const PendingEntry parsed = ParsePendingEntry(entry);
@@ -212,20 +229,34 @@ void RunCommands::ShowPending() {
 
 void RunCommands::Forget(const std::string& entry) {
   m_runs.Forget(entry);
+  ++m_pendingChanges;
   ShowPending();
   emit Message(tr("No longer waiting for %1").arg(Local(ParsePendingEntry(entry).path)));
 }
 
 void RunCommands::RefreshSource(const std::string& source) {
+  if (m_sourcesToRefresh.empty()) QTimer::singleShot(0, this, &RunCommands::RefreshSources);
+  m_sourcesToRefresh.insert(source);
+}
+
+void RunCommands::RefreshSources() {
+  if (m_sourcesToRefresh.empty()) return;
   ProjectTree& tree = m_ws.Tree();
-  const int count = tree.Count();
-  for (int i = 0; i < count; ++i) {
-    TreeNode* node = tree.NodeAt(i);
-    if ((node->Kind() == nkCSource || node->Kind() == nkAssmSource) && node->Text() == source) tree.Refresh(node);
+  // A walk of the nodes themselves: the tree's order is rebuilt after every added result.
+  std::vector<TreeNode*> stack;
+  if (TreeNode* root = tree.Root()) stack.push_back(root);
+  while (!stack.empty()) {
+    TreeNode* node = stack.back();
+    stack.pop_back();
+    if ((node->Kind() == nkCSource || node->Kind() == nkAssmSource) && m_sourcesToRefresh.count(node->Text()))
+      tree.Refresh(node);
+    for (int i = 0; i < node->ChildCount(); ++i) stack.push_back(node->Child(i));
   }
+  m_sourcesToRefresh.clear();
 }
 
 void RunCommands::RunStarted(const ToolRun& run) {
+  ++m_pendingChanges;
   if (m_log.is_open()) m_log << RunHeaderText(run) << '\n';
   emit RunsStarted();
   m_pane.RunStarted(run.id, Local(RunHeaderText(run)));
@@ -239,6 +270,7 @@ void RunCommands::RunOutput(const ToolRun& run, std::string_view text) {
 }
 
 void RunCommands::RunFinished(const ToolRun& run) {
+  ++m_pendingChanges;
   if (m_log.is_open()) m_log << '\n' << ExtractFileName(run.source) << ": " << RunFooterText(run) << '\n';
   m_pane.RunFinished(run.id, Local(ExtractFileName(run.source)), Local(RunFooterText(run)), run.Failed(),
                      run.diagnostics);

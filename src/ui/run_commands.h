@@ -2,11 +2,13 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QElapsedTimer>
 #include <QUrl>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/build_lock.h"
@@ -23,7 +25,7 @@ namespace vornel {
 class Workspace;
 
 // The "Run" menu's commands and the tool runs they start: the runs are read
-// every 100 ms while any is going, their output and outcomes go to the build
+// every 20 ms while any is going, their output and outcomes go to the build
 // output pane, and "Build all" is moved on as runs end and results join.
 class RunCommands : public QObject, private ToolRunObserver {
   Q_OBJECT
@@ -88,8 +90,13 @@ class RunCommands : public QObject, private ToolRunObserver {
   void StartBuild(bool rebuildAll);
   void StepBuild();
   void ShowJoinWarnings(const PollResult& result);
+  // Only when a run started or ended, or an entry joined, since the last time.
   void ShowPending();
+  // The tree shows a source's new run state once per turn of the event loop,
+  // whatever number of its runs started or ended meanwhile.
   void RefreshSource(const std::string& source);
+  void RefreshSources();
+  void ShowProgress(bool now);
 
   Workspace& m_ws;
   BuildOutputPane& m_pane;
@@ -101,6 +108,13 @@ class RunCommands : public QObject, private ToolRunObserver {
   // The whole text of the build going on, beside the project; the pane keeps its tail.
   std::ofstream m_log;
   bool m_moreReady = false;
+  // Bumped by whatever changes the pending runs' list; ShowPending shows it at the last value.
+  unsigned m_pendingChanges = 1;
+  unsigned m_pendingShown = 0;
+  std::unordered_set<std::string> m_sourcesToRefresh;
+  // The progress bar repaints at once on every value: it moves at most ten times a second.
+  QElapsedTimer m_progressShown;
+  int m_progressEnded = -1;
   QTimer* m_timer;
   std::function<bool(const QString&, const QStringList&)> m_startEditor;
   std::function<bool(const QUrl&)> m_openUrl;
