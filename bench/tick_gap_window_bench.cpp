@@ -121,6 +121,10 @@ int main(int argc, char** argv) {
   if (!Trigger(form, "Buildall")) bench::Die("tick_gap_window_bench", "\"Build all\" cannot be triggered");
   while (form.Runs().Building()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
   const double seconds = static_cast<double>(build.nsecsElapsed()) / 1e9;
+  // What the window does once the build has ended counts too.
+  QElapsedTimer after;
+  after.start();
+  while (after.elapsed() < 500) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
   ticker.stop();
 
   const int built = ws.Tree().CountKind(vornel::nkLlvmFile);

@@ -281,9 +281,13 @@ void MainForm::BuildOutputDock() {
   connect(m_runCommands, &RunCommands::JoinReady, this, [this] { QTimer::singleShot(0, this, &MainForm::TmrTimer); });
   connect(m_runCommands, &RunCommands::BuildEnded, this, [this] {
     FinishChange();
-    RefreshViews();
-    RecheckDisk();
     ShowIssueCounts();
+    // Each of these looks at every file of the project: one per turn of the
+    // event loop, so that the window answers in between.
+    QTimer::singleShot(0, this, [this] {
+      if (!m_runCommands->Building()) RefreshViews();
+    });
+    QTimer::singleShot(0, this, &MainForm::RecheckDisk);
   });
   connect(m_runCommands, &RunCommands::Message, this, &MainForm::ShowIssueCounts);
   connect(m_runCommands, &RunCommands::ProcessFileWritten, this, &MainForm::ShowProcessWritten);
