@@ -86,6 +86,9 @@ MainForm::MainForm(Dialogs& dialogs, std::string settingsPath, QWidget* parent)
   treeLayout->addWidget(m_tree);
   m_tree->setObjectName("PTree");
   m_tree->setHeaderHidden(true);
+  // Every row is one line with one icon. Without this, each node the view
+  // repaints (a run's state, a result joined) measured every row above it.
+  m_tree->setUniformRowHeights(true);
   m_tree->setIndentation(19);
   m_tree->setFrameShape(QFrame::NoFrame);
   // A double click expands and F2 edits. A second click does not: after Add or
