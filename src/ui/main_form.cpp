@@ -275,6 +275,7 @@ void MainForm::BuildOutputDock() {
 
   m_runCommands = new RunCommands(m_ws, *m_outputPane, this);
   m_model->SetRunStates(&m_runCommands->Runs());
+  connect(m_runCommands, &RunCommands::RunStatesChanged, m_model, &ProjectTreeModel::RefreshRunStates);
   connect(m_runCommands, &RunCommands::RunsStarted, this, [this] {
     if (m_outputDock->isHidden()) m_outputDock->show();
   });

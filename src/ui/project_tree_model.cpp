@@ -251,6 +251,18 @@ void ProjectTreeModel::TextChanged(TreeNode* node) {
   emit dataChanged(index, index);
 }
 
+void ProjectTreeModel::RefreshRunStates() {
+  const TreeNode* root = m_tree.Root();
+  if (!root) return;
+  for (int i = 0; i < root->ChildCount(); ++i) {
+    const TreeNode* category = root->Child(i);
+    if ((category->Kind() != nkCSources && category->Kind() != nkAssmSources) || category->ChildCount() == 0) continue;
+    const QModelIndex parent = IndexOf(category);
+    emit dataChanged(index(0, 0, parent), index(category->ChildCount() - 1, 0, parent),
+                     {Qt::DecorationRole, Qt::ToolTipRole});
+  }
+}
+
 void ProjectTreeModel::SelectionChanged(TreeNode* node) { emit SelectionSetByProgram(IndexOf(node)); }
 
 void ProjectTreeModel::ExpandRequested(TreeNode* node, bool withDescendants) {

@@ -166,7 +166,7 @@ void RunCommands::ShowJoinWarnings(const PollResult& result) {
   const std::string name = ExtractFileName(run ? run->source : result.listPath);
   m_pane.RunWarnings(run ? run->id : 0, Local(name), warnings);
   emit Message(Local(name + ": finished with warnings: " + result.warnings.front()));
-  if (run) RefreshSource(run->source);
+  if (run) ShowRunStates();
 }
 
 void RunCommands::StepBuild() {
@@ -234,25 +234,13 @@ void RunCommands::Forget(const std::string& entry) {
   emit Message(tr("No longer waiting for %1").arg(Local(ParsePendingEntry(entry).path)));
 }
 
-void RunCommands::RefreshSource(const std::string& source) {
-  if (m_sourcesToRefresh.empty()) QTimer::singleShot(0, this, &RunCommands::RefreshSources);
-  m_sourcesToRefresh.insert(source);
-}
-
-void RunCommands::RefreshSources() {
-  if (m_sourcesToRefresh.empty()) return;
-  ProjectTree& tree = m_ws.Tree();
-  // A walk of the nodes themselves: the tree's order is rebuilt after every added result.
-  std::vector<TreeNode*> stack;
-  if (TreeNode* root = tree.Root()) stack.push_back(root);
-  while (!stack.empty()) {
-    TreeNode* node = stack.back();
-    stack.pop_back();
-    if ((node->Kind() == nkCSource || node->Kind() == nkAssmSource) && m_sourcesToRefresh.count(node->Text()))
-      tree.Refresh(node);
-    for (int i = 0; i < node->ChildCount(); ++i) stack.push_back(node->Child(i));
-  }
-  m_sourcesToRefresh.clear();
+void RunCommands::ShowRunStates() {
+  if (m_refreshQueued) return;
+  m_refreshQueued = true;
+  QTimer::singleShot(0, this, [this] {
+    m_refreshQueued = false;
+    emit RunStatesChanged();
+  });
 }
 
 void RunCommands::RunStarted(const ToolRun& run) {
@@ -261,7 +249,7 @@ void RunCommands::RunStarted(const ToolRun& run) {
   emit RunsStarted();
   m_pane.RunStarted(run.id, Local(RunHeaderText(run)));
   m_pane.StartIssuesOf(run.id, Local(run.source));
-  RefreshSource(run.source);
+  ShowRunStates();
 }
 
 void RunCommands::RunOutput(const ToolRun& run, std::string_view text) {
@@ -275,7 +263,7 @@ void RunCommands::RunFinished(const ToolRun& run) {
   m_pane.RunFinished(run.id, Local(ExtractFileName(run.source)), Local(RunFooterText(run)), run.Failed(),
                      run.diagnostics);
   emit Message(Local(RunOutcomeText(run)));
-  RefreshSource(run.source);
+  ShowRunStates();
   if (!run.Failed()) emit JoinReady();
 }
 

@@ -8,7 +8,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/build_lock.h"
@@ -77,6 +76,8 @@ class RunCommands : public QObject, private ToolRunObserver {
   void BuildEnded();
   // A build wrote the process file.
   void ProcessFileWritten(const vornel::ProcessFileResult& result);
+  // Sources' run states changed.
+  void RunStatesChanged();
   // A build started or moved on: runs ended of the runs it needs.
   void BuildProgress(int ended, int total);
 
@@ -92,10 +93,9 @@ class RunCommands : public QObject, private ToolRunObserver {
   void ShowJoinWarnings(const PollResult& result);
   // Only when a run started or ended, or an entry joined, since the last time.
   void ShowPending();
-  // The tree shows a source's new run state once per turn of the event loop,
-  // whatever number of its runs started or ended meanwhile.
-  void RefreshSource(const std::string& source);
-  void RefreshSources();
+  // The tree shows the sources' new run states once per turn of the event
+  // loop, whatever number of runs started or ended meanwhile.
+  void ShowRunStates();
   void ShowProgress(bool now);
 
   Workspace& m_ws;
@@ -111,7 +111,7 @@ class RunCommands : public QObject, private ToolRunObserver {
   // Bumped by whatever changes the pending runs' list; ShowPending shows it at the last value.
   unsigned m_pendingChanges = 1;
   unsigned m_pendingShown = 0;
-  std::unordered_set<std::string> m_sourcesToRefresh;
+  bool m_refreshQueued = false;
   // The progress bar repaints at once on every value: it moves at most ten times a second.
   QElapsedTimer m_progressShown;
   int m_progressEnded = -1;
