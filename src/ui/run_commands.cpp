@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QProcess>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
@@ -113,6 +114,7 @@ void RunCommands::StopbuildClick() {
 
 void RunCommands::AfterStart() {
   if (m_runs.ActiveCount() > 0 && !m_timer->isActive()) m_timer->start();
+  WatchRuns();
   ShowPending();
 }
 
@@ -120,7 +122,31 @@ void RunCommands::PollRuns() {
   m_runs.Poll();
   StepBuild();
   if (m_runs.ActiveCount() == 0) m_timer->stop();
+  WatchRuns();
   ShowPending();
+}
+
+void RunCommands::WatchRuns() {
+  // Never called from a notifier's own signal: each can go at once, before
+  // its descriptor's number is given to a new run's pipe.
+  for (QSocketNotifier* notifier : m_notifiers) delete notifier;
+  m_notifiers.clear();
+  for (int fd : m_runs.WaitDescriptors()) {
+    auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, &RunCommands::RunsActive);
+    m_notifiers.push_back(notifier);
+  }
+}
+
+void RunCommands::RunsActive() {
+  // Quiet until the poll has read what woke it.
+  for (QSocketNotifier* notifier : m_notifiers) notifier->setEnabled(false);
+  if (m_pollQueued) return;
+  m_pollQueued = true;
+  QTimer::singleShot(0, this, [this] {
+    m_pollQueued = false;
+    PollRuns();
+  });
 }
 
 PollResult RunCommands::Tick() {
@@ -171,8 +197,10 @@ void RunCommands::ShowJoinWarnings(const PollResult& result) {
 
 void RunCommands::StepBuild() {
   if (!m_build) return;
+  const int started = m_build->Started();
   m_build->Step();
   if (m_runs.ActiveCount() > 0 && !m_timer->isActive()) m_timer->start();
+  if (m_build->Started() != started) WatchRuns();
   if (!m_build->Done()) {
     ShowProgress(false);
     return;

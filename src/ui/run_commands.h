@@ -17,6 +17,7 @@
 #include "toolchain/tool_runs.h"
 #include "ui/build_output_pane.h"
 
+class QSocketNotifier;
 class QTimer;
 
 namespace vornel {
@@ -96,6 +97,12 @@ class RunCommands : public QObject, private ToolRunObserver {
   // The tree shows the sources' new run states once per turn of the event
   // loop, whatever number of runs started or ended meanwhile.
   void ShowRunStates();
+  // The runs' pipes wake the window as soon as a run writes or ends, so the
+  // next run starts then rather than at the next poll; the timer stays for
+  // time limits and tools that closed their pipes. Rebuilt after every poll,
+  // as only then may a run's descriptors have closed.
+  void WatchRuns();
+  void RunsActive();
   void ShowProgress(bool now);
 
   Workspace& m_ws;
@@ -112,6 +119,8 @@ class RunCommands : public QObject, private ToolRunObserver {
   unsigned m_pendingChanges = 1;
   unsigned m_pendingShown = 0;
   bool m_refreshQueued = false;
+  std::vector<QSocketNotifier*> m_notifiers;
+  bool m_pollQueued = false;
   // The progress bar repaints at once on every value: it moves at most ten times a second.
   QElapsedTimer m_progressShown;
   int m_progressEnded = -1;
