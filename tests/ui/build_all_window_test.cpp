@@ -1,6 +1,5 @@
 #include <QDir>
 #include <QFile>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTest>
