@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QStatusBar>
 #include <QTimer>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -85,14 +86,31 @@ int main(int argc, char** argv) {
   if (!ws.AddSources(vornel::nkCSources, sources).empty()) bench::Die("tick_gap_window_bench", "sources were refused");
   QApplication::processEvents();
 
+  // The GUI thread's own CPU time in a gap tells work from waiting for a core
+  // on a loaded machine.
+  const auto threadMs = [] {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+  };
   QElapsedTimer sinceTick;
   double longest = 0;
+  double longestCpu = 0;
+  double cpuAtTick = threadMs();
   int ticks = 0;
+  int over50 = 0;
   QTimer ticker;
   ticker.setTimerType(Qt::PreciseTimer);
   QObject::connect(&ticker, &QTimer::timeout, [&] {
     ++ticks;
-    longest = std::max(longest, static_cast<double>(sinceTick.nsecsElapsed()) / 1e6);
+    const double gap = static_cast<double>(sinceTick.nsecsElapsed()) / 1e6;
+    const double cpu = threadMs();
+    if (gap > longest) {
+      longest = gap;
+      longestCpu = cpu - cpuAtTick;
+    }
+    if (gap > 50) ++over50;
+    cpuAtTick = cpu;
     sinceTick.restart();
   });
 
@@ -103,14 +121,20 @@ int main(int argc, char** argv) {
   if (!Trigger(form, "Buildall")) bench::Die("tick_gap_window_bench", "\"Build all\" cannot be triggered");
   while (form.Runs().Building()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
   const double seconds = static_cast<double>(build.nsecsElapsed()) / 1e9;
+  // What the window does once the build has ended counts too.
+  QElapsedTimer after;
+  after.start();
+  while (after.elapsed() < 500) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
   ticker.stop();
 
   const int built = ws.Tree().CountKind(vornel::nkLlvmFile);
   if (built != count)
     bench::Die("tick_gap_window_bench", "the build took in " + std::to_string(built) + " of " + std::to_string(count) +
                                             " results: " + form.statusBar()->currentMessage().toStdString());
-  std::printf("%6d sources: Build all %.2f s, %d ticks, longest gap between 10 ms ticks %.1f ms (goal < 100 ms)\n",
-              count, seconds, ticks, longest);
+  std::printf(
+      "%6d sources: Build all %.2f s, %d ticks, longest gap between 10 ms ticks %.1f ms (goal < 100 ms; "
+      "%.1f ms of it on the GUI thread's CPU), %d gaps over 50 ms\n",
+      count, seconds, ticks, longest, longestCpu, over50);
   std::filesystem::remove_all(root);
   return 0;
 }

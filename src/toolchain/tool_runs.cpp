@@ -214,6 +214,15 @@ void ToolRuns::Wait(int timeoutMs) const {
   WaitForActivity(processes, timeoutMs);
 }
 
+std::vector<int> ToolRuns::WaitDescriptors() const {
+  std::vector<int> fds;
+  for (const auto& run : m_active) {
+    const std::vector<int> own = run->process->WaitDescriptors();
+    fds.insert(fds.end(), own.begin(), own.end());
+  }
+  return fds;
+}
+
 const ToolRun* ToolRuns::Find(int id) const {
   for (const auto& run : m_active) {
     if (run->id == id) return run.get();

@@ -103,6 +103,9 @@ class ToolRuns {
   void Poll();
   // Blocks at most timeoutMs until a run has output or ends.
   void Wait(int timeoutMs) const;
+  // What Wait waits on, for a caller's own event loop: descriptors that turn
+  // readable when a run has output or ends. Valid until the next Poll.
+  std::vector<int> WaitDescriptors() const;
 
   int ActiveCount() const { return static_cast<int>(m_active.size()); }
   // A run by its id, active or finished; null when unknown.

@@ -16,6 +16,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextCursor>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "ui/widget_text.h"
@@ -41,6 +42,10 @@ QPushButton* Button(const char* name, const QString& caption, QWidget* parent) {
 
 BuildOutputPane::BuildOutputPane(QWidget* parent) : QWidget(parent) {
   setObjectName("BuildOutputPane");
+  m_flushTimer = new QTimer(this);
+  m_flushTimer->setSingleShot(true);
+  m_flushTimer->setInterval(50);
+  connect(m_flushTimer, &QTimer::timeout, this, &BuildOutputPane::Flush);
   m_tabs = new QTabWidget(this);
   m_tabs->setObjectName("BuildOutputTabs");
 
@@ -144,22 +149,68 @@ void BuildOutputPane::ShowDropped() {
   m_dropped->show();
 }
 
-void BuildOutputPane::Write(const QString& text, Style style) {
+QTextCharFormat BuildOutputPane::FormatOf(Style style) {
   QTextCharFormat format;
   if (style == Style::Header) format.setFontWeight(QFont::Bold);
   if (style == Style::Good) format.setForeground(QColor(0x1a, 0x7f, 0x37));
   if (style == Style::Bad) format.setForeground(QColor(0xc0, 0x1c, 0x28));
-  QTextCursor cursor(m_output->document());
+  return format;
+}
+
+void BuildOutputPane::Write(const QString& text, Style style) {
+  if (text.isEmpty()) return;
+  m_atLineStart = text.endsWith(u'\n');
+  if (!m_unwritten.empty() && m_unwritten.back().style == style) m_unwritten.back().text += text;
+  else m_unwritten.push_back({text, style});
+  m_unwrittenLines += text.count(u'\n');
+  // What the pane would drop at once is not kept until the flush: only its last lines.
+  if (m_unwrittenLines > 2 * kLinesKept) Flush();
+  if (!m_flushTimer->isActive()) m_flushTimer->start();
+}
+
+void BuildOutputPane::Flush() {
+  m_flushTimer->stop();
+  if (m_unwritten.empty()) return;
+  QTextDocument* document = m_output->document();
+  const int before = document->blockCount();
+  int dropped = 0;
+  if (m_unwrittenLines >= kLinesKept) {
+    // Every line shown now goes: the text starts afresh with the last lines.
+    qsizetype cut = m_unwrittenLines - kLinesKept + 1;
+    dropped = before + static_cast<int>(m_unwrittenLines) - kLinesKept;
+    auto it = m_unwritten.begin();
+    for (; it != m_unwritten.end() && cut > 0; ++it) {
+      const qsizetype lines = it->text.count(u'\n');
+      if (lines < cut) {
+        cut -= lines;
+        continue;
+      }
+      qsizetype at = -1;
+      for (; cut > 0; --cut) at = it->text.indexOf(u'\n', at + 1);
+      it->text.remove(0, at + 1);
+      break;
+    }
+    m_unwritten.erase(m_unwritten.begin(), it);
+    m_output->clear();
+  }
+  QTextCursor cursor(document);
   cursor.movePosition(QTextCursor::End);
-  const int before = m_output->document()->blockCount();
-  cursor.insertText(text, format);
-  const int dropped = before + static_cast<int>(text.count(u'\n')) - m_output->document()->blockCount();
+  cursor.beginEditBlock();
+  for (const Unwritten& piece : m_unwritten) cursor.insertText(piece.text, FormatOf(piece.style));
+  cursor.endEditBlock();
+  if (dropped == 0) dropped = std::max(0, before + static_cast<int>(m_unwrittenLines) - document->blockCount());
+  m_unwritten.clear();
+  m_unwrittenLines = 0;
   if (dropped > 0) {
     m_droppedLines += dropped;
     ShowDropped();
   }
-  if (!text.isEmpty()) m_atLineStart = text.endsWith(u'\n');
   m_output->verticalScrollBar()->setValue(m_output->verticalScrollBar()->maximum());
+}
+
+int BuildOutputPane::DroppedLines() {
+  Flush();
+  return m_droppedLines;
 }
 
 void BuildOutputPane::EnsureLineStart() {
@@ -306,6 +357,9 @@ void BuildOutputPane::SetPending(const std::vector<PendingRow>& rows) {
 }
 
 void BuildOutputPane::Clear() {
+  m_unwritten.clear();
+  m_unwrittenLines = 0;
+  m_flushTimer->stop();
   m_output->clear();
   m_issues->setRowCount(0);
   m_atLineStart = true;
@@ -317,13 +371,20 @@ void BuildOutputPane::Clear() {
 
 void BuildOutputPane::CopyAll() { QApplication::clipboard()->setText(Text()); }
 
-QString BuildOutputPane::Text() const { return m_output->toPlainText(); }
+QString BuildOutputPane::Text() {
+  Flush();
+  return m_output->toPlainText();
+}
 
 int BuildOutputPane::IssueCount() const { return m_issues->rowCount(); }
 
 void BuildOutputPane::UpdateTabTitles() {
-  m_tabs->setTabText(1, m_issues->rowCount() ? tr("Issues (%1)").arg(m_issues->rowCount()) : tr("Issues"));
-  m_tabs->setTabText(2, m_pending->count() ? tr("Pending runs (%1)").arg(m_pending->count()) : tr("Pending runs"));
+  // A tab's new text lays the tab bar out again: only when it changed.
+  const auto set = [this](int tab, const QString& text) {
+    if (m_tabs->tabText(tab) != text) m_tabs->setTabText(tab, text);
+  };
+  set(1, m_issues->rowCount() ? tr("Issues (%1)").arg(m_issues->rowCount()) : tr("Issues"));
+  set(2, m_pending->count() ? tr("Pending runs (%1)").arg(m_pending->count()) : tr("Pending runs"));
 }
 
 }  // namespace vornel

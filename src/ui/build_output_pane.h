@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringDecoder>
+#include <QTextCharFormat>
 #include <QWidget>
 #include <map>
 #include <string>
@@ -15,6 +16,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
 class QTabWidget;
+class QTimer;
 
 namespace vornel {
 
@@ -56,11 +58,14 @@ class BuildOutputPane : public QWidget {
   // The file that holds the whole text of the build; the pane keeps only its
   // last 20,000 lines and links to it.
   void SetLogFile(const QString& path);
-  int DroppedLines() const { return m_droppedLines; }
+  int DroppedLines();
 
   void Clear();
   void CopyAll();
-  QString Text() const;
+  // Text written since the last time shows within about 50 ms; Text, CopyAll
+  // and DroppedLines show it at once.
+  QString Text();
+  void Flush();
   int IssueCount() const;
   // Issues per build: a run of a source starts by dropping that source's
   // earlier issues; a project opened or created drops them all.
@@ -83,7 +88,10 @@ class BuildOutputPane : public QWidget {
 
  private:
   enum class Style { Plain, Header, Good, Bad };
+  // Kept until the next flush: a run's every line written and scrolled to
+  // on its own held the window for a build of thousands of sources.
   void Write(const QString& text, Style style);
+  static QTextCharFormat FormatOf(Style style);
   void EnsureLineStart();
   void UpdateTabTitles();
   void ShowDropped();
@@ -105,6 +113,13 @@ class BuildOutputPane : public QWidget {
   std::map<int, QString> m_runSources;
   int m_lastWriter = 0;
   bool m_atLineStart = true;
+  struct Unwritten {
+    QString text;
+    Style style;
+  };
+  std::vector<Unwritten> m_unwritten;
+  qsizetype m_unwrittenLines = 0;
+  QTimer* m_flushTimer;
 };
 
 }  // namespace vornel

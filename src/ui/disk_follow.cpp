@@ -6,6 +6,7 @@
 
 #include "toolchain/file_states.h"
 #include "ui/main_form.h"
+#include "ui/run_commands.h"
 #include "ui/widget_text.h"
 
 namespace vornel {
@@ -29,6 +30,9 @@ bool FollowPaths(QFileSystemWatcher& watcher, const QStringList& watched, const 
 }  // namespace
 
 void MainForm::WatchFiles() {
+  // A build's results are watched once it ends (RefreshViews): each would
+  // otherwise compare every path of the project.
+  if (m_runCommands && m_runCommands->Building()) return;
   if (!m_watcher) {
     m_watcher = new QFileSystemWatcher(this);
     m_diskCalm = new QTimer(this);
@@ -54,6 +58,8 @@ void MainForm::WatchFilesSoon() {
 }
 
 void MainForm::RecheckDisk() {
+  // Read again once the build ends.
+  if (m_runCommands && m_runCommands->Building()) return;
   for (TreeNode* node : RecheckFileStates(m_ws)) m_ws.Tree().Refresh(node);
   // A file written anew by replacing it has left the watch; take it in again.
   WatchFiles();

@@ -86,6 +86,9 @@ MainForm::MainForm(Dialogs& dialogs, std::string settingsPath, QWidget* parent)
   treeLayout->addWidget(m_tree);
   m_tree->setObjectName("PTree");
   m_tree->setHeaderHidden(true);
+  // Every row is one line with one icon. Without this, each node the view
+  // repaints (a run's state, a result joined) measured every row above it.
+  m_tree->setUniformRowHeights(true);
   m_tree->setIndentation(19);
   m_tree->setFrameShape(QFrame::NoFrame);
   // A double click expands and F2 edits. A second click does not: after Add or
@@ -272,6 +275,7 @@ void MainForm::BuildOutputDock() {
 
   m_runCommands = new RunCommands(m_ws, *m_outputPane, this);
   m_model->SetRunStates(&m_runCommands->Runs());
+  connect(m_runCommands, &RunCommands::RunStatesChanged, m_model, &ProjectTreeModel::RefreshRunStates);
   connect(m_runCommands, &RunCommands::RunsStarted, this, [this] {
     if (m_outputDock->isHidden()) m_outputDock->show();
   });
@@ -280,9 +284,14 @@ void MainForm::BuildOutputDock() {
   // A run that ended well joins at once instead of at the next tick.
   connect(m_runCommands, &RunCommands::JoinReady, this, [this] { QTimer::singleShot(0, this, &MainForm::TmrTimer); });
   connect(m_runCommands, &RunCommands::BuildEnded, this, [this] {
-    RefreshViews();
-    RecheckDisk();
+    FinishChange();
     ShowIssueCounts();
+    // Each of these looks at every file of the project: one per turn of the
+    // event loop, so that the window answers in between.
+    QTimer::singleShot(0, this, [this] {
+      if (!m_runCommands->Building()) RefreshViews();
+    });
+    QTimer::singleShot(0, this, &MainForm::RecheckDisk);
   });
   connect(m_runCommands, &RunCommands::Message, this, &MainForm::ShowIssueCounts);
   connect(m_runCommands, &RunCommands::ProcessFileWritten, this, &MainForm::ShowProcessWritten);
@@ -318,6 +327,14 @@ void MainForm::BuildMenus() {
   undo->setObjectName("Undo");
   undo->setShortcuts(QKeySequence::Undo);
   QAction* redo = m_history->createRedoAction(this, tr("&Redo"));
+  // A build's results still joining are a step of their own before the one taken back.
+  for (const auto& [action, step] : {std::pair{undo, &QUndoStack::undo}, std::pair{redo, &QUndoStack::redo}}) {
+    disconnect(action, &QAction::triggered, m_history, step);
+    connect(action, &QAction::triggered, this, [this, step] {
+      FinishChange();
+      (m_history->*step)();
+    });
+  }
   redo->setObjectName("Redo");
   redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
   edit->addAction(undo);
@@ -456,13 +473,19 @@ void MainForm::RunItemClick() {
 
 void MainForm::ShowBuildProgress(int ended, int total) {
   const bool building = total >= 0 && m_runCommands->Building();
+  // The menus follow only a build's start and end, not each step of it.
+  const bool started = building && m_buildProgress->isHidden();
   m_buildProgress->setVisible(building);
   m_stopBuildButton->setVisible(building);
   if (building) {
+    // A new value repaints the bar at once, and with it much of the window:
+    // painted with the window's next paint instead.
+    m_buildProgress->setUpdatesEnabled(false);
     m_buildProgress->setRange(0, std::max(total, 1));
     m_buildProgress->setValue(total == 0 ? 1 : ended);
+    m_buildProgress->setUpdatesEnabled(true);
   }
-  RunItemClick();
+  if (started || !building) RunItemClick();
 }
 
 void MainForm::StepIssue(int step) {
@@ -497,14 +520,15 @@ void MainForm::TmrTimer() {
   try {
     const PollResult result = m_runCommands->Tick();
     refused = result.refused;
-    if (result.treeChanged) {
+    // A build's results are shown with the rest of the project once it ends.
+    if (result.treeChanged && !m_runCommands->Building()) {
       RefreshViews();
       RecheckDisk();
     }
   } catch (const VornelError& e) {
     error = e.what();
   }
-  FinishChange();
+  if (!m_holdResults) FinishChange();
   m_commandName.clear();
   ShowPendingCount();
   m_inTick = false;

@@ -247,6 +247,10 @@ class MainForm : public QMainWindow {
   QLabel* m_issueLabel = nullptr;
   QTimer* m_timer = nullptr;
   bool m_inTick = false;
+  // While a build runs its results join without a step each (a step copies
+  // the whole project): they become one step when the build ends or another
+  // change comes between.
+  bool m_holdResults = false;
   std::vector<QWidget*> m_panels;
   // The menus; each asks the rules table which of its commands apply.
   FilesMenu* m_filesMenu = nullptr;

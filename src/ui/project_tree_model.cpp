@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPalette>
 #include <QStyle>
+#include <functional>
+#include <map>
 
 #include "platform/files.h"
 #include "project/node_names.h"
@@ -16,9 +18,25 @@ namespace vornel {
 
 namespace {
 
+// Icons are made once: a new icon is read from its image file again each
+// time the view paints it, which during a build was most of the window's work.
+// Kept per style, as a new style draws its own.
+const QIcon& Cached(const QString& key, const std::function<QIcon()>& make) {
+  // Never destroyed: an icon must not outlive the application at exit.
+  static auto* icons = new std::map<std::pair<const QStyle*, QString>, QIcon>;
+  auto [it, isNew] = icons->try_emplace({QApplication::style(), key});
+  if (isNew) it->second = make();
+  return it->second;
+}
+
+QIcon StyleIcon(QStyle::StandardPixmap pixmap) {
+  return Cached(QString::number(pixmap), [pixmap] { return QApplication::style()->standardIcon(pixmap); });
+}
+
 // The theme's icon for a kind of node, or the style's own when the theme has none.
 QIcon ThemeIcon(const char* name, QStyle::StandardPixmap fallback) {
-  return QIcon::fromTheme(QString::fromLatin1(name), QApplication::style()->standardIcon(fallback));
+  return Cached(QString::fromLatin1(name),
+                [name, fallback] { return QIcon::fromTheme(QString::fromLatin1(name), StyleIcon(fallback)); });
 }
 
 }  // namespace
@@ -136,7 +154,7 @@ namespace {
 // A node whose file was not found when the project was opened.
 QVariant MissingFileDecoration(const TreeNode& node, int role) {
   if (!node.Missing()) return {};
-  if (role == Qt::DecorationRole) return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+  if (role == Qt::DecorationRole) return StyleIcon(QStyle::SP_MessageBoxWarning);
   if (role == Qt::ToolTipRole) return QObject::tr("File not found");
   return {};
 }
@@ -144,7 +162,7 @@ QVariant MissingFileDecoration(const TreeNode& node, int role) {
 // An LLVM file whose C source changed after it was compiled.
 QVariant OutOfDateDecoration(const TreeNode& node, int role) {
   if (!node.OutOfDate()) return {};
-  if (role == Qt::DecorationRole) return QApplication::style()->standardIcon(QStyle::SP_BrowserReload);
+  if (role == Qt::DecorationRole) return StyleIcon(QStyle::SP_BrowserReload);
   if (role == Qt::ToolTipRole)
     return QObject::tr("Out of date: its C source changed after it was compiled\n%1").arg(Local(node.Text()));
   return {};
@@ -178,7 +196,7 @@ QVariant ProjectTreeModel::RunStateDecoration(const TreeNode& node, int role) co
       break;
   }
   if (role == Qt::ToolTipRole) return tip;
-  return QApplication::style()->standardIcon(icon);
+  return StyleIcon(icon);
 }
 
 QVariant ProjectTreeModel::data(const QModelIndex& index, int role) const {
@@ -231,6 +249,18 @@ void ProjectTreeModel::EndReset() { endResetModel(); }
 void ProjectTreeModel::TextChanged(TreeNode* node) {
   const QModelIndex index = IndexOf(node);
   emit dataChanged(index, index);
+}
+
+void ProjectTreeModel::RefreshRunStates() {
+  const TreeNode* root = m_tree.Root();
+  if (!root) return;
+  for (int i = 0; i < root->ChildCount(); ++i) {
+    const TreeNode* category = root->Child(i);
+    if ((category->Kind() != nkCSources && category->Kind() != nkAssmSources) || category->ChildCount() == 0) continue;
+    const QModelIndex parent = IndexOf(category);
+    emit dataChanged(index(0, 0, parent), index(category->ChildCount() - 1, 0, parent),
+                     {Qt::DecorationRole, Qt::ToolTipRole});
+  }
 }
 
 void ProjectTreeModel::SelectionChanged(TreeNode* node) { emit SelectionSetByProgram(IndexOf(node)); }

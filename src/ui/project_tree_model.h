@@ -45,6 +45,9 @@ class ProjectTreeModel : public QAbstractItemModel, private TreeObserver {
   static constexpr int kFolderRole = Qt::UserRole + 1;
   // Sources show their last run's state from these runs; none when null.
   void SetRunStates(const ToolRuns* runs) { m_runs = runs; }
+  // The sources' run states changed: their rows are painted again, by one
+  // signal per category rather than one per source.
+  void RefreshRunStates();
 
  signals:
   // The program selected a node (null: none).

@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QProcess>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
@@ -23,7 +24,8 @@ RunCommands::RunCommands(Workspace& workspace, BuildOutputPane& pane, QObject* p
   m_poll.SetRuns(&m_runs);
   m_timer = new QTimer(this);
   m_timer->setObjectName("RunsTimer");
-  m_timer->setInterval(100);
+  // Soon after a run ends the next one starts: a build's pace follows this interval.
+  m_timer->setInterval(20);
   connect(m_timer, &QTimer::timeout, this, &RunCommands::PollRuns);
   m_startEditor = [](const QString& program, const QStringList& args) {
     return QProcess::startDetached(program, args);
@@ -96,13 +98,15 @@ void RunCommands::StartBuild(bool rebuildAll) {
   const std::string logPath = m_ws.ProjectDir() + "build.log";
   m_log.open(logPath, std::ios::binary | std::ios::trunc);
   if (m_log) m_pane.SetLogFile(Local(logPath));
-  emit BuildProgress(0, m_build->ToRun());
+  m_progressEnded = -1;
+  ShowProgress(true);
   StepBuild();
   AfterStart();
 }
 
 void RunCommands::StopbuildClick() {
   if (!m_build) return;
+  ++m_pendingChanges;
   m_build->Stop();
   emit Message(tr("Stopping the build"));
   PollRuns();
@@ -110,6 +114,7 @@ void RunCommands::StopbuildClick() {
 
 void RunCommands::AfterStart() {
   if (m_runs.ActiveCount() > 0 && !m_timer->isActive()) m_timer->start();
+  WatchRuns();
   ShowPending();
 }
 
@@ -117,7 +122,31 @@ void RunCommands::PollRuns() {
   m_runs.Poll();
   StepBuild();
   if (m_runs.ActiveCount() == 0) m_timer->stop();
+  WatchRuns();
   ShowPending();
+}
+
+void RunCommands::WatchRuns() {
+  // Never called from a notifier's own signal: each can go at once, before
+  // its descriptor's number is given to a new run's pipe.
+  for (QSocketNotifier* notifier : m_notifiers) delete notifier;
+  m_notifiers.clear();
+  for (int fd : m_runs.WaitDescriptors()) {
+    auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, &RunCommands::RunsActive);
+    m_notifiers.push_back(notifier);
+  }
+}
+
+void RunCommands::RunsActive() {
+  // Quiet until the poll has read what woke it.
+  for (QSocketNotifier* notifier : m_notifiers) notifier->setEnabled(false);
+  if (m_pollQueued) return;
+  m_pollQueued = true;
+  QTimer::singleShot(0, this, [this] {
+    m_pollQueued = false;
+    PollRuns();
+  });
 }
 
 PollResult RunCommands::Tick() {
@@ -131,6 +160,7 @@ PollResult RunCommands::Tick() {
     for (;;) {
       PollResult one = m_poll.TmrTimer(m_ws);
       if (!one.handled) break;
+      ++m_pendingChanges;
       result.handled = true;
       result.treeChanged = result.treeChanged || one.treeChanged;
       result.path = std::move(one.path);
@@ -145,6 +175,7 @@ PollResult RunCommands::Tick() {
       }
     }
   } catch (...) {
+    ++m_pendingChanges;
     StepBuild();
     ShowPending();
     throw;
@@ -161,16 +192,20 @@ void RunCommands::ShowJoinWarnings(const PollResult& result) {
   const std::string name = ExtractFileName(run ? run->source : result.listPath);
   m_pane.RunWarnings(run ? run->id : 0, Local(name), warnings);
   emit Message(Local(name + ": finished with warnings: " + result.warnings.front()));
-  if (run) RefreshSource(run->source);
+  if (run) ShowRunStates();
 }
 
 void RunCommands::StepBuild() {
   if (!m_build) return;
-  const int ended = m_build->Ended();
+  const int started = m_build->Started();
   m_build->Step();
   if (m_runs.ActiveCount() > 0 && !m_timer->isActive()) m_timer->start();
-  if (m_build->Ended() != ended) emit BuildProgress(m_build->Ended(), m_build->ToRun());
-  if (!m_build->Done()) return;
+  if (m_build->Started() != started) WatchRuns();
+  if (!m_build->Done()) {
+    ShowProgress(false);
+    return;
+  }
+  m_pane.Flush();
   const bool failed = m_build->GetState() != BuildAll::State::Succeeded;
   for (const BuildFailure& failure : m_build->Failures())
     m_pane.AppendNote(QStringLiteral("  ") + Local(BuildFailureText(failure)), true);
@@ -191,7 +226,17 @@ void RunCommands::StepBuild() {
   emit BuildEnded();
 }
 
+void RunCommands::ShowProgress(bool now) {
+  if (!m_build || m_build->Ended() == m_progressEnded) return;
+  if (!now && m_progressShown.isValid() && m_progressShown.elapsed() < 100) return;
+  m_progressEnded = m_build->Ended();
+  m_progressShown.start();
+  emit BuildProgress(m_build->Ended(), m_build->ToRun());
+}
+
 void RunCommands::ShowPending() {
+  if (m_pendingShown == m_pendingChanges) return;
+  m_pendingShown = m_pendingChanges;
   std::vector<PendingRow> rows;
   for (const std::string& entry : m_ws.PendingList()) {
     const PendingEntry parsed = ParsePendingEntry(entry);
@@ -212,25 +257,27 @@ void RunCommands::ShowPending() {
 
 void RunCommands::Forget(const std::string& entry) {
   m_runs.Forget(entry);
+  ++m_pendingChanges;
   ShowPending();
   emit Message(tr("No longer waiting for %1").arg(Local(ParsePendingEntry(entry).path)));
 }
 
-void RunCommands::RefreshSource(const std::string& source) {
-  ProjectTree& tree = m_ws.Tree();
-  const int count = tree.Count();
-  for (int i = 0; i < count; ++i) {
-    TreeNode* node = tree.NodeAt(i);
-    if ((node->Kind() == nkCSource || node->Kind() == nkAssmSource) && node->Text() == source) tree.Refresh(node);
-  }
+void RunCommands::ShowRunStates() {
+  if (m_refreshQueued) return;
+  m_refreshQueued = true;
+  QTimer::singleShot(0, this, [this] {
+    m_refreshQueued = false;
+    emit RunStatesChanged();
+  });
 }
 
 void RunCommands::RunStarted(const ToolRun& run) {
+  ++m_pendingChanges;
   if (m_log.is_open()) m_log << RunHeaderText(run) << '\n';
   emit RunsStarted();
   m_pane.RunStarted(run.id, Local(RunHeaderText(run)));
   m_pane.StartIssuesOf(run.id, Local(run.source));
-  RefreshSource(run.source);
+  ShowRunStates();
 }
 
 void RunCommands::RunOutput(const ToolRun& run, std::string_view text) {
@@ -239,11 +286,12 @@ void RunCommands::RunOutput(const ToolRun& run, std::string_view text) {
 }
 
 void RunCommands::RunFinished(const ToolRun& run) {
+  ++m_pendingChanges;
   if (m_log.is_open()) m_log << '\n' << ExtractFileName(run.source) << ": " << RunFooterText(run) << '\n';
   m_pane.RunFinished(run.id, Local(ExtractFileName(run.source)), Local(RunFooterText(run)), run.Failed(),
                      run.diagnostics);
   emit Message(Local(RunOutcomeText(run)));
-  RefreshSource(run.source);
+  ShowRunStates();
   if (!run.Failed()) emit JoinReady();
 }
 

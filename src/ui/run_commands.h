@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QElapsedTimer>
 #include <QUrl>
 #include <fstream>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "toolchain/tool_runs.h"
 #include "ui/build_output_pane.h"
 
+class QSocketNotifier;
 class QTimer;
 
 namespace vornel {
@@ -23,7 +25,7 @@ namespace vornel {
 class Workspace;
 
 // The "Run" menu's commands and the tool runs they start: the runs are read
-// every 100 ms while any is going, their output and outcomes go to the build
+// every 20 ms while any is going, their output and outcomes go to the build
 // output pane, and "Build all" is moved on as runs end and results join.
 class RunCommands : public QObject, private ToolRunObserver {
   Q_OBJECT
@@ -75,6 +77,8 @@ class RunCommands : public QObject, private ToolRunObserver {
   void BuildEnded();
   // A build wrote the process file.
   void ProcessFileWritten(const vornel::ProcessFileResult& result);
+  // Sources' run states changed.
+  void RunStatesChanged();
   // A build started or moved on: runs ended of the runs it needs.
   void BuildProgress(int ended, int total);
 
@@ -88,8 +92,18 @@ class RunCommands : public QObject, private ToolRunObserver {
   void StartBuild(bool rebuildAll);
   void StepBuild();
   void ShowJoinWarnings(const PollResult& result);
+  // Only when a run started or ended, or an entry joined, since the last time.
   void ShowPending();
-  void RefreshSource(const std::string& source);
+  // The tree shows the sources' new run states once per turn of the event
+  // loop, whatever number of runs started or ended meanwhile.
+  void ShowRunStates();
+  // The runs' pipes wake the window as soon as a run writes or ends, so the
+  // next run starts then rather than at the next poll; the timer stays for
+  // time limits and tools that closed their pipes. Rebuilt after every poll,
+  // as only then may a run's descriptors have closed.
+  void WatchRuns();
+  void RunsActive();
+  void ShowProgress(bool now);
 
   Workspace& m_ws;
   BuildOutputPane& m_pane;
@@ -101,6 +115,15 @@ class RunCommands : public QObject, private ToolRunObserver {
   // The whole text of the build going on, beside the project; the pane keeps its tail.
   std::ofstream m_log;
   bool m_moreReady = false;
+  // Bumped by whatever changes the pending runs' list; ShowPending shows it at the last value.
+  unsigned m_pendingChanges = 1;
+  unsigned m_pendingShown = 0;
+  bool m_refreshQueued = false;
+  std::vector<QSocketNotifier*> m_notifiers;
+  bool m_pollQueued = false;
+  // The progress bar repaints at once on every value: it moves at most ten times a second.
+  QElapsedTimer m_progressShown;
+  int m_progressEnded = -1;
   QTimer* m_timer;
   std::function<bool(const QString&, const QStringList&)> m_startEditor;
   std::function<bool(const QUrl&)> m_openUrl;

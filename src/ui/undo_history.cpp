@@ -12,6 +12,7 @@
 
 #include "project/project_state.h"
 #include "ui/main_form.h"
+#include "ui/run_commands.h"
 #include "ui/project_tree_model.h"
 #include "ui/widget_text.h"
 
@@ -100,13 +101,17 @@ void MainForm::NoteChange() {
     m_pendingField = focusWidget();
     m_pendingName = FieldChangeName(m_pendingField);
   }
+  if (m_inTick && m_runCommands && m_runCommands->Building()) m_holdResults = true;
   // A panel's edit ends when its handler returns; a command calls FinishChange itself.
-  QTimer::singleShot(0, this, &MainForm::FinishChange);
+  QTimer::singleShot(0, this, [this] {
+    if (!m_holdResults) FinishChange();
+  });
 }
 
 void MainForm::FinishChange() {
   if (!m_changePending) return;
   m_changePending = false;
+  m_holdResults = false;
   ProjectState now = CaptureProjectState(m_ws, m_stable.get());
   if (now.SameProject(*m_stable)) return;
   const ProjectState before = *m_stable;

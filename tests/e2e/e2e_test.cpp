@@ -12,7 +12,6 @@
 #include <QTest>
 #include <QTreeView>
 
-#include <QPlainTextEdit>
 #include <filesystem>
 #include <QTableWidget>
 
@@ -116,7 +115,7 @@ class EndToEndTest : public WindowTest {
     const QModelIndex index = static_cast<ProjectTreeModel*>(model)->IndexOf(node);
     QVERIFY(model->data(index, Qt::ToolTipRole).toString().startsWith("Failed: use of undeclared identifier 'y'"));
     QVERIFY(Ws().PendingList().empty());
-    QVERIFY(m_form->findChild<QPlainTextEdit*>("BuildOutputText")->toPlainText().contains("failed with exit code 1"));
+    QVERIFY(m_form->OutputPane()->Text().contains("failed with exit code 1"));
     QTest::qWait(1200);  // two ticks: nothing joins for the failed run
     QCOMPARE(Ws().Tree().CountKind(nkLlvmFile), 0);
 
@@ -162,7 +161,7 @@ class EndToEndTest : public WindowTest {
     QTRY_VERIFY_WITH_TIMEOUT(m_form->statusBar()->currentMessage().startsWith("Build "), 60000);
     QCOMPARE(m_form->statusBar()->currentMessage(), QString("Build failed: 1 of 3 runs failed; no process file written"));
     QVERIFY(!QFile::exists(m_dir->filePath("demo/demo.process")));
-    const QString text = m_form->findChild<QPlainTextEdit*>("BuildOutputText")->toPlainText();
+    const QString text = m_form->OutputPane()->Text();
     QVERIFY2(text.contains("  bad.c failed: exit code 1, 1 error\n"), qPrintable(text));
     QCOMPARE(m_form->findChild<QTableWidget*>("IssuesTable")->item(0, 1)->text(), QString("1"));
   }

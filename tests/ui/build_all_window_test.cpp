@@ -1,6 +1,5 @@
 #include <QDir>
 #include <QFile>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTest>
@@ -98,7 +97,7 @@ class BuildAllWindowTest : public WindowTest {
   void theJobLimitHoldsAndOnlyWhatIsOutOfDateRunsAgain() {
     Build("Buildall");
     QVERIFY2(m_form->statusBar()->currentMessage().startsWith("Build finished"),
-             qPrintable(m_form->findChild<QPlainTextEdit*>("BuildOutputText")->toPlainText()));
+             qPrintable(m_form->OutputPane()->Text()));
     QList<int> counts = Counts();
     QCOMPARE(counts.size(), 40);
     const int most = *std::max_element(counts.begin(), counts.end());

@@ -5,7 +5,6 @@
 #include <QIcon>
 #include <QLabel>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableWidget>
@@ -27,7 +26,7 @@ class BuildOutputTest : public WindowTest {
   Q_OBJECT
 
  private:
-  QString OutputText() { return Find<QPlainTextEdit>("BuildOutputText")->toPlainText(); }
+  QString OutputText() { return m_form->OutputPane()->Text(); }
   QTableWidget* Issues() { return Find<QTableWidget>("IssuesTable"); }
   QVariant NodeData(const TreeNode* node, int role) {
     auto* model = static_cast<ProjectTreeModel*>(m_form->Tree()->model());

@@ -1,0 +1,176 @@
+// The window's "Build all" against `vornel make -j N` with the same job limit,
+// on one generated project of N C sources (default 1,000) and a small
+// stand-in compiler that only writes its output and dependency file, so the
+// builders' own costs are what is timed. Each round is a clean build of both,
+// alternated; the medians are printed with the window's ratio to make. Both
+// builds must produce the same compile_commands.json, so they ran the very
+// same commands. Goal: the window within 1.3x.
+//
+//   window_vs_make_window_bench [SOURCES] [JOBS] [ROUNDS] [PATH/TO/vornel]
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QProcess>
+#include <QStatusBar>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench_util.h"
+#include "platform/process_launcher.h"
+#include "project/workspace.h"
+#include "ui/dialogs.h"
+#include "ui/main_form.h"
+#include "ui/run_commands.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kBench = "window_vs_make_window_bench";
+
+const char* const kStandIn = R"(#include <stdio.h>
+#include <string.h>
+int main(int argc, char** argv) {
+  const char *src = 0, *dep = 0, *out = 0;
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (!strcmp(argv[i], "-c")) src = argv[++i];
+    else if (!strcmp(argv[i], "-MF")) dep = argv[++i];
+    else if (!strcmp(argv[i], "-o")) out = argv[++i];
+  }
+  if (!src || !out) return 2;
+  FILE* f = fopen(out, "w");
+  if (!f) return 1;
+  fprintf(f, "; stand-in for %s\n", src);
+  fclose(f);
+  if (dep && (f = fopen(dep, "w"))) {
+    fprintf(f, "%s: %s\n", out, src);
+    fclose(f);
+  }
+  return 0;
+}
+)";
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Everything a build made goes: only the project file stays.
+void Clean(const fs::path& projectDir, const fs::path& projectFile) {
+  for (const auto& entry : fs::directory_iterator(projectDir)) {
+    if (entry.path() != projectFile) fs::remove_all(entry.path());
+  }
+}
+
+// Triggers a window action as its menu would, after the menu's refresh.
+bool Trigger(QWidget& window, const char* name) {
+  auto* action = window.findChild<QAction*>(name);
+  if (!action) return false;
+  for (QObject* owner : action->associatedObjects()) {
+    if (auto* menu = qobject_cast<QMenu*>(owner)) emit menu->aboutToShow();
+  }
+  if (!action->isEnabled()) return false;
+  action->trigger();
+  return true;
+}
+
+double MakeBuild(const std::string& vornel, const fs::path& projectFile, const fs::path& settings, int jobs) {
+  QProcess make;
+  make.setProcessChannelMode(QProcess::MergedChannels);
+  QElapsedTimer timer;
+  timer.start();
+  make.start(QString::fromStdString(vornel),
+             {"make", QString::fromStdString(projectFile.string()), "--settings", QString::fromStdString(settings.string()),
+              "-j", QString::number(jobs), "-q"});
+  if (!make.waitForFinished(-1) || make.exitStatus() != QProcess::NormalExit || make.exitCode() != 0)
+    bench::Die(kBench, "vornel make failed: " + make.readAll().toStdString());
+  return static_cast<double>(timer.nsecsElapsed()) / 1e9;
+}
+
+double WindowBuild(const fs::path& projectFile, const fs::path& settings, int count) {
+  vornel::QtDialogs dialogs;
+  vornel::ProcessLauncher launcher;
+  vornel::MainForm form(dialogs, settings.string());
+  form.SetLauncher(launcher);
+  form.show();
+  form.OpenFromCommandLine(projectFile.string());
+  QApplication::processEvents();
+  vornel::Workspace& ws = form.GetWorkspace();
+  if (ws.Tree().CountKind(vornel::nkCSource) != count) bench::Die(kBench, "the window did not open the project");
+  QElapsedTimer timer;
+  timer.start();
+  if (!Trigger(form, "Buildall")) bench::Die(kBench, "\"Build all\" cannot be triggered");
+  while (form.Runs().Building()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+  const QString status = form.statusBar()->currentMessage();
+  if (!status.startsWith("Build finished") || ws.Tree().CountKind(vornel::nkLlvmFile) != count)
+    bench::Die(kBench, "the window's build did not finish: " + status.toStdString());
+  return seconds;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const int count = argc > 1 ? std::atoi(argv[1]) : 1000;
+  const int jobs = argc > 2 ? std::atoi(argv[2]) : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 1;
+  const std::string vornel =
+      argc > 4 ? argv[4] : (fs::path(QCoreApplication::applicationDirPath().toStdString()) / "../src/cli/vornel").string();
+  if (!fs::exists(vornel)) bench::Die(kBench, "no vornel at " + vornel + "; give its path");
+
+  const char* tmp = std::getenv("TMPDIR");
+  const fs::path root = fs::path(tmp ? tmp : "/tmp") / "vornel-window-vs-make-bench";
+  fs::remove_all(root);
+  fs::create_directories(root / "src");
+  fs::create_directories(root / "demo");
+  fs::create_directories(root / "bin");
+  std::ofstream(root / "standin.c") << kStandIn;
+  const std::string compile = "cc -O2 -o '" + (root / "standin").string() + "' '" + (root / "standin.c").string() + "'";
+  if (std::system(compile.c_str()) != 0) bench::Die(kBench, "cannot compile the stand-in compiler");
+  // One binary object, so that both builds write a process file.
+  std::ofstream(root / "bin/stub.BIN", std::ios::binary) << std::string(64, '\0');
+  const fs::path projectFile = root / "demo/demo.project";
+  {
+    std::ofstream project(projectFile);
+    project << "[Global Settings]\nName=demo\n[C-sources]\n";
+    for (int i = 0; i < count; ++i) {
+      const fs::path source = root / "src" / ("u" + std::to_string(i) + ".c");
+      std::ofstream(source) << "int f" << i << ";\n";
+      project << "File" << i << "=" << source.string() << "|\n";
+    }
+    project << "[Binary]\nObject0=" << (root / "bin/stub.BIN").string() << "|stub|\n";
+  }
+  const fs::path settings = root / "vornel.ini";
+  std::ofstream(settings) << "[Pathes]\nCLang=" << (root / "standin").string() << "\nParallel runs=" << jobs << "\n";
+
+  std::vector<double> makeTimes;
+  std::vector<double> windowTimes;
+  for (int round = 0; round < rounds; ++round) {
+    Clean(root / "demo", projectFile);
+    makeTimes.push_back(MakeBuild(vornel, projectFile, settings, jobs));
+    const std::string makeCommands = ReadAll(root / "demo/compile_commands.json");
+    Clean(root / "demo", projectFile);
+    windowTimes.push_back(WindowBuild(projectFile, settings, count));
+    if (ReadAll(root / "demo/compile_commands.json") != makeCommands)
+      bench::Die(kBench, "the window and vornel make ran different commands (compile_commands.json differs)");
+  }
+  const double make = bench::Median(makeTimes);
+  const double window = bench::Median(windowTimes);
+  std::printf("%6d sources, -j %d, %d round(s): window Build all %8.2f s   vornel make %8.2f s   ratio %5.2fx (goal <= 1.3x)\n",
+              count, jobs, rounds, window, make, window / make);
+  fs::remove_all(root);
+  return 0;
+}
