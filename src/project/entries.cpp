@@ -174,40 +174,11 @@ void AddImportClick(Workspace& ws) {
   AddEntry(ws, nkImports, kNewImportEntry, ws.ImportList());
 }
 
-namespace {
-
 void StoreEntry(Workspace& ws, std::string& entry, std::string value) {
   // A panel being filled stores the same entry again: not a change.
   if (entry == value) return;
   entry = std::move(value);
   ws.MarkModified();
-}
-
-}  // namespace
-
-void ExpEntryBoxChange(Workspace& ws, std::string_view text) {
-  if (text.find(':') == std::string_view::npos) return;
-  if (std::string* entry = SelectedEntry(ws, nkExport)) StoreEntry(ws, *entry, ExportWithEntryText(*entry, text));
-}
-
-void EntryTypeBoxChange(Workspace& ws, int plIndex, int typeIndex, const EntryBoxes& boxes) {
-  if (std::string* entry = SelectedEntry(ws, nkExport)) {
-    StoreEntry(ws, *entry, ExportWithFlags(*entry, EncodeEntryFlags(plIndex, typeIndex, boxes)));
-  }
-}
-
-std::optional<ImportEntryView> ShowImportEntry(const Workspace& ws) {
-  const std::string* entry = SelectedEntry(ws, nkImport);
-  if (!entry) return std::nullopt;
-  return ImportEntryView{std::string(EntryHead(*entry)), std::string(EntryRest(*entry))};
-}
-
-void ImpProcEditChange(Workspace& ws, std::string_view text) {
-  if (std::string* entry = SelectedEntry(ws, nkImport)) StoreEntry(ws, *entry, ImportWithProcessName(*entry, text));
-}
-
-void ImpEntryEditChange(Workspace& ws, std::string_view text) {
-  if (std::string* entry = SelectedEntry(ws, nkImport)) StoreEntry(ws, *entry, ImportWithEntryName(*entry, text));
 }
 
 }  // namespace vornel

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -101,21 +100,8 @@ const std::string* SelectedEntry(const Workspace& ws, NodeKind kind);
 void AddExportClick(Workspace& ws);
 void AddImportClick(Workspace& ws);
 
-// Export panel edits. The entry box's text is stored only once it holds ':'.
-void ExpEntryBoxChange(Workspace& ws, std::string_view text);
-// The six flag controls' current states; run for a pick in either list and
-// for every real change of a check box, also one the program makes.
-void EntryTypeBoxChange(Workspace& ws, int plIndex, int typeIndex, const EntryBoxes& boxes);
-
-// What the import panel shows for the selected import node; nullopt: nothing
-// is shown. Setting the two texts runs their edits when they change, which
-// stores the same entry again.
-struct ImportEntryView {
-  std::string processName;
-  std::string entryName;
-};
-std::optional<ImportEntryView> ShowImportEntry(const Workspace& ws);
-void ImpProcEditChange(Workspace& ws, std::string_view text);
-void ImpEntryEditChange(Workspace& ws, std::string_view text);
+// Stores an edit of a panel in the entry string; storing the same entry again
+// (a panel being filled) is not a change.
+void StoreEntry(Workspace& ws, std::string& entry, std::string value);
 
 }  // namespace vornel

@@ -66,4 +66,15 @@ std::optional<LabelItems> ExpObjBoxChange(Workspace& ws, int pickedIndex, const 
   return RefreshExpEntryBox(ws, ws.ObjectNames()[static_cast<std::size_t>(pickedIndex)], readLabels);
 }
 
+void ExpEntryBoxChange(Workspace& ws, std::string_view text) {
+  if (text.find(':') == std::string_view::npos) return;
+  if (std::string* entry = SelectedEntry(ws, nkExport)) StoreEntry(ws, *entry, ExportWithEntryText(*entry, text));
+}
+
+void EntryTypeBoxChange(Workspace& ws, int plIndex, int typeIndex, const EntryBoxes& boxes) {
+  if (std::string* entry = SelectedEntry(ws, nkExport)) {
+    StoreEntry(ws, *entry, ExportWithFlags(*entry, EncodeEntryFlags(plIndex, typeIndex, boxes)));
+  }
+}
+
 }  // namespace vornel

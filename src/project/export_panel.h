@@ -27,8 +27,7 @@ struct LabelItems {
 };
 
 // The export panel's core: what it shows for the selected export node and
-// what a pick of an object does; the entry box and flag edits are in
-// entries.h with the entry strings they build.
+// what its edits store; the entry strings they build are in entries.h.
 
 // The labels of the binary objects named objectName (an empty name has none).
 // The entry box keeps its text and selects no item.
@@ -57,5 +56,11 @@ std::optional<ExportEntryView> ShowExportEntry(const Workspace& ws, const LabelR
 // (name, offset and flags kept), then the entry box's list is refreshed for
 // that object. nullopt when nothing was done.
 std::optional<LabelItems> ExpObjBoxChange(Workspace& ws, int pickedIndex, const LabelReader& readLabels);
+
+// The entry box's text is stored only once it holds ':'.
+void ExpEntryBoxChange(Workspace& ws, std::string_view text);
+// The six flag controls' current states; run for a pick in either list and
+// for every real change of a check box, also one the program makes.
+void EntryTypeBoxChange(Workspace& ws, int plIndex, int typeIndex, const EntryBoxes& boxes);
 
 }  // namespace vornel

@@ -191,28 +191,6 @@ TreeNode* Workspace::SelectedOfKind(NodeKind a, NodeKind b) const {
   return node && (node->Kind() == a || node->Kind() == b) ? node : nullptr;
 }
 
-const ObjectDescriptor* Workspace::SelectedDescriptor() const {
-  const TreeNode* node = SelectedOfKind(nkBinary, nkBinary);
-  return node ? m_slots.At(node->Tag()) : nullptr;
-}
-
-ObjectDescriptor* Workspace::SelectedDescriptor() {
-  const TreeNode* node = SelectedOfKind(nkBinary, nkBinary);
-  return node ? m_slots.At(node->Tag()) : nullptr;
-}
-
-std::string Workspace::SelectedSourceUnlistedConfig() const {
-  const TreeNode* node = SelectedOfKind(nkCSource, nkLlvmFile);
-  return node ? node->UnlistedConfig() : std::string();
-}
-
-int Workspace::ShowSourceDetails() const {
-  const TreeNode* node = SelectedOfKind(nkCSource, nkLlvmFile);
-  if (!node) return -1;
-  const int tag = node->Tag();
-  return tag >= 0 && tag < static_cast<int>(m_codeConfigList.size()) ? tag : -1;
-}
-
 bool Workspace::IsListedConfig(int index) const {
   return index >= 0 && static_cast<std::size_t>(index) < m_codeConfigList.size();
 }
@@ -225,34 +203,6 @@ void Workspace::SetNodeConfig(TreeNode& node, int index) {
   else node.SetTag(index);
   node.SetUnlistedConfig({});
   if (changed) MarkModified();
-}
-
-void Workspace::SourceConfigBoxChange(int pickedIndex) {
-  TreeNode* node = SelectedOfKind(nkCSource, nkLlvmFile);
-  if (node && IsListedConfig(pickedIndex)) SetNodeConfig(*node, pickedIndex);
-}
-
-std::optional<BinaryDetails> Workspace::ShowBinaryDetails() const {
-  const ObjectDescriptor* descriptor = SelectedDescriptor();
-  if (!descriptor) return std::nullopt;
-  // Shown as the signed 32-bit product, as the length field times 32.
-  const auto bytes = static_cast<std::int32_t>(descriptor->Length() * 32u);
-  return BinaryDetails{descriptor->Name(), std::to_string(bytes), descriptor->ConfigIndex(),
-                       SelectedOfKind(nkBinary, nkBinary)->UnlistedConfig()};
-}
-
-void Workspace::ObjNameEditChange(const std::string& text) {
-  ObjectDescriptor* descriptor = SelectedDescriptor();
-  if (!descriptor) return;
-  const auto before = descriptor->Raw();
-  descriptor->SetName(text);
-  // Showing an object writes its own name back: not a change.
-  if (descriptor->Raw() != before) MarkModified();
-}
-
-void Workspace::CodeConfigBoxChange(int pickedIndex) {
-  TreeNode* node = SelectedOfKind(nkBinary, nkBinary);
-  if (SelectedDescriptor() && IsListedConfig(pickedIndex)) SetNodeConfig(*node, pickedIndex);
 }
 
 }  // namespace vornel

@@ -13,14 +13,6 @@
 
 namespace vornel {
 
-// What the binary panel shows for a binary object.
-struct BinaryDetails {
-  std::string name;
-  std::string lengthText;  // length in bytes, decimal
-  int configIndex;         // may lie beyond the configuration list
-  std::string unlistedConfig;  // the node's configuration name the list lacks; empty: none
-};
-
 // The whole state of one session: the project tree, the descriptor slots, the
 // entry and name lists, the process settings, the project folder and the code
 // configurations. The window and the command-line tool both drive it.
@@ -150,22 +142,14 @@ class Workspace {
   // A binary object's configuration by name: the first one when none is named so.
   int ConfigIndexByName(std::string_view name) const { return FindConfig(name).value_or(0); }
 
-  // The source panel: the selector position for the selected C source or LLVM
-  // file (-1: no selection), and the user's pick.
-  int ShowSourceDetails() const;
-  // The selected source's configuration name that the list lacks; empty: none.
-  std::string SelectedSourceUnlistedConfig() const;
-  // A pick that names no configuration of the list changes nothing.
-  void SourceConfigBoxChange(int pickedIndex);
   // Gives node the configuration index: a binary object's descriptor, another
   // node's tag. A configuration name kept from opening that is not in the list
   // gives way to it; a real change marks the project modified.
   void SetNodeConfig(TreeNode& node, int index);
-
-  // The binary panel for the selected binary object, and its edits.
-  std::optional<BinaryDetails> ShowBinaryDetails() const;
-  void ObjNameEditChange(const std::string& text);
-  void CodeConfigBoxChange(int pickedIndex);
+  // The selected node when it has kind a or b; null otherwise.
+  TreeNode* SelectedOfKind(NodeKind a, NodeKind b) const;
+  // Whether index names an item of the configuration list.
+  bool IsListedConfig(int index) const;
 
   // A path the project file can store: no "|" and no line break.
   static bool IsStorablePath(const std::string& path);
@@ -173,11 +157,6 @@ class Workspace {
   static std::string RefusedPathMessage(const std::string& path);
 
  private:
-  TreeNode* SelectedOfKind(NodeKind a, NodeKind b) const;
-  bool IsListedConfig(int index) const;
-  const ObjectDescriptor* SelectedDescriptor() const;
-  ObjectDescriptor* SelectedDescriptor();
-
   ProjectTree m_tree;
   ObjectSlots m_slots;
   ProcessSettings m_settings;

@@ -9,6 +9,7 @@
 #include "formats/export_panel.h"
 #include "formats/process_file_layout.h"
 #include "project/entries.h"
+#include "project/import_panel.h"
 #include "ui/widget_text.h"
 
 namespace vornel {

@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QValidator>
 
+#include "project/binary_panel.h"
+#include "project/source_panel.h"
 #include "ui/widget_text.h"
 
 namespace vornel {
@@ -65,15 +67,15 @@ BinaryPanel::BinaryPanel(Workspace& workspace, QWidget* parent) : QWidget(parent
   form->addRow(tr("Code configuration:"), m_config);
 
   // Only the user's edits: showing a name must not write it back.
-  connect(m_name, &QLineEdit::textEdited, this, [this](const QString& text) { m_ws.ObjNameEditChange(Bytes(text)); });
-  connect(m_config, &QComboBox::activated, this, [this](int index) { m_ws.CodeConfigBoxChange(index); });
+  connect(m_name, &QLineEdit::textEdited, this, [this](const QString& text) { ObjNameEditChange(m_ws, Bytes(text)); });
+  connect(m_config, &QComboBox::activated, this, [this](int index) { CodeConfigBoxChange(m_ws, index); });
   RefreshConfigurations();
 }
 
 void BinaryPanel::RefreshConfigurations() { FillConfigSelector(m_config, m_ws.CodeConfigList()); }
 
 void BinaryPanel::ShowBinaryDetails() {
-  const auto details = m_ws.ShowBinaryDetails();
+  const auto details = vornel::ShowBinaryDetails(m_ws);
   if (!details) return;
   m_name->setText(Local(details->name));
   m_length->setText(Local(details->lengthText));
@@ -85,14 +87,14 @@ SourcePanel::SourcePanel(Workspace& workspace, QWidget* parent) : QWidget(parent
   auto* form = new QFormLayout(this);
   m_config = NewConfigSelector("SourceConfigBox", this);
   form->addRow(tr("Code configuration:"), m_config);
-  connect(m_config, &QComboBox::activated, this, [this](int index) { m_ws.SourceConfigBoxChange(index); });
+  connect(m_config, &QComboBox::activated, this, [this](int index) { SourceConfigBoxChange(m_ws, index); });
   RefreshConfigurations();
 }
 
 void SourcePanel::RefreshConfigurations() { FillConfigSelector(m_config, m_ws.CodeConfigList()); }
 
 void SourcePanel::ShowSourceDetails() {
-  ShowConfig(m_config, ListCount(m_ws), m_ws.ShowSourceDetails(), m_ws.SelectedSourceUnlistedConfig());
+  ShowConfig(m_config, ListCount(m_ws), vornel::ShowSourceDetails(m_ws), SelectedSourceUnlistedConfig(m_ws));
 }
 
 }  // namespace vornel

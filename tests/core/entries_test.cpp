@@ -2,6 +2,8 @@
 
 #include "entry_panels_fixture.h"
 #include "formats/export_panel.h"
+#include "project/import_panel.h"
+#include "project/export_panel.h"
 #include "project/entries.h"
 
 namespace vornel {
@@ -167,57 +169,6 @@ TEST(AddEntries, WithoutAProjectNothingHappens) {
 }
 
 // ---- The panels ----
-
-TEST_F(EntryPanels, EntryBoxAndFlagEdits) {
-  AddExports({":::", "n:o:1:5"});
-  Select("Export 0");
-  ExpEntryBoxChange(ws, "mai");
-  EXPECT_EQ(ws.ExportList()[0], ":::");
-  ExpEntryBoxChange(ws, "main:");
-  EXPECT_EQ(ws.ExportList()[0], "main:::");
-  ExpEntryBoxChange(ws, "main:0010");
-  EXPECT_EQ(ws.ExportList()[0], "main:0010::");
-  EntryTypeBoxChange(ws, 2, 1, {true, false, false, true});
-  EXPECT_EQ(ws.ExportList()[0], "main:0010::150");
-
-  Select("Export 1");
-  ExpEntryBoxChange(ws, "a:b:c");
-  EXPECT_EQ(ws.ExportList()[1], "a:b:c:1:5");
-  const auto view = ShowExportEntry(ws);
-  ASSERT_TRUE(view && view->controls);
-  EXPECT_EQ(view->entryText, "a:b");
-  EXPECT_EQ(view->controls->flags, DecodeEntryFlags(127));  // "1:5" is no number
-}
-
-TEST_F(EntryPanels, ImportShowAndEdits) {
-  AddImports({"x:y", "abc"});
-  Select("Import 0");
-  auto view = ShowImportEntry(ws);
-  ASSERT_TRUE(view);
-  EXPECT_EQ(view->processName, "x");
-  EXPECT_EQ(view->entryName, "y");
-
-  // One change of the process name to a text holding ':'.
-  ImpProcEditChange(ws, "a:b");
-  EXPECT_EQ(ws.ImportList()[0], "a:b:y");
-  view = ShowImportEntry(ws);
-  ASSERT_TRUE(view);
-  EXPECT_EQ(view->processName, "a");
-  EXPECT_EQ(view->entryName, "b:y");
-  ImpEntryEditChange(ws, "z");
-  EXPECT_EQ(ws.ImportList()[0], "a:z");
-
-  // Shown with the fields holding the texts of Import 0: both change, and the
-  // entry comes back with a ':' in front.
-  Select("Import 1");
-  view = ShowImportEntry(ws);
-  ASSERT_TRUE(view);
-  EXPECT_EQ(view->processName, "");
-  EXPECT_EQ(view->entryName, "abc");
-  ImpProcEditChange(ws, view->processName);
-  ImpEntryEditChange(ws, view->entryName);
-  EXPECT_EQ(ws.ImportList()[1], ":abc");
-}
 
 TEST_F(EntryPanels, HandlersActOnlyOnAValidEntryOfTheirKind) {
   AddObjects({dir.Path("obj.BIN")});

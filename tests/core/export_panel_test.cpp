@@ -4,6 +4,7 @@
 
 #include "entry_panels_fixture.h"
 #include "formats/export_panel.h"
+#include "project/export_panel.h"
 
 namespace vornel {
 namespace {
@@ -137,6 +138,27 @@ TEST_F(EntryPanels, PickingAnObjectKeepsNameOffsetAndFlags) {
   Select("Export 1");
   ASSERT_TRUE(ExpObjBoxChange(ws, 1));
   EXPECT_EQ(ws.ExportList()[1], "1:abc");
+}
+
+TEST_F(EntryPanels, EntryBoxAndFlagEdits) {
+  AddExports({":::", "n:o:1:5"});
+  Select("Export 0");
+  ExpEntryBoxChange(ws, "mai");
+  EXPECT_EQ(ws.ExportList()[0], ":::");
+  ExpEntryBoxChange(ws, "main:");
+  EXPECT_EQ(ws.ExportList()[0], "main:::");
+  ExpEntryBoxChange(ws, "main:0010");
+  EXPECT_EQ(ws.ExportList()[0], "main:0010::");
+  EntryTypeBoxChange(ws, 2, 1, {true, false, false, true});
+  EXPECT_EQ(ws.ExportList()[0], "main:0010::150");
+
+  Select("Export 1");
+  ExpEntryBoxChange(ws, "a:b:c");
+  EXPECT_EQ(ws.ExportList()[1], "a:b:c:1:5");
+  const auto view = ShowExportEntry(ws);
+  ASSERT_TRUE(view && view->controls);
+  EXPECT_EQ(view->entryText, "a:b");
+  EXPECT_EQ(view->controls->flags, DecodeEntryFlags(127));  // "1:5" is no number
 }
 
 }  // namespace

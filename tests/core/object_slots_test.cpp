@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "project/binary_panel.h"
 #include "project/workspace.h"
-#include "temp_dir.h"
+#include "binary_objects_fixture.h"
 
 namespace vornel {
 namespace {
@@ -62,14 +63,6 @@ TEST(ObjectSlots, FirstFreeSlotAndGrowthWhenFull) {
   EXPECT_EQ(slots.GetFreeBufferIndex(), 0);
 }
 
-class BinaryObjects : public ::testing::Test {
- protected:
-  void SetUp() override { ws.CreateProject(dir.Path("demo"), false); }
-  TreeNode* BinaryNode(int i) { return ws.Tree().NodeAt(ws.Tree().FindCategory(nkBinaries))->Child(i); }
-  TempDir dir;
-  Workspace ws;
-};
-
 TEST_F(BinaryObjects, DescriptorForFilesOfSeveralSizes) {
   struct Case { std::string name; std::size_t size; std::uint32_t units; const char* shown; };
   const Case cases[] = {{"a.bin", 0, 3, "96"}, {"b.bin", 24, 3, "96"}, {"c.bin", 25, 4, "128"},
@@ -87,7 +80,7 @@ TEST_F(BinaryObjects, DescriptorForFilesOfSeveralSizes) {
     EXPECT_EQ(d.Length(), c.units) << c.name;
     EXPECT_EQ(d.ConfigWord(), 0u);
     ws.Tree().Select(node);
-    const auto shown = ws.ShowBinaryDetails();
+    const auto shown = ShowBinaryDetails(ws);
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->lengthText, c.shown);
     EXPECT_EQ(shown->name, c.name.substr(0, 1));
@@ -106,7 +99,7 @@ TEST_F(BinaryObjects, NamesFromPathsAndMissingFiles) {
   EXPECT_EQ(ws.Slots().At(2)->Length(), 0u);  // could not be opened: still an object
   EXPECT_EQ(ws.Slots().At(3)->Name(), std::string(64, 'L'));
   ws.Tree().Select(BinaryNode(2));
-  EXPECT_EQ(ws.ShowBinaryDetails()->lengthText, "0");
+  EXPECT_EQ(ShowBinaryDetails(ws)->lengthText, "0");
 }
 
 TEST_F(BinaryObjects, SameFileTwiceTakesTwoSlots) {
@@ -124,27 +117,6 @@ TEST_F(BinaryObjects, SlotNumberingRunsAcrossProjects) {
   EXPECT_EQ(BinaryNode(0)->Tag(), 2);
   EXPECT_EQ(ws.ObjectNames(), std::vector<std::string>{"c"});
   EXPECT_EQ(ws.Slots().At(0)->Name(), "a");  // the old project's descriptors stay
-}
-
-TEST_F(BinaryObjects, PanelEditsReachOnlyTheSelectedObjectsDescriptor) {
-  ws.CodeConfigList() = {"A", "B", "C"};
-  ws.AddBinaries({dir.Write("a.bin", ""), dir.Write("b.bin", "")});
-  ws.Tree().Select(BinaryNode(0));
-  ws.CodeConfigBoxChange(2);
-  EXPECT_EQ(ws.Slots().At(0)->ConfigWord(), 0x02000000u);
-  EXPECT_EQ(ws.ShowBinaryDetails()->configIndex, 2);
-  ws.ObjNameEditChange("abc");
-  EXPECT_EQ(ws.Slots().At(0)->Name(), "abc");
-  EXPECT_EQ(BinaryNode(0)->Text(), "a.bin");  // the path stays
-  EXPECT_EQ(ws.ObjectNames()[0], "a");                  // and so do the lists
-  EXPECT_EQ(ws.Slots().At(1)->Name(), "b");
-
-  ws.Tree().Select(ws.Tree().Root());
-  ws.ObjNameEditChange("zzz");
-  ws.CodeConfigBoxChange(1);
-  EXPECT_FALSE(ws.ShowBinaryDetails());
-  EXPECT_EQ(ws.Slots().At(0)->Name(), "abc");
-  EXPECT_EQ(ws.Slots().At(0)->ConfigWord(), 0x02000000u);
 }
 
 TEST_F(BinaryObjects, ConfigurationByNameTakesTheLastEqualName) {

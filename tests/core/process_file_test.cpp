@@ -13,6 +13,7 @@
 #include "platform/atomic_file.h"
 #include "platform/file_copy.h"
 #include "platform/files.h"
+#include "project/binary_panel.h"
 #include "project/removal.h"
 #include "project/workspace.h"
 #include "temp_dir.h"
@@ -307,7 +308,7 @@ TEST_F(ProcessFileTest, RewritesAreIdenticalAndFollowAGrownObject) {
   EXPECT_EQ(U32(grown, 128 + 64 + 128 + 64), 7u);
   EXPECT_EQ(grown.size(), first.size() + 3 * 32);
   ws.Tree().Select(ws.Tree().NodeAt(ws.Tree().FindCategory(nkBinaries))->Child(0));
-  EXPECT_EQ(ws.ShowBinaryDetails()->lengthText, "224");
+  EXPECT_EQ(ShowBinaryDetails(ws)->lengthText, "224");
 }
 
 TEST_F(ProcessFileTest, AFileShorterThanItsSizeReadsAs0xFF) {

@@ -7,6 +7,8 @@
 
 #include "formats/project_file.h"
 #include "platform/atomic_file.h"
+#include "project/source_panel.h"
+#include "project/binary_panel.h"
 #include "project/entries.h"
 #include "project/workspace.h"
 #include "temp_dir.h"
@@ -291,12 +293,12 @@ TEST_F(ProjectFileTest, MissingEntriesAndUnlistedConfigurationsAreSavedBack) {
 
   // A configuration the user picks replaces the kept name; a pick past the list changes nothing.
   ws.Tree().Select(ws.Tree().NodeAt(2));
-  ws.SourceConfigBoxChange(2);
+  SourceConfigBoxChange(ws, 2);
   EXPECT_EQ(ws.Tree().NodeAt(2)->UnlistedConfig(), "CORE9");
-  ws.SourceConfigBoxChange(0);
+  SourceConfigBoxChange(ws, 0);
   TreeNode* object = ws.Tree().NodeAt(ws.Tree().FindCategory(nkBinaries) + 2);
   ws.Tree().Select(object);
-  ws.CodeConfigBoxChange(1);
+  CodeConfigBoxChange(ws, 1);
   SaveProject(ws);
   EXPECT_EQ(SectionLines("C-sources")[0], "File0=" + gone + "|risc");
   EXPECT_EQ(SectionLines("Binary")[1], "Object1=" + bin + "|b|dsp");
@@ -341,8 +343,8 @@ TEST_F(ProjectFileTest, SavesFileNodesWithTheirConfigurations) {
   ws.Tree().NodeAt(3)->SetTag(7);  // beyond the list: no name
   ws.AddBinaries({bin, bin});
   ws.Tree().Select(ws.Tree().NodeAt(ws.Tree().FindCategory(nkBinaries) + 1));
-  ws.ObjNameEditChange("renamed");
-  ws.CodeConfigBoxChange(2);
+  ObjNameEditChange(ws, "renamed");
+  CodeConfigBoxChange(ws, 2);
   // As after the instruction sets lost configurations: beyond the list, no name.
   ws.Slots().At(ws.Tree().NodeAt(ws.Tree().FindCategory(nkBinaries) + 2)->Tag())->SetConfigIndex(9);
   TreeNode* assm = ws.Tree().NodeAt(ws.Tree().FindCategory(nkAssmSources));
@@ -466,8 +468,8 @@ TEST_F(ProjectFileTest, SavingAndOpeningKeepsTheWholeProject) {
   ws.AddSources(nkAssmSources, {as});
   ws.AddBinaries({b1, b2});
   ws.Tree().Select(ws.Tree().NodeAt(ws.Tree().FindCategory(nkBinaries) + 2));
-  ws.CodeConfigBoxChange(1);
-  ws.ObjNameEditChange("library");  // the descriptors compared below hold the name
+  CodeConfigBoxChange(ws, 1);
+  ObjNameEditChange(ws, "library");  // the descriptors compared below hold the name
   AddExportClick(ws);
   AddExportClick(ws);
   AddImportClick(ws);

@@ -6,6 +6,10 @@
 
 #include "formats/export_panel.h"
 #include "formats/project_file.h"
+#include "project/import_panel.h"
+#include "project/export_panel.h"
+#include "project/source_panel.h"
+#include "project/binary_panel.h"
 #include "project/entries.h"
 #include "project/project_state.h"
 #include "project/removal.h"
@@ -69,17 +73,17 @@ TEST(ProjectState, EveryChangeUndoneAndRedoneGivesTheSameProjectFile) {
       {"object name",
        [](Project& t) {
          t.Select(ChildOf(t.ws, nkBinaries, 1));
-         t.ws.ObjNameEditChange("renamed");
+         ObjNameEditChange(t.ws, "renamed");
        }},
       {"object configuration",
        [](Project& t) {
          t.Select(ChildOf(t.ws, nkBinaries, 0));
-         t.ws.CodeConfigBoxChange(1);
+         CodeConfigBoxChange(t.ws, 1);
        }},
       {"source configuration",
        [](Project& t) {
          t.Select(ChildOf(t.ws, nkCSources, 0));
-         t.ws.SourceConfigBoxChange(1);
+         SourceConfigBoxChange(t.ws, 1);
        }},
       {"export entry text",
        [](Project& t) {

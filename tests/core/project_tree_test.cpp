@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "project/source_panel.h"
 #include "project/workspace.h"
 #include "temp_dir.h"
 
@@ -172,31 +173,6 @@ TEST(AddSources, WithoutAProjectAddsNothing) {
   EXPECT_TRUE(ws.AddBinaries({"/a.bin"}).empty());
   EXPECT_EQ(ws.Tree().Count(), 0);
   EXPECT_EQ(ws.Slots().UsedCount(), 0);
-}
-
-TEST(SourceDetails, ConfigurationFollowsTheSelectedSourceOnly) {
-  Workspace ws;
-  ws.CodeConfigList() = {"CORE1", "RV"};
-  ws.CreateProject("/p/demo", false);
-  ws.AddSources(nkCSources, {"/a.c"});
-  TreeNode* source = ws.Tree().NodeAt(2);
-
-  ws.Tree().Select(source);
-  EXPECT_EQ(ws.ShowSourceDetails(), -1);
-  ws.SourceConfigBoxChange(1);
-  EXPECT_EQ(source->Tag(), 1);
-  EXPECT_EQ(ws.ShowSourceDetails(), 1);
-  source->SetTag(5);  // beyond the list: no selection
-  EXPECT_EQ(ws.ShowSourceDetails(), -1);
-
-  // A pick while another kind of node, or none, is selected touches nothing.
-  TreeNode* category = ws.Tree().NodeAt(1);
-  ws.Tree().Select(category);
-  ws.SourceConfigBoxChange(0);
-  EXPECT_EQ(category->Tag(), -1);
-  ws.Tree().Select(nullptr);
-  ws.SourceConfigBoxChange(0);
-  EXPECT_EQ(source->Tag(), 5);
 }
 
 TEST(ProjectTree, DeletingASubtreeClearsASelectionInside) {

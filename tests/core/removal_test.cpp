@@ -3,6 +3,10 @@
 #include <filesystem>
 
 #include "formats/project_file.h"
+#include "project/import_panel.h"
+#include "project/export_panel.h"
+#include "project/source_panel.h"
+#include "project/binary_panel.h"
 #include "project/entries.h"
 #include "project/removal.h"
 #include "project/workspace.h"
@@ -180,13 +184,13 @@ TEST(ModifiedFlag, EveryKindOfChangeSetsItSavingAndOpeningClearIt) {
 
   TreeNode* source = ws.Tree().NodeAt(ws.Tree().FindCategory(nkCSource));
   ws.Tree().Select(source);
-  change("source configuration", [&] { ws.SourceConfigBoxChange(1); });
-  noChange("same configuration", [&] { ws.SourceConfigBoxChange(1); });
+  change("source configuration", [&] { SourceConfigBoxChange(ws, 1); });
+  noChange("same configuration", [&] { SourceConfigBoxChange(ws, 1); });
 
   ws.Tree().Select(ws.Tree().NodeAt(ws.Tree().FindCategory(nkBinary)));
-  change("object name", [&] { ws.ObjNameEditChange("renamed"); });
-  noChange("same object name", [&] { ws.ObjNameEditChange("renamed"); });
-  change("object configuration", [&] { ws.CodeConfigBoxChange(1); });
+  change("object name", [&] { ObjNameEditChange(ws, "renamed"); });
+  noChange("same object name", [&] { ObjNameEditChange(ws, "renamed"); });
+  change("object configuration", [&] { CodeConfigBoxChange(ws, 1); });
 
   ws.Tree().Select(ws.Tree().NodeAt(ws.Tree().FindCategory(nkExport)));
   change("export entry", [&] { ExpEntryBoxChange(ws, "main:10"); });

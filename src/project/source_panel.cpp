@@ -1,0 +1,24 @@
+#include "project/source_panel.h"
+
+#include "project/workspace.h"
+
+namespace vornel {
+
+std::string SelectedSourceUnlistedConfig(const Workspace& ws) {
+  const TreeNode* node = ws.SelectedOfKind(nkCSource, nkLlvmFile);
+  return node ? node->UnlistedConfig() : std::string();
+}
+
+int ShowSourceDetails(const Workspace& ws) {
+  const TreeNode* node = ws.SelectedOfKind(nkCSource, nkLlvmFile);
+  if (!node) return -1;
+  const int tag = node->Tag();
+  return tag >= 0 && tag < static_cast<int>(ws.CodeConfigList().size()) ? tag : -1;
+}
+
+void SourceConfigBoxChange(Workspace& ws, int pickedIndex) {
+  TreeNode* node = ws.SelectedOfKind(nkCSource, nkLlvmFile);
+  if (node && ws.IsListedConfig(pickedIndex)) ws.SetNodeConfig(*node, pickedIndex);
+}
+
+}  // namespace vornel
