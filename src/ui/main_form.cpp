@@ -328,11 +328,15 @@ void MainForm::BuildMenus() {
   undo->setShortcuts(QKeySequence::Undo);
   QAction* redo = m_history->createRedoAction(this, tr("&Redo"));
   // A build's results still joining are a step of their own before the one taken back.
-  for (const auto& [action, step] : {std::pair{undo, &QUndoStack::undo}, std::pair{redo, &QUndoStack::redo}}) {
-    disconnect(action, &QAction::triggered, m_history, step);
-    connect(action, &QAction::triggered, this, [this, step] {
+  for (QAction* action : {undo, redo}) {
+    const bool isUndo = action == undo;
+    action->disconnect(m_history);
+    connect(action, &QAction::triggered, this, [this, isUndo] {
       FinishChange();
-      (m_history->*step)();
+      if (isUndo)
+        m_history->undo();
+      else
+        m_history->redo();
     });
   }
   redo->setObjectName("Redo");
