@@ -19,30 +19,8 @@ command -v ninja >/dev/null || { echo "ninja is needed" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# The stand-in: -c SOURCE ... -MF DEP ... -o OUT; writes OUT and DEP.
-cat > "$work/standin.c" <<'C'
-#include <stdio.h>
-#include <string.h>
-int main(int argc, char** argv) {
-  const char *src = 0, *dep = 0, *out = 0;
-  for (int i = 1; i + 1 < argc; ++i) {
-    if (!strcmp(argv[i], "-c")) src = argv[++i];
-    else if (!strcmp(argv[i], "-MF")) dep = argv[++i];
-    else if (!strcmp(argv[i], "-o")) out = argv[++i];
-  }
-  if (!src || !out) return 2;
-  FILE* f = fopen(out, "w");
-  if (!f) return 1;
-  fprintf(f, "; stand-in for %s\n", src);
-  fclose(f);
-  if (dep && (f = fopen(dep, "w"))) {
-    fprintf(f, "%s: %s\n", out, src);
-    fclose(f);
-  }
-  return 0;
-}
-C
-cc -O2 -o "$work/standin" "$work/standin.c"
+# The stand-in compiler: writes OUT and DEP and does nothing else.
+cc -O2 -o "$work/standin" "$(dirname "$0")/standin_compiler.c"
 
 now() { date +%s.%N; }
 elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", b - a }'; }

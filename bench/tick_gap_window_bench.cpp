@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bench_util.h"
+#include "window_bench_util.h"
 #include "platform/process_launcher.h"
 #include "project/workspace.h"
 #include "ui/dialogs.h"
@@ -43,18 +44,6 @@ printf '; stand-in for %s\n' "$src" > "$out"
 [ -n "$dep" ] && printf '%s: %s\n' "$out" "$src" > "$dep"
 exit 0
 )";
-
-// Triggers a window action as its menu would, after the menu's refresh.
-bool Trigger(QWidget& window, const char* name) {
-  auto* action = window.findChild<QAction*>(name);
-  if (!action) return false;
-  for (QObject* owner : action->associatedObjects()) {
-    if (auto* menu = qobject_cast<QMenu*>(owner)) emit menu->aboutToShow();
-  }
-  if (!action->isEnabled()) return false;
-  action->trigger();
-  return true;
-}
 
 }  // namespace
 
@@ -118,7 +107,7 @@ int main(int argc, char** argv) {
   build.start();
   ticker.start(10);
   sinceTick.start();  // the trigger's own time counts as a gap too
-  if (!Trigger(form, "Buildall")) bench::Die("tick_gap_window_bench", "\"Build all\" cannot be triggered");
+  if (!bench::Trigger(form, "Buildall")) bench::Die("tick_gap_window_bench", "\"Build all\" cannot be triggered");
   while (form.Runs().Building()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
   const double seconds = static_cast<double>(build.nsecsElapsed()) / 1e9;
   // What the window does once the build has ended counts too.

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "bench_util.h"
+#include "window_bench_util.h"
 #include "platform/process_launcher.h"
 #include "project/workspace.h"
 #include "ui/dialogs.h"
@@ -36,28 +37,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const kBench = "window_vs_make_window_bench";
-
-const char* const kStandIn = R"(#include <stdio.h>
-#include <string.h>
-int main(int argc, char** argv) {
-  const char *src = 0, *dep = 0, *out = 0;
-  for (int i = 1; i + 1 < argc; ++i) {
-    if (!strcmp(argv[i], "-c")) src = argv[++i];
-    else if (!strcmp(argv[i], "-MF")) dep = argv[++i];
-    else if (!strcmp(argv[i], "-o")) out = argv[++i];
-  }
-  if (!src || !out) return 2;
-  FILE* f = fopen(out, "w");
-  if (!f) return 1;
-  fprintf(f, "; stand-in for %s\n", src);
-  fclose(f);
-  if (dep && (f = fopen(dep, "w"))) {
-    fprintf(f, "%s: %s\n", out, src);
-    fclose(f);
-  }
-  return 0;
-}
-)";
 
 std::string ReadAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -71,18 +50,6 @@ void Clean(const fs::path& projectDir, const fs::path& projectFile) {
   for (const auto& entry : fs::directory_iterator(projectDir)) {
     if (entry.path() != projectFile) fs::remove_all(entry.path());
   }
-}
-
-// Triggers a window action as its menu would, after the menu's refresh.
-bool Trigger(QWidget& window, const char* name) {
-  auto* action = window.findChild<QAction*>(name);
-  if (!action) return false;
-  for (QObject* owner : action->associatedObjects()) {
-    if (auto* menu = qobject_cast<QMenu*>(owner)) emit menu->aboutToShow();
-  }
-  if (!action->isEnabled()) return false;
-  action->trigger();
-  return true;
 }
 
 double MakeBuild(const std::string& vornel, const fs::path& projectFile, const fs::path& settings, int jobs) {
@@ -110,7 +77,7 @@ double WindowBuild(const fs::path& projectFile, const fs::path& settings, int co
   if (ws.Tree().CountKind(vornel::nkCSource) != count) bench::Die(kBench, "the window did not open the project");
   QElapsedTimer timer;
   timer.start();
-  if (!Trigger(form, "Buildall")) bench::Die(kBench, "\"Build all\" cannot be triggered");
+  if (!bench::Trigger(form, "Buildall")) bench::Die(kBench, "\"Build all\" cannot be triggered");
   while (form.Runs().Building()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
   const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
   const QString status = form.statusBar()->currentMessage();
@@ -137,8 +104,7 @@ int main(int argc, char** argv) {
   fs::create_directories(root / "src");
   fs::create_directories(root / "demo");
   fs::create_directories(root / "bin");
-  std::ofstream(root / "standin.c") << kStandIn;
-  const std::string compile = "cc -O2 -o '" + (root / "standin").string() + "' '" + (root / "standin.c").string() + "'";
+  const std::string compile = "cc -O2 -o '" + (root / "standin").string() + "' '" VORNEL_BENCH_STANDIN "'";
   if (std::system(compile.c_str()) != 0) bench::Die(kBench, "cannot compile the stand-in compiler");
   // One binary object, so that both builds write a process file.
   std::ofstream(root / "bin/stub.BIN", std::ios::binary) << std::string(64, '\0');
