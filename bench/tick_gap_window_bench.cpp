@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
   form.show();
   vornel::Workspace& ws = form.GetWorkspace();
   ws.CreateProject(root + "bench", false);
-  ws.CLangPath = compiler;
+  ws.Tools.CLangPath = compiler;
   if (!ws.AddSources(vornel::nkCSources, sources).empty()) bench::Die("tick_gap_window_bench", "sources were refused");
   QApplication::processEvents();
 

@@ -450,8 +450,8 @@ int RunMakeCommand(const std::vector<std::string>& args, std::ostream& out, std:
   Workspace workspace;
   if (const int code = OpenProjectForCommand(kMakeCommand, parsed->project, workspace, err); code != kExitOk)
     return code;
-  if (parsed->launcher) workspace.CLangLauncher = *parsed->launcher;
-  if (workspace.Tree().CountKind(nkCSource) > 0 && workspace.CLangParams.empty()) {
+  if (parsed->launcher) workspace.Tools.CLangLauncher = *parsed->launcher;
+  if (workspace.Tree().CountKind(nkCSource) > 0 && workspace.Tools.CLangParams.empty()) {
     // The window offers no compile then; a compile without "-o" would write elsewhere.
     ReportError("the C compiler's options are empty (\"CLang parameters\" in the settings file)", err);
     return kExitFailure;

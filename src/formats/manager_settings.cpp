@@ -29,21 +29,21 @@ void WriteAll(ProfileFile& file, Workspace& workspace, const WindowPlacement& pl
                      index < isets.size() ? ProtectedValue(isets[index]) : std::string());
   }
 
-  file.WriteString(kPathes, "CLang", ProtectedValue(workspace.CLangPath));
-  file.WriteString(kPathes, "CLang parameters", ProtectedValue(workspace.CLangParams));
-  file.WriteString(kPathes, "llvm2asm", ProtectedValue(workspace.Llvm2AsmPath));
-  file.WriteString(kPathes, "Assembler", ProtectedValue(workspace.AssmPath));
+  file.WriteString(kPathes, "CLang", ProtectedValue(workspace.Tools.CLangPath));
+  file.WriteString(kPathes, "CLang parameters", ProtectedValue(workspace.Tools.CLangParams));
+  file.WriteString(kPathes, "llvm2asm", ProtectedValue(workspace.Tools.Llvm2AsmPath));
+  file.WriteString(kPathes, "Assembler", ProtectedValue(workspace.Tools.AssmPath));
   // Keys added later are written once set, so files of users who never set
   // them stay as they were.
   const auto writeOnceSet = [&file](const char* key, const std::string& value) {
     if (!value.empty() || file.ReadString(kPathes, key, "\n") != "\n") file.WriteString(kPathes, key, ProtectedValue(value));
   };
-  writeOnceSet("Editor command", workspace.EditorCommand);
-  writeOnceSet("Compiler launcher", workspace.CLangLauncher);
+  writeOnceSet("Editor command", workspace.Tools.EditorCommand);
+  writeOnceSet("Compiler launcher", workspace.Tools.CLangLauncher);
   const auto countText = [](int n) { return n > 0 ? std::to_string(n) : std::string(); };
-  writeOnceSet("Parallel runs", countText(workspace.ParallelRuns));
-  writeOnceSet("Run time limit", countText(workspace.RunTimeLimit));
-  writeOnceSet("Allow missing objects", workspace.AllowMissingObjects ? "1" : "");
+  writeOnceSet("Parallel runs", countText(workspace.Tools.ParallelRuns));
+  writeOnceSet("Run time limit", countText(workspace.Tools.RunTimeLimit));
+  writeOnceSet("Allow missing objects", workspace.Tools.AllowMissingObjects ? "1" : "");
 
   file.WriteString(kPosition, "Left", std::to_string(placement.left));
   file.WriteString(kPosition, "Top", std::to_string(placement.top));
@@ -74,16 +74,16 @@ void ReadManagerSettings(const std::string& path, Workspace& workspace, WindowPl
     isets.push_back(std::move(value));
   }
 
-  workspace.CLangPath = file.ReadString(kPathes, "CLang", "");
-  workspace.CLangParams = file.ReadString(kPathes, "CLang parameters", Workspace::kDefaultCLangParams);
-  workspace.Llvm2AsmPath = file.ReadString(kPathes, "llvm2asm", "");
-  workspace.AssmPath = file.ReadString(kPathes, "Assembler", "");
-  workspace.EditorCommand = file.ReadString(kPathes, "Editor command", "");
-  workspace.CLangLauncher = file.ReadString(kPathes, "Compiler launcher", "");
+  workspace.Tools.CLangPath = file.ReadString(kPathes, "CLang", "");
+  workspace.Tools.CLangParams = file.ReadString(kPathes, "CLang parameters", ToolSettings::kDefaultCLangParams);
+  workspace.Tools.Llvm2AsmPath = file.ReadString(kPathes, "llvm2asm", "");
+  workspace.Tools.AssmPath = file.ReadString(kPathes, "Assembler", "");
+  workspace.Tools.EditorCommand = file.ReadString(kPathes, "Editor command", "");
+  workspace.Tools.CLangLauncher = file.ReadString(kPathes, "Compiler launcher", "");
   // Empty, 0 or not a count: the default (one run per processor; no time limit).
-  workspace.ParallelRuns = std::max(0, file.ReadInteger(kPathes, "Parallel runs", 0));
-  workspace.RunTimeLimit = std::max(0, file.ReadInteger(kPathes, "Run time limit", 0));
-  workspace.AllowMissingObjects = file.ReadInteger(kPathes, "Allow missing objects", 0) != 0;
+  workspace.Tools.ParallelRuns = std::max(0, file.ReadInteger(kPathes, "Parallel runs", 0));
+  workspace.Tools.RunTimeLimit = std::max(0, file.ReadInteger(kPathes, "Run time limit", 0));
+  workspace.Tools.AllowMissingObjects = file.ReadInteger(kPathes, "Allow missing objects", 0) != 0;
 
   placement.left = file.ReadInteger(kPosition, "Left", placement.left);
   placement.top = file.ReadInteger(kPosition, "Top", placement.top);

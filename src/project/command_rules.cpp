@@ -24,7 +24,7 @@ NodeKind AddCategory(NodeCommand command) {
 }
 
 // The compiler needs its path and its options; the assembler's path is asked for when it runs.
-bool CanCompile(const Workspace& workspace) { return !workspace.CLangPath.empty() && !workspace.CLangParams.empty(); }
+bool CanCompile(const Workspace& workspace) { return !workspace.Tools.CLangPath.empty() && !workspace.Tools.CLangParams.empty(); }
 
 bool RunApplies(NodeCommand command, const Workspace& workspace, const TreeNode* node, CommandContext context) {
   const ProjectTree& tree = workspace.Tree();

@@ -10,6 +10,7 @@
 #include "project/process_settings.h"
 #include "project/project_options.h"
 #include "project/project_tree.h"
+#include "project/tool_settings.h"
 
 namespace vornel {
 
@@ -18,8 +19,6 @@ namespace vornel {
 // configurations. The window and the command-line tool both drive it.
 class Workspace {
  public:
-  static constexpr const char* kDefaultCLangParams = "-O0 -emit-llvm -S -o";
-
   Workspace() = default;
   Workspace(const Workspace&) = delete;
   Workspace& operator=(const Workspace&) = delete;
@@ -73,24 +72,11 @@ class Workspace {
   std::vector<std::string>& PendingList() { return m_pendingList; }
   const std::vector<std::string>& PendingList() const { return m_pendingList; }
 
-  std::string CLangPath;
-  std::string CLangParams = kDefaultCLangParams;
-  std::string Llvm2AsmPath;
-  std::string AssmPath;
-  // A program put before the compiler in each compile (distcc, ccache); empty: none.
-  std::string CLangLauncher;
-  // Opens a file at a line: %f is the file, %l the line; empty: the desktop's opener.
-  std::string EditorCommand;
+  // The tools and how builds run them, as the settings file holds them.
+  ToolSettings Tools;
   // The window's docks, splitter and output tab as the window wrote them
   // (its own encoding, printable); empty: the designed layout.
   std::string WindowLayout;
-  // At most that many tool runs at once in a build; 0: one per processor.
-  int ParallelRuns = 0;
-  // A tool run that goes on longer is ended; 0: no limit.
-  int RunTimeLimit = 0;
-  // "Build all" writes the process file even when objects were left out
-  // (vornel's --allow-missing); otherwise such a build fails.
-  bool AllowMissingObjects = false;
 
   // Unsaved changes: every change operation sets the flag; saving and opening
   // a project clear it.

@@ -65,7 +65,7 @@ std::vector<std::string> CompileOptions(const Workspace& workspace, int configIn
     for (std::string& option : SplitOptions(workspace.Options().ForConfig(configs[static_cast<std::size_t>(configIndex)])))
       options.push_back(std::move(option));
   }
-  std::vector<std::string> settings = SplitOptions(workspace.CLangParams);
+  std::vector<std::string> settings = SplitOptions(workspace.Tools.CLangParams);
   const bool endsWithOutput = !settings.empty() && settings.back() == "-o";
   for (std::string& option : settings) options.push_back(std::move(option));
   // Options that name no output option would give the output path to the
@@ -80,8 +80,8 @@ ToolCommand CLangCommand(const Workspace& workspace, const std::string& sourcePa
 }
 
 CLangCommands::CLangCommands(const Workspace& workspace, bool dependencyFile)
-    : m_ws(workspace), m_dependencyFile(dependencyFile), m_compiler(workspace.ToolProgram(workspace.CLangPath)) {
-  if (!workspace.CLangLauncher.empty()) m_launcher = workspace.ToolProgram(workspace.CLangLauncher);
+    : m_ws(workspace), m_dependencyFile(dependencyFile), m_compiler(workspace.ToolProgram(workspace.Tools.CLangPath)) {
+  if (!workspace.Tools.CLangLauncher.empty()) m_launcher = workspace.ToolProgram(workspace.Tools.CLangLauncher);
 }
 
 ToolCommand CLangCommands::For(const std::string& sourcePath, int configIndex) {
@@ -126,12 +126,12 @@ ToolCommand CLangCommands::For(const std::string& resolvedSource, const std::str
 
 ToolCommand AssemblerCommand(const Workspace& workspace, const std::string& sourcePath) {
   const std::string source = PathArgument(workspace.ResolvedPath(sourcePath));
-  const std::string assembler = workspace.ToolProgram(workspace.AssmPath);
+  const std::string assembler = workspace.ToolProgram(workspace.Tools.AssmPath);
   return {assembler, {source}, assembler + " " + source};
 }
 
 std::string MissingToolText(const Workspace& workspace, bool compiler) {
-  if (!(compiler ? workspace.CLangPath : workspace.AssmPath).empty()) return {};
+  if (!(compiler ? workspace.Tools.CLangPath : workspace.Tools.AssmPath).empty()) return {};
   const std::string file = workspace.SettingsFile.empty() ? std::string("the settings file") : workspace.SettingsFile;
   return compiler ? "no C compiler is set (\"CLang path\" in Settings > Settings, [Pathes] CLang in " + file + ")"
                   : "no assembler is set (\"Assembler path\" in Settings > Settings, [Pathes] Assembler in " + file + ")";

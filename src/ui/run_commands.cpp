@@ -75,17 +75,17 @@ void RunCommands::StartBuild(bool rebuildAll) {
     emit Message(Local(text));
     return;
   }
-  m_runs.SetTimeLimit(m_ws.RunTimeLimit);
+  m_runs.SetTimeLimit(m_ws.Tools.RunTimeLimit);
   m_build = std::make_unique<BuildAll>(
       m_ws, m_runs, m_poll,
       BuildOptions{
-          .maxParallel = m_ws.ParallelRuns > 0 ? m_ws.ParallelRuns
+          .maxParallel = m_ws.Tools.ParallelRuns > 0 ? m_ws.Tools.ParallelRuns
                                                 : static_cast<int>(std::max(1u, std::thread::hardware_concurrency())),
           .keepGoing = false,
           .incremental = true,
           .rebuildAll = rebuildAll,
           // As "vornel make": an object that could not join fails the build unless allowed.
-          .missingObjects = m_ws.AllowMissingObjects ? MissingObjects::kLeaveOut : MissingObjects::kRefuse,
+          .missingObjects = m_ws.Tools.AllowMissingObjects ? MissingObjects::kLeaveOut : MissingObjects::kRefuse,
           .onUpToDate = {},
       });
   emit RunsStarted();
@@ -297,7 +297,7 @@ void RunCommands::RunFinished(const ToolRun& run) {
 
 void RunCommands::OpenIssue(const QString& file, int line) {
   const std::string path = AbsolutePath(Bytes(file));
-  const std::vector<std::string> words = EditorCommandArgs(m_ws.EditorCommand, path, line);
+  const std::vector<std::string> words = EditorCommandArgs(m_ws.Tools.EditorCommand, path, line);
   bool opened = false;
   if (words.empty()) {
     opened = m_openUrl(FileUrl(path));

@@ -93,19 +93,19 @@ SettingsDialog::SettingsDialog(Dialogs& dialogs, QWidget* parent) : QDialog(pare
 
 void SettingsDialog::Load(const Workspace& workspace) {
   for (PathCompleter* completer : m_completers) completer->Forget();
-  m_clang->setText(Local(workspace.CLangPath));
-  m_clangParams->setText(Local(workspace.CLangParams));
-  m_clangLauncher->setText(Local(workspace.CLangLauncher));
-  m_llvm2asm->setText(Local(workspace.Llvm2AsmPath));
-  m_assm->setText(Local(workspace.AssmPath));
-  m_editor->setText(Local(workspace.EditorCommand));
+  m_clang->setText(Local(workspace.Tools.CLangPath));
+  m_clangParams->setText(Local(workspace.Tools.CLangParams));
+  m_clangLauncher->setText(Local(workspace.Tools.CLangLauncher));
+  m_llvm2asm->setText(Local(workspace.Tools.Llvm2AsmPath));
+  m_assm->setText(Local(workspace.Tools.AssmPath));
+  m_editor->setText(Local(workspace.Tools.EditorCommand));
   m_file->setText(workspace.SettingsFile.empty()
                       ? tr("These settings are not kept in a file.")
                       : tr("Settings file: %1 (relative paths are taken from its folder)").arg(Local(workspace.SettingsFile)));
   const auto countText = [](int n) { return n > 0 ? QString::number(n) : QString(); };
-  m_parallelRuns->setText(countText(workspace.ParallelRuns));
-  m_runTimeLimit->setText(countText(workspace.RunTimeLimit));
-  m_allowMissing->setChecked(workspace.AllowMissingObjects);
+  m_parallelRuns->setText(countText(workspace.Tools.ParallelRuns));
+  m_runTimeLimit->setText(countText(workspace.Tools.RunTimeLimit));
+  m_allowMissing->setChecked(workspace.Tools.AllowMissingObjects);
 }
 
 void SettingsDialog::Store(Workspace& workspace) const {
@@ -113,15 +113,15 @@ void SettingsDialog::Store(Workspace& workspace) const {
   const auto store = [](const QLineEdit* edit, std::string& setting) {
     if (edit->text() != Local(setting)) setting = Bytes(edit->text());
   };
-  store(m_clang, workspace.CLangPath);
-  store(m_clangParams, workspace.CLangParams);
-  store(m_llvm2asm, workspace.Llvm2AsmPath);
-  store(m_assm, workspace.AssmPath);
-  store(m_editor, workspace.EditorCommand);
-  store(m_clangLauncher, workspace.CLangLauncher);
-  workspace.ParallelRuns = std::max(0, m_parallelRuns->text().toInt());
-  workspace.RunTimeLimit = std::max(0, m_runTimeLimit->text().toInt());
-  workspace.AllowMissingObjects = m_allowMissing->isChecked();
+  store(m_clang, workspace.Tools.CLangPath);
+  store(m_clangParams, workspace.Tools.CLangParams);
+  store(m_llvm2asm, workspace.Tools.Llvm2AsmPath);
+  store(m_assm, workspace.Tools.AssmPath);
+  store(m_editor, workspace.Tools.EditorCommand);
+  store(m_clangLauncher, workspace.Tools.CLangLauncher);
+  workspace.Tools.ParallelRuns = std::max(0, m_parallelRuns->text().toInt());
+  workspace.Tools.RunTimeLimit = std::max(0, m_runTimeLimit->text().toInt());
+  workspace.Tools.AllowMissingObjects = m_allowMissing->isChecked();
 }
 
 void SettingsDialog::Browse(QLineEdit* edit) {

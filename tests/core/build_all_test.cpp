@@ -38,8 +38,8 @@ class BuildAllTest : public ::testing::Test {
  protected:
   void SetUp() override {
     m_ws.CreateProject(m_dir.Path("demo"), true);
-    m_ws.CLangPath = ToolFixtures::Compiler(m_dir);
-    m_ws.AssmPath = ToolFixtures::Assembler(m_dir);
+    m_ws.Tools.CLangPath = ToolFixtures::Compiler(m_dir);
+    m_ws.Tools.AssmPath = ToolFixtures::Assembler(m_dir);
     m_poll.SetRuns(&m_runs);
     m_runs.SetObserver(&m_concurrency);
   }
@@ -117,7 +117,7 @@ TEST_F(BuildAllTest, RunsGoingAtTheFailureEndAndJoinFirst) {
 TEST_F(BuildAllTest, ToolsThatCannotStartAndResultsThatCannotJoinAreFailures) {
   Add(nkAssmSources, "boot.asm", "nop\n");
   // The object list is a FIFO: it exists but is refused.
-  m_ws.AssmPath = ToolFixtures::Script(m_dir, "fifo-as", "mkfifo \"${1%.*}.obj\"; echo x > \"${1%.*}.log\"\n");
+  m_ws.Tools.AssmPath = ToolFixtures::Script(m_dir, "fifo-as", "mkfifo \"${1%.*}.obj\"; echo x > \"${1%.*}.log\"\n");
   BuildAll build(m_ws, m_runs, m_poll);
   const std::vector<std::string> joinErrors = Build(build);
   EXPECT_EQ(build.GetState(), BuildAll::State::Failed);
@@ -126,19 +126,19 @@ TEST_F(BuildAllTest, ToolsThatCannotStartAndResultsThatCannotJoinAreFailures) {
   EXPECT_EQ(build.Failures()[0].reason, joinErrors[0]);
   EXPECT_NE(joinErrors[0].find("boot.obj"), std::string::npos);
 
-  m_ws.CLangPath = m_dir.Path("no-such-compiler");
+  m_ws.Tools.CLangPath = m_dir.Path("no-such-compiler");
   Add(nkCSources, "a.c", "int a;\n");
   BuildAll second(m_ws, m_runs, m_poll);
   Build(second);
   EXPECT_EQ(second.GetState(), BuildAll::State::Failed);
   EXPECT_EQ(second.Failures()[0].reason,
-            "a.c failed: cannot start \"" + m_ws.CLangPath + "\": No such file or directory");
+            "a.c failed: cannot start \"" + m_ws.Tools.CLangPath + "\": No such file or directory");
 }
 
 TEST_F(BuildAllTest, ObjectsLeftOutOfTheListFailTheBuildUnlessAllowed) {
   Add(nkAssmSources, "boot.asm", "nop\n");
   // A folder where the object list belongs: the run's objects cannot be taken in.
-  m_ws.AssmPath = ToolFixtures::Script(m_dir, "folder-as", "mkdir -p \"${1%.*}.obj\"; echo x > \"${1%.*}.log\"\n");
+  m_ws.Tools.AssmPath = ToolFixtures::Script(m_dir, "folder-as", "mkdir -p \"${1%.*}.obj\"; echo x > \"${1%.*}.log\"\n");
   const std::string warning = "boot.asm: object list \"" + m_dir.Path("boot.obj") + "\": a folder";
   for (const MissingObjects missing : {MissingObjects::kRefuse, MissingObjects::kLeaveOut}) {
     BuildOptions options;
@@ -323,9 +323,9 @@ TEST_F(IncrementalBuildTest, CompilesOnlyWhatChanged) {
   EXPECT_EQ(Compiled(), Names{"b.c"});
 
   // An option changed shapes every compile; a launcher does not.
-  m_ws.CLangParams = "-O1 " + m_ws.CLangParams;
+  m_ws.Tools.CLangParams = "-O1 " + m_ws.Tools.CLangParams;
   EXPECT_EQ(Compiled(), (Names{"a.c", "b.c"}));
-  m_ws.CLangLauncher = "env";
+  m_ws.Tools.CLangLauncher = "env";
   EXPECT_EQ(Compiled(), Names{});
 }
 
@@ -384,8 +384,8 @@ TEST_F(IncrementalBuildTest, AnAssemblyRunsAgainWhenAnyOfItsResultsIsOld) {
        [&] {
          // The same assembler by another path: the command differs.
          const std::string link = m_dir.Path("other-as");
-         ASSERT_EQ(::symlink(m_ws.AssmPath.c_str(), link.c_str()), 0);
-         m_ws.AssmPath = link;
+         ASSERT_EQ(::symlink(m_ws.Tools.AssmPath.c_str(), link.c_str()), 0);
+         m_ws.Tools.AssmPath = link;
        }},
   };
   for (const auto& row : rows) {

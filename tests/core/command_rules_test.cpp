@@ -102,11 +102,11 @@ TEST(CommandRules, RunCommandsFollowTheSelectionTheCompilerAndTheBuild) {
       {"ASSM category selected", assmCategory, "/usr/bin/clang", "-o", false, true, false, true, true, true},
       {"root selected", tree.Root(), "/usr/bin/clang", "-o", false, true, false, true, false, true},
   };
-  ws.AssmPath.clear();  // never looked at
+  ws.Tools.AssmPath.clear();  // never looked at
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ws.CLangPath = c.clangPath;
-    ws.CLangParams = c.clangParams;
+    ws.Tools.CLangPath = c.clangPath;
+    ws.Tools.CLangParams = c.clangParams;
     EXPECT_EQ(CommandApplies(ClangCompileSelected, ws, c.selected), c.clangSelected);
     EXPECT_EQ(CommandApplies(ClangCompileAll, ws, c.selected), c.clangAll);
     EXPECT_EQ(CommandApplies(AssemblerCompileSelected, ws, c.selected), c.assmSelected);
@@ -127,7 +127,7 @@ TEST(CommandRules, RunCommandsFollowTheSelectionTheCompilerAndTheBuild) {
   EXPECT_FALSE(NodeMenuOffers(BuildAll, tree.Root()));
 
   Workspace empty;
-  empty.CLangPath = "/usr/bin/clang";
+  empty.Tools.CLangPath = "/usr/bin/clang";
   for (NodeCommand c : {ClangCompileSelected, ClangCompileAll, AssemblerCompileSelected, AssemblerCompileAll,
                         CompileCurrent, BuildAll, RebuildAll, OpenRecentProject}) {
     EXPECT_FALSE(CommandApplies(c, empty, nullptr)) << static_cast<int>(c);

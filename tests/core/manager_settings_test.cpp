@@ -32,15 +32,15 @@ TEST(ManagerSettings, FirstRunReadsDefaultsAndWritesEveryKey) {
   TempDir dir;
   const std::string path = dir.Path(kManagerSettingsFileName);
   Workspace workspace;
-  workspace.CLangParams = "stale";
+  workspace.Tools.CLangParams = "stale";
   WindowPlacement placement = kDesigned;
   ReadManagerSettings(path, workspace, placement);
   EXPECT_TRUE(workspace.ISetList().empty());
   EXPECT_TRUE(workspace.RecentList().empty());
-  EXPECT_EQ(workspace.CLangPath, "");
-  EXPECT_EQ(workspace.CLangParams, "-O0 -emit-llvm -S -o");
-  EXPECT_EQ(workspace.Llvm2AsmPath, "");
-  EXPECT_EQ(workspace.AssmPath, "");
+  EXPECT_EQ(workspace.Tools.CLangPath, "");
+  EXPECT_EQ(workspace.Tools.CLangParams, "-O0 -emit-llvm -S -o");
+  EXPECT_EQ(workspace.Tools.Llvm2AsmPath, "");
+  EXPECT_EQ(workspace.Tools.AssmPath, "");
   EXPECT_EQ(placement, kDesigned);
   EXPECT_FALSE(std::filesystem::exists(path));
 
@@ -57,10 +57,10 @@ TEST(ManagerSettings, ValuesThatReadingWouldTrimOrUnquoteComeBackAsTheyWere) {
   Workspace workspace;
   workspace.ISetList() = odd;
   workspace.RecentList() = odd;
-  workspace.CLangPath = " /usr/bin/clang ";
-  workspace.CLangParams = "\"-O0\"";
-  workspace.Llvm2AsmPath = "'x'";
-  workspace.AssmPath = "\"'a'\"";
+  workspace.Tools.CLangPath = " /usr/bin/clang ";
+  workspace.Tools.CLangParams = "\"-O0\"";
+  workspace.Tools.Llvm2AsmPath = "'x'";
+  workspace.Tools.AssmPath = "\"'a'\"";
   WriteManagerSettings(path, workspace, kDesigned);
 
   Workspace read;
@@ -68,10 +68,10 @@ TEST(ManagerSettings, ValuesThatReadingWouldTrimOrUnquoteComeBackAsTheyWere) {
   ReadManagerSettings(path, read, placement);
   EXPECT_EQ(read.ISetList(), odd);
   EXPECT_EQ(read.RecentList(), odd);
-  EXPECT_EQ(read.CLangPath, workspace.CLangPath);
-  EXPECT_EQ(read.CLangParams, workspace.CLangParams);
-  EXPECT_EQ(read.Llvm2AsmPath, workspace.Llvm2AsmPath);
-  EXPECT_EQ(read.AssmPath, workspace.AssmPath);
+  EXPECT_EQ(read.Tools.CLangPath, workspace.Tools.CLangPath);
+  EXPECT_EQ(read.Tools.CLangParams, workspace.Tools.CLangParams);
+  EXPECT_EQ(read.Tools.Llvm2AsmPath, workspace.Tools.Llvm2AsmPath);
+  EXPECT_EQ(read.Tools.AssmPath, workspace.Tools.AssmPath);
   // Values that need nothing are written as they are.
   EXPECT_NE(Slurp(path).find("SET4=\"\r\n"), std::string::npos);
 }
@@ -88,9 +88,9 @@ TEST(ManagerSettings, ReadsUpToTheFirstGapAndRewritesInPlace) {
   WindowPlacement placement = kDesigned;
   ReadManagerSettings(path, workspace, placement);
   EXPECT_EQ(workspace.ISetList(), std::vector<std::string>{"/isa/a.iset"});
-  EXPECT_EQ(workspace.CLangPath, "/usr/bin/clang");
-  EXPECT_EQ(workspace.CLangParams, "");  // present and empty: not the default
-  EXPECT_EQ(workspace.CLangLauncher, "distcc");
+  EXPECT_EQ(workspace.Tools.CLangPath, "/usr/bin/clang");
+  EXPECT_EQ(workspace.Tools.CLangParams, "");  // present and empty: not the default
+  EXPECT_EQ(workspace.Tools.CLangLauncher, "distcc");
   EXPECT_EQ(placement, (WindowPlacement{325, 20, 800, 600, true}));
   EXPECT_EQ(workspace.RecentList(), (std::vector<std::string>{"/p/a.project", "/p/b.project"}));
 
@@ -131,8 +131,8 @@ TEST(ManagerSettings, WritesTheListsAsTheyAreNow) {
   Workspace workspace;
   for (int n = 0; n < 33; ++n) workspace.ISetList().push_back("/isa/" + std::to_string(n));
   workspace.RecentList() = {"/p/one.project", "/p/two.project"};
-  workspace.CLangPath = "/usr/bin/clang";
-  workspace.AssmPath = "/opt/assm";
+  workspace.Tools.CLangPath = "/usr/bin/clang";
+  workspace.Tools.AssmPath = "/opt/assm";
   WriteManagerSettings(path, workspace, {0, 0, 1920, 1080, true});
 
   Workspace reread;
@@ -141,9 +141,9 @@ TEST(ManagerSettings, WritesTheListsAsTheyAreNow) {
   EXPECT_EQ(reread.ISetList().size(), 32u);  // the 33rd has no key
   EXPECT_EQ(reread.ISetList().back(), "/isa/31");
   EXPECT_EQ(reread.RecentList(), workspace.RecentList());
-  EXPECT_EQ(reread.CLangPath, "/usr/bin/clang");
-  EXPECT_EQ(reread.CLangParams, "-O0 -emit-llvm -S -o");
-  EXPECT_EQ(reread.AssmPath, "/opt/assm");
+  EXPECT_EQ(reread.Tools.CLangPath, "/usr/bin/clang");
+  EXPECT_EQ(reread.Tools.CLangParams, "-O0 -emit-llvm -S -o");
+  EXPECT_EQ(reread.Tools.AssmPath, "/opt/assm");
   EXPECT_EQ(placement, (WindowPlacement{0, 0, 1920, 1080, true}));
 
   const std::string text = Slurp(path);
@@ -158,17 +158,17 @@ TEST(ManagerSettings, TheEditorCommandOnceSetIsKeptAndCanBeCleared) {
   const std::string path = dir.Path(kManagerSettingsFileName);
   WindowPlacement placement = kDesigned;
   Workspace workspace;
-  workspace.EditorCommand = "code --goto %f:%l";
+  workspace.Tools.EditorCommand = "code --goto %f:%l";
   WriteManagerSettings(path, workspace, placement);
   Workspace reread;
   ReadManagerSettings(path, reread, placement);
-  EXPECT_EQ(reread.EditorCommand, "code --goto %f:%l");
+  EXPECT_EQ(reread.Tools.EditorCommand, "code --goto %f:%l");
 
-  reread.EditorCommand.clear();
+  reread.Tools.EditorCommand.clear();
   WriteManagerSettings(path, reread, placement);
   Workspace cleared;
   ReadManagerSettings(path, cleared, placement);
-  EXPECT_EQ(cleared.EditorCommand, "");
+  EXPECT_EQ(cleared.Tools.EditorCommand, "");
   EXPECT_NE(Slurp(path).find("Editor command=\r\n"), std::string::npos);
 }
 
@@ -241,8 +241,8 @@ TEST(ManagerSettings, RelativePathsAreTakenFromTheSettingsFolder) {
   ScanInstructionSets(workspace);  // read whatever the working folder is
   EXPECT_EQ(workspace.CodeConfigList(), std::vector<std::string>{"CORE_A"});
   EXPECT_EQ(workspace.ISetList(), std::vector<std::string>{"isa/a.iset"});  // the text stays as written
-  EXPECT_EQ(workspace.ToolProgram(workspace.AssmPath), dir.Path("cfg/tools/asm.sh"));
-  EXPECT_EQ(workspace.ToolProgram(workspace.CLangPath), "clang");
+  EXPECT_EQ(workspace.ToolProgram(workspace.Tools.AssmPath), dir.Path("cfg/tools/asm.sh"));
+  EXPECT_EQ(workspace.ToolProgram(workspace.Tools.CLangPath), "clang");
 }
 
 }  // namespace

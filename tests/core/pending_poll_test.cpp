@@ -46,7 +46,7 @@ class Poll : public ::testing::Test {
  protected:
   void SetUp() override {
     m_ws.CreateProject(m_dir.Path("demo"), true);
-    m_ws.CLangPath = "/usr/bin/clang";
+    m_ws.Tools.CLangPath = "/usr/bin/clang";
   }
   TreeNode* AddCSource(const std::string& path, NodeTag tag) {
     (void)m_ws.AddSources(nkCSources, {path});

@@ -16,8 +16,8 @@ class ToolCommands : public ::testing::Test {
  protected:
   void SetUp() override {
     m_ws.CreateProject(m_dir.Path("my project"), true);
-    m_ws.CLangPath = "/usr/bin/clang";
-    m_ws.AssmPath = "/opt/vornel/assm";
+    m_ws.Tools.CLangPath = "/usr/bin/clang";
+    m_ws.Tools.AssmPath = "/opt/vornel/assm";
   }
   TreeNode* AddSource(NodeKind category, const std::string& path) {
     (void)m_ws.AddSources(category, {path});
@@ -35,7 +35,7 @@ class ToolCommands : public ::testing::Test {
 TEST_F(ToolCommands, CompileSelectedKeepsEveryPathOneArgument) {
   TreeNode* source = AddSource(nkCSources, "/s d/x; rm -rf $HOME 'q'.c");
   source->SetTag(2);
-  m_ws.CLangParams = " -O0  -emit-llvm\t-S -o";
+  m_ws.Tools.CLangParams = " -O0  -emit-llvm\t-S -o";
   m_ws.Tree().Select(source);
 
   const std::vector<int> ids = CLangcompileselectedClick(m_ws, m_runs);
@@ -52,8 +52,8 @@ TEST_F(ToolCommands, CompileSelectedKeepsEveryPathOneArgument) {
 }
 
 TEST_F(ToolCommands, ALauncherRunsTheCompilerAndDependencyFilesSitBesideTheOutput) {
-  m_ws.CLangPath = "/usr/bin/clang";
-  m_ws.CLangLauncher = "distcc";
+  m_ws.Tools.CLangPath = "/usr/bin/clang";
+  m_ws.Tools.CLangLauncher = "distcc";
   const ToolCommand command = CLangCommand(m_ws, "/s/-a.c", true, -1);
   const std::string output = Dir() + "-a.llvm";
   EXPECT_EQ(command.program, "distcc");
@@ -63,7 +63,7 @@ TEST_F(ToolCommands, ALauncherRunsTheCompilerAndDependencyFilesSitBesideTheOutpu
   EXPECT_EQ(command.commandLine,
             "distcc /usr/bin/clang -c /s/-a.c -MMD -MF " + output + ".d -O0 -emit-llvm -S -o " + output);
 
-  m_ws.CLangLauncher.clear();
+  m_ws.Tools.CLangLauncher.clear();
   const ToolCommand plain = CLangCommand(m_ws, "/s/-a.c", false, -1);
   EXPECT_EQ(plain.program, "/usr/bin/clang");
   EXPECT_FALSE(plain.launched);
@@ -193,7 +193,7 @@ TEST_F(ToolCommands, AssemblerDeletesTheOldLogAndAwaitsTheNewOne) {
 }
 
 TEST_F(ToolCommands, AssemblerWithoutAPathFailsAtOnce) {
-  m_ws.AssmPath.clear();
+  m_ws.Tools.AssmPath.clear();
   m_ws.Tree().Select(AddSource(nkAssmSources, "/s/b.assm"));
   ProcessLauncher launcher;
   m_runs.SetLauncher(launcher);
@@ -209,8 +209,8 @@ TEST_F(ToolCommands, AssemblerWithoutAPathFailsAtOnce) {
             "b.assm failed: no assembler is set (\"Assembler path\" in Settings > Settings, [Pathes] Assembler in "
             "the settings file)");
   EXPECT_TRUE(m_ws.PendingList().empty());
-  m_ws.CLangPath.clear();
-  m_ws.CLangParams = "-o";
+  m_ws.Tools.CLangPath.clear();
+  m_ws.Tools.CLangParams = "-o";
   m_ws.Tree().Select(AddSource(nkCSources, "/s/a.c"));
   const ToolRun* compile = m_runs.Find(CLangcompileselectedClick(m_ws, m_runs).at(0));
   EXPECT_EQ(RunFooterText(*compile),
@@ -239,7 +239,7 @@ TEST_F(ToolCommands, OptionsComeFromProjectConfigurationAndSettingsAndTheOutputF
       {"a configuration beyond the list", "-o", 7, {"-Iinc", "-DBOARD=2", "-o"}},
   };
   for (const auto& c : cases) {
-    m_ws.CLangParams = c.settings;
+    m_ws.Tools.CLangParams = c.settings;
     const ToolCommand command = CLangCommand(m_ws, "/s/a.c", false, c.config);
     Args expected{"-c", "/s/a.c"};
     expected.insert(expected.end(), c.options.begin(), c.options.end());
@@ -250,8 +250,8 @@ TEST_F(ToolCommands, OptionsComeFromProjectConfigurationAndSettingsAndTheOutputF
 
 TEST_F(ToolCommands, RelativePathsAreTakenFromTheProjectAndSettingsFolders) {
   m_ws.SettingsFile = m_dir.Path("cfg/VornelManager.ini");
-  m_ws.CLangPath = "bin/clang";
-  m_ws.AssmPath = "./asm.sh";
+  m_ws.Tools.CLangPath = "bin/clang";
+  m_ws.Tools.AssmPath = "./asm.sh";
   const ToolCommand compile = CLangCommand(m_ws, "src/a.c", false, -1);
   EXPECT_EQ(compile.program, m_dir.Path("cfg/bin/clang"));
   EXPECT_EQ(compile.args[1], Dir() + "src/a.c");

@@ -25,7 +25,7 @@ class ToolRunsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     m_ws.CreateProject(m_dir.Path("demo"), true);
-    m_ws.CLangPath = ToolFixtures::Compiler(m_dir);
+    m_ws.Tools.CLangPath = ToolFixtures::Compiler(m_dir);
     m_runs.SetObserver(&m_recorder);
   }
   void RunAll() {
@@ -80,13 +80,13 @@ TEST_F(ToolRunsTest, EachRunIsWatchedToItsEnd) {
   EXPECT_EQ(RunOutcomeText(*s), "silent.c failed: no new " + m_ws.ProjectDir() + "silent.llvm was written");
 
   EXPECT_EQ(m_recorder.events.size(), 6u);
-  EXPECT_EQ(m_recorder.events[0], "start " + m_ws.CLangPath + " -c " + good + " -O0 -emit-llvm -S -o " +
+  EXPECT_EQ(m_recorder.events[0], "start " + m_ws.Tools.CLangPath + " -c " + good + " -O0 -emit-llvm -S -o " +
                                        m_ws.ProjectDir() + "good.llvm");
   EXPECT_NE(m_recorder.output.find(bad + ":2:3: error: broken here\n"), std::string::npos);
 }
 
 TEST_F(ToolRunsTest, AnAssemblerRunEndsWithItsLog) {
-  m_ws.AssmPath = ToolFixtures::Assembler(m_dir);
+  m_ws.Tools.AssmPath = ToolFixtures::Assembler(m_dir);
   const std::string source = m_dir.Write("boot.asm", "nop\n");
   m_dir.Write("boot.log", "old log");
   const int id = m_runs.Start(RunKind::Assemble, source, -1).id;
@@ -99,7 +99,7 @@ TEST_F(ToolRunsTest, AnAssemblerRunEndsWithItsLog) {
 // A tool that prints without end keeps the head and the tail of what it
 // printed, with the amount left out between them.
 TEST_F(ToolRunsTest, ARunKeepsABoundedHeadAndTailOfItsOutput) {
-  m_ws.CLangPath = ToolFixtures::Script(m_dir, "loud",
+  m_ws.Tools.CLangPath = ToolFixtures::Script(m_dir, "loud",
                                         "echo first line\nhead -c 4000000 /dev/zero | tr '\\0' x\necho\necho last line\n"
                                         "exit 1\n");
   const int id = m_runs.Start(RunKind::Compile, m_dir.Write("a.c", ""), -1).id;

@@ -52,8 +52,8 @@ class EndToEndTest : public WindowTest {
  private slots:
   void init() {
     StartWindow();
-    Ws().CLangPath = VORNEL_CLANG;
-    Ws().AssmPath = FIXTURE_ASSEMBLER;
+    Ws().Tools.CLangPath = VORNEL_CLANG;
+    Ws().Tools.AssmPath = FIXTURE_ASSEMBLER;
   }
   void cleanup() {
     QCOMPARE(m_dialogs->errors, QStringList{});

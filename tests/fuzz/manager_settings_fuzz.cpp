@@ -30,10 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   WindowPlacement again{0, 0, 0, 0, true};
   ReadManagerSettings(saved, second, again);
   FUZZ_CHECK(again == placement);
-  FUZZ_CHECK(second.CLangPath == first.CLangPath);
-  FUZZ_CHECK(second.CLangParams == first.CLangParams);
-  FUZZ_CHECK(second.Llvm2AsmPath == first.Llvm2AsmPath);
-  FUZZ_CHECK(second.AssmPath == first.AssmPath);
+  FUZZ_CHECK(second.Tools.CLangPath == first.Tools.CLangPath);
+  FUZZ_CHECK(second.Tools.CLangParams == first.Tools.CLangParams);
+  FUZZ_CHECK(second.Tools.Llvm2AsmPath == first.Tools.Llvm2AsmPath);
+  FUZZ_CHECK(second.Tools.AssmPath == first.Tools.AssmPath);
   FUZZ_CHECK(second.ISetList() == first.ISetList());
   FUZZ_CHECK(second.RecentList() == first.RecentList());
   return 0;

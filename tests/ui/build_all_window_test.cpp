@@ -85,8 +85,8 @@ class BuildAllWindowTest : public WindowTest {
     const QString compiler = m_tools + "/cc";
     Write("tools/cc", kStandIn);
     QFile::setPermissions(compiler, QFile::permissions(compiler) | QFileDevice::ExeOwner);
-    Ws().CLangPath = compiler.toStdString();
-    Ws().ParallelRuns = 3;
+    Ws().Tools.CLangPath = compiler.toStdString();
+    Ws().Tools.ParallelRuns = 3;
     QStringList sources;
     for (int i = 0; i < 40; ++i) sources << Write(QStringLiteral("src/s%1.c").arg(i), "int x;\n");
     m_dialogs->openNames.push_back(sources);

@@ -96,10 +96,10 @@ class BuildOutputTest : public WindowTest {
       opened << url;
       return false;
     });
-    Ws().EditorCommand = "myedit --line %l %f";
+    Ws().Tools.EditorCommand = "myedit --line %l %f";
     emit Issues()->itemActivated(Issues()->item(0, 3));
     QCOMPARE(started, QStringList({"myedit", "--line", "3", path}));
-    Ws().EditorCommand.clear();
+    Ws().Tools.EditorCommand.clear();
     emit Issues()->itemActivated(Issues()->item(1, 0));
     QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(path)});
     QVERIFY(m_form->statusBar()->currentMessage().startsWith("Cannot open " + path + " at line 1"));
@@ -150,7 +150,7 @@ class BuildOutputTest : public WindowTest {
   void assemblerCompileAllAndTheShortcuts() {
     m_dialogs->openNames.push_back(QStringList{Write("one.asm", ""), Write("two.asm", "")});
     QVERIFY(TriggerAction(m_form.get(), "AddASMsource1"));
-    Ws().AssmPath = "/opt/assm";
+    Ws().Tools.AssmPath = "/opt/assm";
     Click(Category(nkExports));
     QVERIFY(TriggerAction(m_form.get(), "Assemblercompileall"));
     QCOMPARE(m_launcher.calls.size(), std::size_t{2});
@@ -212,7 +212,7 @@ class BuildOutputTest : public WindowTest {
   // Issues table, the tree and the status bar; "Build all" fails on it unless
   // the settings allow missing objects.
   void objectsLeftOutByTheHarvestAreWarnings() {
-    Ws().AssmPath = "as";  // the fake launcher runs nothing; a path must be set
+    Ws().Tools.AssmPath = "as";  // the fake launcher runs nothing; a path must be set
     m_dialogs->openNames.push_back(QStringList{Write("boot.asm", "")});
     QVERIFY(TriggerAction(m_form.get(), "AddASMsource1"));
     const TreeNode* source = Category(nkAssmSources)->Child(0);
@@ -237,7 +237,7 @@ class BuildOutputTest : public WindowTest {
     QVERIFY(!QFile::exists(m_dir->filePath("demo/demo.process")));
     QCOMPARE(Ws().Tree().CountKind(nkBinary), 1);  // the object inside the folder joined
 
-    Ws().AllowMissingObjects = true;
+    Ws().Tools.AllowMissingObjects = true;
     QVERIFY(TriggerAction(m_form.get(), "Buildall"));
     QVERIFY2(m_launcher.calls.size() == 2, qPrintable(m_form->statusBar()->currentMessage() + "\n" + OutputText()));
     assembled(1);

@@ -183,20 +183,20 @@ class ByteTextsTest : public WindowTest {
     const std::string b = Text(bytes);
     const std::vector<std::string> paths = {"/nowhere/" + b + ".iset", "/nowhere/x" + b};
     Ws().ISetList() = paths;
-    Ws().CLangPath = "/bin/" + b;
-    Ws().CLangParams = b;
-    Ws().Llvm2AsmPath = b;
-    Ws().AssmPath = "/usr/" + b;
+    Ws().Tools.CLangPath = "/bin/" + b;
+    Ws().Tools.CLangParams = b;
+    Ws().Tools.Llvm2AsmPath = b;
+    Ws().Tools.AssmPath = "/usr/" + b;
 
     m_dialogs->modal.push_back([](QDialog&) { return true; });
     m_dialogs->modal.push_back([](QDialog&) { return true; });
     QVERIFY(TriggerAction(m_form.get(), "Corescollection"));
     QVERIFY(TriggerAction(m_form.get(), "SettingsItem"));
     QCOMPARE(Ws().ISetList(), paths);
-    QCOMPARE(Ws().CLangPath, "/bin/" + b);
-    QCOMPARE(Ws().CLangParams, b);
-    QCOMPARE(Ws().Llvm2AsmPath, b);
-    QCOMPARE(Ws().AssmPath, "/usr/" + b);
+    QCOMPARE(Ws().Tools.CLangPath, "/bin/" + b);
+    QCOMPARE(Ws().Tools.CLangParams, b);
+    QCOMPARE(Ws().Tools.Llvm2AsmPath, b);
+    QCOMPARE(Ws().Tools.AssmPath, "/usr/" + b);
 
     // Edited: the new line and the typed options land as UTF-8; the rest keep their bytes.
     m_dialogs->modal.push_back([this](QDialog& dialog) {
@@ -214,9 +214,9 @@ class ByteTextsTest : public WindowTest {
     QVERIFY(TriggerAction(m_form.get(), "Corescollection"));
     QVERIFY(TriggerAction(m_form.get(), "SettingsItem"));
     QCOMPARE(Ws().ISetList(), (std::vector<std::string>{paths[0], "/p/" + kTypedBytes, paths[1]}));
-    QCOMPARE(Ws().CLangParams, b + kTypedBytes);
-    QCOMPARE(Ws().CLangPath, "/bin/" + b);
-    QCOMPARE(Ws().Llvm2AsmPath, b);
+    QCOMPARE(Ws().Tools.CLangParams, b + kTypedBytes);
+    QCOMPARE(Ws().Tools.CLangPath, "/bin/" + b);
+    QCOMPARE(Ws().Tools.Llvm2AsmPath, b);
   }
 };
 

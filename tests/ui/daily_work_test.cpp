@@ -113,7 +113,7 @@ class DailyWorkTest : public WindowTest {
       started << program << args;
       return true;
     });
-    Ws().EditorCommand = "kate %f --line %l";
+    Ws().Tools.EditorCommand = "kate %f --line %l";
     ShowActive(m_form.get());
     Click(Category(nkCSources)->Child(0));
     m_form->Tree()->setFocus();

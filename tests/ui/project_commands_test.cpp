@@ -178,7 +178,7 @@ class ProjectCommandsTest : public WindowTest {
   }
 
   void settingsDialogOkAndCancel() {
-    Ws().CLangPath = "/usr/bin/clang";
+    Ws().Tools.CLangPath = "/usr/bin/clang";
     m_dialogs->modal.push_back([&](QDialog& d) {
       auto& dialog = static_cast<SettingsDialog&>(d);
       m_dialogs->openName.push_back(QString("/opt/other-clang"));
@@ -186,7 +186,7 @@ class ProjectCommandsTest : public WindowTest {
       return false;  // Cancel drops what was browsed
     });
     QVERIFY(TriggerAction(m_form.get(), "SettingsItem"));
-    QCOMPARE(Ws().CLangPath, std::string("/usr/bin/clang"));
+    QCOMPARE(Ws().Tools.CLangPath, std::string("/usr/bin/clang"));
 
     QString shownPath;
     m_dialogs->modal.push_back([&](QDialog& d) {
@@ -200,9 +200,9 @@ class ProjectCommandsTest : public WindowTest {
     });
     QVERIFY(TriggerAction(m_form.get(), "SettingsItem"));
     QCOMPARE(shownPath, QString("/usr/bin/clang"));
-    QCOMPARE(Ws().AssmPath, std::string("/opt/assembler"));
-    QCOMPARE(Ws().CLangParams, std::string());
-    QCOMPARE(Ws().CLangLauncher, std::string("distcc"));
+    QCOMPARE(Ws().Tools.AssmPath, std::string("/opt/assembler"));
+    QCOMPARE(Ws().Tools.CLangParams, std::string());
+    QCOMPARE(Ws().Tools.CLangLauncher, std::string("distcc"));
     // Paths can also be typed; the next run shows the settings again.
     m_dialogs->modal.push_back([&](QDialog& dialog) {
       shownPath = dialog.findChild<QLineEdit*>("CLangEdit")->text();
@@ -211,7 +211,7 @@ class ProjectCommandsTest : public WindowTest {
     });
     QVERIFY(TriggerAction(m_form.get(), "SettingsItem"));
     QCOMPARE(shownPath, QString("/usr/bin/clang"));
-    QCOMPARE(Ws().CLangPath, std::string("/usr/bin/clang-14"));
+    QCOMPARE(Ws().Tools.CLangPath, std::string("/usr/bin/clang-14"));
 
     // The dialog names the file the settings live in.
     Ws().SettingsFile = "/home/u/.config/vornel/VornelManager.ini";

@@ -52,7 +52,7 @@ class RunMenuTest : public WindowTest {
     };
     Click(Category(nkCSources)->Child(0));
     QCOMPARE(enabled(), QStringList({"CLangcompileselected", "CLangcompileall", "Assemblercompileall"}));
-    Ws().CLangParams.clear();
+    Ws().Tools.CLangParams.clear();
     QCOMPARE(enabled(), QStringList{"Assemblercompileall"});
     Click(Category(nkAssmSources)->Child(0));
     // without an assembler path too
@@ -103,7 +103,7 @@ class RunMenuTest : public WindowTest {
     QCOMPARE(m_form->statusBar()->currentMessage(),
              QString("boot.asm failed: no assembler is set (\"Assembler path\" in Settings > Settings, [Pathes] "
                      "Assembler in the settings file)"));
-    Ws().AssmPath = "/opt/assm";
+    Ws().Tools.AssmPath = "/opt/assm";
     QVERIFY(TriggerAction(m_form.get(), "Assemblercompileselected"));
     QCOMPARE(m_form->statusBar()->currentMessage(),
              QString("boot.asm failed: cannot start \"/opt/assm\": No such file or directory"));

@@ -82,7 +82,7 @@ class StartupTest : public QObject {
     QVERIFY(::mkfifo(fifo.toLocal8Bit().constData(), 0644) == 0);
     auto form = NewForm(fifo);  // returns: the FIFO is not waited on
     QCOMPARE(m_dialogs.errors, QStringList{"Cannot open file \"" + fifo + "\". Not a regular file."});
-    QCOMPARE(form->GetWorkspace().CLangParams, std::string(Workspace::kDefaultCLangParams));
+    QCOMPARE(form->GetWorkspace().Tools.CLangParams, std::string(ToolSettings::kDefaultCLangParams));
     form->show();
     m_dialogs.yesNo = {false};
     QVERIFY(!form->close());  // the file is not replaced by the defaults
@@ -131,7 +131,7 @@ class StartupTest : public QObject {
     const QString settings = m_dir->filePath("VornelManager.ini");
     auto form = NewForm(settings);
     form->show();
-    form->GetWorkspace().CLangPath = "/usr/bin/clang";
+    form->GetWorkspace().Tools.CLangPath = "/usr/bin/clang";
     QVERIFY(TriggerAction(form.get(), "ExitItem"));
     QVERIFY(!form->isVisible());
     QVERIFY(Read(settings).contains("CLang=/usr/bin/clang\r\n"));

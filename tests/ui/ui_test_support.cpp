@@ -114,7 +114,7 @@ void WindowTest::StartWindowWithTools(vornel::ToolLauncher& launcher) {
   StartWindow();
   m_form->SetLauncher(launcher);
   CreateProject("demo", true);
-  Ws().CLangPath = "/usr/bin/clang";
+  Ws().Tools.CLangPath = "/usr/bin/clang";
 }
 
 void WindowTest::FinishWindow() {
