@@ -2,8 +2,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "formats/instruction_sets.h"
 #include "formats/manager_settings.h"
@@ -15,15 +13,6 @@
 #include "text/error.h"
 
 namespace vornel {
-
-namespace {
-
-bool IsFolder(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-}  // namespace
 
 std::optional<ProjectCommandArgs> ParseProjectCommandArgs(const Command& command,
                                                           const std::vector<std::string>& args, std::ostream& err) {
@@ -54,7 +43,7 @@ int OpenProjectForCommand(const Command& command, const ProjectCommandArgs& args
                           std::ostream& err) {
   // The project folder must name a folder, as the window's file dialog gives it.
   const std::string project = AbsolutePath(args.projectPath);
-  if (IsFolder(project)) return UsageError(command, args.projectPath + ": " + std::strerror(EISDIR), err);
+  if (IsDirectory(project)) return UsageError(command, args.projectPath + ": " + std::strerror(EISDIR), err);
   // The window would open a missing file as a new, empty project; a script
   // naming one has almost surely mistyped it.
   if (!FileExists(project))
@@ -66,7 +55,7 @@ int OpenProjectForCommand(const Command& command, const ProjectCommandArgs& args
     ReportError(e.what(), err);
     return kExitFailure;
   }
-  if (args.settingsPath && !args.settingsPath->empty() && IsFolder(*args.settingsPath))
+  if (args.settingsPath && !args.settingsPath->empty() && IsDirectory(*args.settingsPath))
     return UsageError(command, *args.settingsPath + ": " + std::strerror(EISDIR), err);
   // Named on purpose, so a mistyped name must not fall back to no configurations.
   if (args.settingsPath && !args.settingsPath->empty() && !FileExists(*args.settingsPath))

@@ -1,8 +1,9 @@
 #include "formats/process_diff.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <functional>
 #include <unordered_map>
 
@@ -125,22 +126,18 @@ void CountTable(const std::vector<Change>& changes, std::size_t& added, std::siz
 
 class ContentReader {
  public:
-  explicit ContentReader(const std::string& path) : m_path(path) {
-    m_in.open(path, std::ios::binary);
-    if (!m_in) throw OpenFileError(path, "It cannot be read");
-  }
+  explicit ContentReader(const std::string& path) : m_path(path), m_fd(OpenForReading(path)) {}
 
   void Read(std::uint64_t offset, char* dest, std::size_t size) {
-    m_in.clear();
-    m_in.seekg(static_cast<std::streamoff>(offset));
-    m_in.read(dest, static_cast<std::streamsize>(size));
-    if (!m_in || static_cast<std::size_t>(m_in.gcount()) != size)
+    const std::ptrdiff_t n = ReadAt(m_fd.Get(), offset, dest, size);
+    if (n < 0) throw OpenFileError(m_path, std::strerror(errno));
+    if (static_cast<std::size_t>(n) != size)
       throw VornelError(FormatMessage("\"%s\" changed while it was compared", {m_path}));
   }
 
  private:
   std::string m_path;
-  std::ifstream m_in;
+  UniqueFd m_fd;
 };
 
 }  // namespace

@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
 
 #include "formats/process_file_layout.h"
 #include "platform/files.h"
@@ -83,39 +80,17 @@ NameField ReadNameField(const unsigned char* p, std::size_t size) {
 // length measured at opening.
 class BoundedFile {
  public:
-  // unbuffered: every read asks for exactly the bytes wanted, so reading only
-  // the descriptors of a large file does not pull in a buffer's worth at each.
-  BoundedFile(const std::string& path, bool unbuffered) : m_path(path) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    if (error) ThrowCannotOpen(path, error.message());
-    if (fs::is_directory(status)) ThrowCannotOpen(path, std::make_error_code(std::errc::is_a_directory).message());
-    // A pipe or a device could block or never end.
-    if (!fs::is_regular_file(status)) ThrowCannotOpen(path, "Not a regular file");
-    if (unbuffered) m_in.rdbuf()->pubsetbuf(nullptr, 0);
-    errno = 0;
-    m_in.open(path, std::ios::binary);
-    if (!m_in) {
-      const int openError = errno;
-      ThrowCannotOpen(path, openError != 0 ? std::generic_category().message(openError) : "It cannot be read");
-    }
-    m_in.seekg(0, std::ios::end);
-    const std::streamoff end = m_in.tellg();
-    if (!m_in || end < 0) ThrowCannotOpen(path, "Its length cannot be measured");
-    m_size = static_cast<std::uint64_t>(end);
-  }
+  explicit BoundedFile(const std::string& path) : m_path(path), m_file(OpenForReadingSized(path)) {}
 
-  std::uint64_t Size() const { return m_size; }
+  std::uint64_t Size() const { return m_file.size; }
 
   // Callers check the range against Size() first; a file that shrinks
   // meanwhile still gives an error here, never a short buffer.
   void Read(std::uint64_t offset, unsigned char* dest, std::size_t size) {
-    if (offset > m_size || size > m_size - offset) ThrowShort(offset + size);
-    m_in.clear();
-    m_in.seekg(static_cast<std::streamoff>(offset));
-    m_in.read(reinterpret_cast<char*>(dest), static_cast<std::streamsize>(size));
-    if (!m_in || static_cast<std::size_t>(m_in.gcount()) != size) ThrowShort(offset + size);
+    if (offset > m_file.size || size > m_file.size - offset) ThrowShort(offset + size);
+    const std::ptrdiff_t n = ReadAt(m_file.fd.Get(), offset, dest, size);
+    if (n < 0) ThrowCannotOpen(m_path, std::strerror(errno));
+    if (static_cast<std::size_t>(n) != size) ThrowShort(offset + size);
   }
 
   Bytes Read(std::uint64_t offset, std::size_t size) {
@@ -130,13 +105,12 @@ class BoundedFile {
   }
 
   std::string m_path;
-  std::ifstream m_in;
-  std::uint64_t m_size = 0;
+  OpenedFile m_file;
 };
 
 class ProcessFileDecoder {
  public:
-  ProcessFileDecoder(const std::string& path, bool scanContents) : m_file(path, !scanContents) {
+  ProcessFileDecoder(const std::string& path, bool scanContents) : m_file(path) {
     m_info.contentsScanned = scanContents;
     m_info.path = path;
     m_info.fileLength = m_file.Size();

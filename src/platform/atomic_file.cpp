@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/files.h"
 #include "platform/paths.h"
 
 namespace vornel {
@@ -191,22 +192,12 @@ bool AtomicFile::LinkUnnamed() {
 
 bool AtomicFile::Write(const void* data, std::size_t size) {
   if (m_fd < 0) return false;
-  const auto* bytes = static_cast<const char*>(data);
-  while (size > 0) {
-    std::size_t chunk = size;
-    if (m_written + chunk > m_failAfter) {
-      chunk = static_cast<std::size_t>(m_failAfter - m_written);
-      if (chunk == 0) return Fail(ENOSPC);
-    }
-    const ssize_t n = ::write(m_fd, bytes, chunk);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return Fail(errno);
-    }
-    bytes += n;
-    size -= static_cast<std::size_t>(n);
-    m_written += static_cast<std::uint64_t>(n);
-  }
+  // A test's failure point cuts the write there, as a full disk would.
+  const std::uint64_t room = m_failAfter - std::min(m_written, m_failAfter);
+  const auto allowed = static_cast<std::size_t>(std::min<std::uint64_t>(size, room));
+  if (const int error = WriteAll(m_fd, data, allowed); error != 0) return Fail(error);
+  m_written += allowed;
+  if (allowed < size) return Fail(ENOSPC);
   return true;
 }
 

@@ -1,24 +1,14 @@
 #include "platform/fd_stream.h"
 
-#include <cerrno>
-#include <unistd.h>
+#include "platform/files.h"
 
 namespace vornel {
 
 bool FdStreamBuf::WriteAll(const char* data, std::size_t size) {
   // After a failure nothing more is written: the output already has a hole.
   if (m_error != 0) return false;
-  while (size > 0) {
-    const ssize_t n = ::write(m_fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      m_error = errno;
-      return false;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
+  m_error = vornel::WriteAll(m_fd, data, size);
+  return m_error == 0;
 }
 
 bool FdStreamBuf::Drain() {

@@ -22,20 +22,6 @@ KernelCopyFunction g_kernelCopy = &RealKernelCopy;
 constexpr std::uint64_t kMaxKernelPiece = std::uint64_t{1} << 30;
 constexpr std::size_t kBufferSize = std::size_t{256} << 10;
 
-bool WriteAll(int fd, const char* bytes, std::size_t size, int& error) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, bytes, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = errno;
-      return false;
-    }
-    bytes += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 // The read and write path, for whatever the kernel copy left.
 void CopyThroughBuffer(int inFd, int outFd, std::uint64_t count, CopyResult& result) {
   const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(count - result.copied, kBufferSize));
@@ -50,7 +36,8 @@ void CopyThroughBuffer(int inFd, int outFd, std::uint64_t count, CopyResult& res
       return;
     }
     if (n == 0) return;  // the input ended early
-    if (!WriteAll(outFd, buffer.get(), static_cast<std::size_t>(n), result.error)) return;
+    result.error = WriteAll(outFd, buffer.get(), static_cast<std::size_t>(n));
+    if (result.error != 0) return;
     result.copied += static_cast<std::uint64_t>(n);
   }
 }

@@ -1,6 +1,8 @@
 #include "platform/files.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +12,6 @@
 #include "text/lines.h"
 
 namespace vornel {
-
 
 CannotOpenFile::CannotOpenFile(const std::string& path, std::string_view reason)
     : VornelError(FormatMessage("Cannot open file \"%s\". %s", {path, reason})), m_reason(reason) {}
@@ -38,7 +39,7 @@ UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
   return *this;
 }
 
-UniqueFd OpenForReading(const std::string& path) {
+OpenedFile OpenForReadingSized(const std::string& path) {
   // Non-blocking for the open itself, so a FIFO cannot hang it.
   UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.Get() < 0) throw OpenFileError(path, std::strerror(errno));
@@ -46,8 +47,10 @@ UniqueFd OpenForReading(const std::string& path) {
   if (::fstat(fd.Get(), &st) != 0) throw OpenFileError(path, std::strerror(errno));
   if (S_ISDIR(st.st_mode)) throw OpenFileError(path, std::strerror(EISDIR));
   if (!S_ISREG(st.st_mode)) throw OpenFileError(path, "Not a regular file");
-  return fd;
+  return OpenedFile{std::move(fd), static_cast<std::uint64_t>(st.st_size)};
 }
+
+UniqueFd OpenForReading(const std::string& path) { return OpenForReadingSized(path).fd; }
 
 bool FileExists(const std::string& path) {
   struct stat st {};
@@ -69,6 +72,72 @@ bool IsDirectory(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool PathIsMissing(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
+bool CanWriteInto(const std::string& folder) { return ::access(folder.c_str(), W_OK) == 0; }
+
+std::optional<std::string> RealPath(const std::string& path) {
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (!real) return std::nullopt;
+  std::string text(real);
+  std::free(real);
+  return text;
+}
+
+FileCheck CheckFileInside(const std::string& path, const std::string& realFolder) {
+  using Kind = FileCheck::Kind;
+  FileCheck check;
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) {
+    check.kind = errno == ENOENT ? Kind::kMissing : Kind::kUnreadable;
+    check.error = errno;
+    return check;
+  }
+  check.link = S_ISLNK(st.st_mode);
+  const std::optional<std::string> real = RealPath(path);
+  if (!real) {
+    check.error = errno;
+    if (check.error != ENOENT) {
+      check.kind = Kind::kUnreadable;
+      return check;
+    }
+    std::string target(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+    target.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    check.kind = Kind::kDanglingLink;
+    check.target = std::move(target);
+    return check;
+  }
+  if (!real->starts_with(realFolder)) {
+    check.kind = Kind::kOutside;
+    check.target = *real;
+    return check;
+  }
+  const UniqueFd fd(::open(real->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (fd.Get() < 0) {
+    check.error = errno;
+    // A folder that may not be read is still a folder.
+    const bool folder = check.error == EISDIR || (::stat(real->c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+    check.kind = folder ? Kind::kFolder : Kind::kUnreadable;
+    return check;
+  }
+  if (::fstat(fd.Get(), &st) != 0) {
+    check.error = errno;
+    check.kind = Kind::kUnreadable;
+  } else if (S_ISDIR(st.st_mode)) {
+    check.kind = Kind::kFolder;
+  } else if (!S_ISREG(st.st_mode)) {
+    check.kind = Kind::kNotRegular;
+  } else {
+    check.kind = Kind::kRegular;
+    check.size = static_cast<std::uint64_t>(st.st_size);
+  }
+  return check;
+}
+
 std::optional<OpenedFile> OpenRegularFile(const std::string& path) {
   // Non-blocking so that a FIFO named by a node cannot hang the caller.
   UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
@@ -84,6 +153,35 @@ std::ptrdiff_t ReadSome(int fd, void* data, std::size_t size) {
     const ssize_t n = ::read(fd, data, size);
     if (n >= 0 || errno != EINTR) return n;
   }
+}
+
+std::ptrdiff_t ReadAt(int fd, std::uint64_t offset, void* data, std::size_t size) {
+  auto* bytes = static_cast<char*>(data);
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::pread(fd, bytes + done, size - done, static_cast<off_t>(offset + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return static_cast<std::ptrdiff_t>(done);
+}
+
+int WriteAll(int fd, const void* data, std::size_t size) {
+  const auto* bytes = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t n = ::write(fd, bytes, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    bytes += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return 0;
 }
 
 int ReadPieces(int fd, std::span<char> buffer, const std::function<bool(std::string_view)>& onPiece) {
@@ -103,13 +201,12 @@ std::vector<std::string> SplitLines(std::string_view text) {
 }
 
 std::string ReadFileText(const std::string& path) {
-  const UniqueFd fd = OpenForReading(path);
+  const OpenedFile file = OpenForReadingSized(path);
   std::string text;
   // Taken whole at once: growing by doubling would need up to three times the size.
-  struct stat st {};
-  if (::fstat(fd.Get(), &st) == 0 && st.st_size > 0) text.reserve(static_cast<std::size_t>(st.st_size));
+  text.reserve(static_cast<std::size_t>(file.size));
   char buffer[65536];
-  const int error = ReadPieces(fd.Get(), buffer, [&text](std::string_view piece) {
+  const int error = ReadPieces(file.fd.Get(), buffer, [&text](std::string_view piece) {
     text.append(piece);
     return true;
   });

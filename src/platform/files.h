@@ -48,8 +48,16 @@ class UniqueFd {
   int m_fd;
 };
 
+// A regular file opened for reading, with its size at that moment.
+struct OpenedFile {
+  UniqueFd fd;
+  std::uint64_t size = 0;
+};
+
 // Opens a regular file to read it. A folder, a FIFO or a device is refused,
 // so that no reader can wait forever on one. Throws OpenFileError.
+OpenedFile OpenForReadingSized(const std::string& path);
+// OpenForReadingSized without the size.
 UniqueFd OpenForReading(const std::string& path);
 
 // True for an existing file that is not a folder.
@@ -64,11 +72,30 @@ UniqueFd OpenForReading(const std::string& path);
 // A folder that exists.
 [[nodiscard]] bool IsDirectory(const std::string& path);
 
-// A regular file opened for reading, with its size at that moment.
-struct OpenedFile {
-  UniqueFd fd;
-  std::uint64_t size = 0;
+// Nothing is there: the path, or a folder on its way, does not exist.
+[[nodiscard]] bool PathIsMissing(const std::string& path);
+
+// False, with errno set, when the folder may not be written into.
+[[nodiscard]] bool CanWriteInto(const std::string& folder);
+
+// The path with every symbolic link resolved; nullopt with errno set when it
+// cannot be (a part is missing, a link dangles).
+std::optional<std::string> RealPath(const std::string& path);
+
+// What a file taken into another turned out to be (CheckFileInside).
+struct FileCheck {
+  enum class Kind { kMissing, kDanglingLink, kOutside, kFolder, kNotRegular, kUnreadable, kRegular };
+  Kind kind = Kind::kMissing;
+  bool link = false;        // the path itself is a symbolic link
+  std::string target;       // kOutside: where it resolves; kDanglingLink: the link's text
+  std::uint64_t size = 0;   // kRegular
+  int error = 0;            // kUnreadable: the errno
 };
+// Checks that path is a regular file that, with its links followed, lies
+// inside realFolder (a resolved folder ending with the separator), so that a
+// link cannot carry a file from elsewhere. Never waits on a FIFO or device.
+FileCheck CheckFileInside(const std::string& path, const std::string& realFolder);
+
 // Opens path for reading without waiting on a FIFO; none when it cannot be
 // opened or is not a regular file.
 std::optional<OpenedFile> OpenRegularFile(const std::string& path);
@@ -78,6 +105,13 @@ void AdviseSequentialRead(int fd);
 // The one read of the program: at most size bytes, asked again when a signal
 // cuts it short. The byte count, 0 at the end, or -1 with errno set.
 std::ptrdiff_t ReadSome(int fd, void* data, std::size_t size);
+// Reads size bytes at offset without moving the file position, asked again
+// when a signal or a short read cuts it; the count, less than size only at the
+// end of the file, or -1 with errno set.
+std::ptrdiff_t ReadAt(int fd, std::uint64_t offset, void* data, std::size_t size);
+// The one write loop of the program: writes every byte, asked again when a
+// signal or a short write cuts it. 0, or the errno of the failed write.
+int WriteAll(int fd, const void* data, std::size_t size);
 // Reads fd to its end through buffer, giving each piece read to onPiece,
 // which stops the reading by returning false. 0, or the errno of a failed read.
 int ReadPieces(int fd, std::span<char> buffer, const std::function<bool(std::string_view)>& onPiece);

@@ -1,13 +1,7 @@
 #include "toolchain/object_list_harvest.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <unordered_map>
 #include <unordered_set>
 #include <variant>
@@ -42,15 +36,6 @@ constexpr std::string_view kOutside = "outside the object list's folder";
 
 std::string SystemReason(int error) { return std::string("cannot be read: ") + std::strerror(error); }
 
-// A path with every symlink resolved; nullopt with errno set when it cannot be.
-std::optional<std::string> RealPath(const std::string& path) {
-  char* real = ::realpath(path.c_str(), nullptr);
-  if (!real) return std::nullopt;
-  std::string text(real);
-  std::free(real);
-  return text;
-}
-
 // The size of an object file that may join, or why it may not. The file must
 // resolve inside realFolder (ending with a separator): an assembler's output,
 // or a project from elsewhere, must not carry other files into the process
@@ -59,31 +44,24 @@ std::optional<std::string> RealPath(const std::string& path) {
 std::variant<std::uint64_t, std::string> CheckObjectFile(const std::string& name, const std::string& path,
                                                         const std::string& realFolder) {
   if (name.find(kPathDelim) != std::string::npos || name == "." || name == "..") return std::string(kOutside);
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? std::string("missing") : SystemReason(errno);
-  const bool link = S_ISLNK(st.st_mode);
-  const std::optional<std::string> real = RealPath(path);
-  if (!real) {
-    if (errno != ENOENT) return SystemReason(errno);
-    std::string target(PATH_MAX, '\0');
-    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
-    target.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-    return "missing (a link to " + target + ")";
+  const FileCheck check = CheckFileInside(path, realFolder);
+  switch (check.kind) {
+    case FileCheck::Kind::kRegular:
+      return check.size;
+    case FileCheck::Kind::kMissing:
+      return std::string("missing");
+    case FileCheck::Kind::kDanglingLink:
+      return "missing (a link to " + check.target + ")";
+    case FileCheck::Kind::kOutside:
+      return std::string(kOutside) + (check.link ? " (a link to " + check.target + ")" : std::string());
+    case FileCheck::Kind::kFolder:
+      return std::string("a folder");
+    case FileCheck::Kind::kNotRegular:
+      return std::string(kNotRegularFile);
+    case FileCheck::Kind::kUnreadable:
+      break;
   }
-  if (!real->starts_with(realFolder))
-    return std::string(kOutside) + (link ? " (a link to " + *real + ")" : std::string());
-  const int fd = ::open(real->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) {
-    if (errno == EISDIR) return std::string("a folder");
-    // A folder that may not be read is still a folder.
-    if (::stat(real->c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return std::string("a folder");
-    return SystemReason(errno);
-  }
-  const UniqueFd file(fd);
-  if (::fstat(fd, &st) != 0) return SystemReason(errno);
-  if (S_ISDIR(st.st_mode)) return std::string("a folder");
-  if (!S_ISREG(st.st_mode)) return std::string(kNotRegularFile);
-  return static_cast<std::uint64_t>(st.st_size);
+  return SystemReason(check.error);
 }
 
 // Every binary object's node by the file it names, however stored: found
@@ -121,14 +99,12 @@ HarvestResult HarvestObjectList(Workspace& workspace, const std::string& logPath
   HarvestResult result;
   const std::string listPath = ObjectListPath(logPath);
   result.listPath = listPath;
-  struct stat st {};
-  if (::stat(listPath.c_str(), &st) != 0) {
+  if (PathIsMissing(listPath)) {
     // A run that wrote no list has no objects to give; said, not failed.
-    if (errno == ENOENT || errno == ENOTDIR) {
-      result.warnings.push_back({{}, "missing"});
-      return result;
-    }
-  } else if (S_ISDIR(st.st_mode)) {
+    result.warnings.push_back({{}, "missing"});
+    return result;
+  }
+  if (IsDirectory(listPath)) {
     // Waiting will not make it readable: the run's objects are lost. Anything
     // else that cannot be read is the error below, tried again later.
     result.warnings.push_back({{}, "a folder"});

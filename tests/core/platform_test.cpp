@@ -124,5 +124,28 @@ TEST(Files, ReadTextLinesReportsTheFileAndReason) {
   }
 }
 
+TEST(Files, ReadAtReadsWhereAskedAndShortOnlyAtTheEnd) {
+  TempDir dir;
+  const UniqueFd fd = OpenForReading(dir.Write("r.bin", "0123456789"));
+  char buffer[8] = {};
+  EXPECT_EQ(ReadAt(fd.Get(), 3, buffer, 4), 4);
+  EXPECT_EQ(std::string(buffer, 4), "3456");
+  EXPECT_EQ(ReadAt(fd.Get(), 7, buffer, 8), 3);  // the end of the file
+  EXPECT_EQ(std::string(buffer, 3), "789");
+  EXPECT_EQ(ReadAt(fd.Get(), 20, buffer, 8), 0);
+  EXPECT_EQ(ReadSome(fd.Get(), buffer, 2), 2);  // the file position never moved
+  EXPECT_EQ(std::string(buffer, 2), "01");
+  EXPECT_EQ(ReadAt(-1, 0, buffer, 1), -1);
+}
+
+TEST(Files, MissingMeansNothingIsThere) {
+  TempDir dir;
+  const std::string file = dir.Write("f", "x");
+  EXPECT_FALSE(PathIsMissing(file));
+  EXPECT_FALSE(PathIsMissing(dir.Dir()));
+  EXPECT_TRUE(PathIsMissing(dir.Path("none")));
+  EXPECT_TRUE(PathIsMissing(file + "/below"));  // a file on the way is no folder
+}
+
 }  // namespace
 }  // namespace vornel
