@@ -283,6 +283,9 @@ void MainForm::BuildOutputDock() {
   connect(m_runCommands, &RunCommands::StatesChanged, this, &MainForm::ShowPendingCount);
   // A run that ended well joins at once instead of at the next tick.
   connect(m_runCommands, &RunCommands::JoinReady, this, [this] { QTimer::singleShot(0, this, &MainForm::TmrTimer); });
+  // Results join one by one; the tree shows them in batches while the build runs.
+  connect(m_runCommands, &RunCommands::BuildStarted, this, [this] { m_model->HoldAppends(true); });
+  connect(m_runCommands, &RunCommands::BuildEnded, this, [this] { m_model->HoldAppends(false); });
   connect(m_runCommands, &RunCommands::BuildEnded, this, [this] {
     FinishChange();
     ShowIssueCounts();
@@ -534,7 +537,8 @@ void MainForm::TmrTimer() {
   }
   if (!m_holdResults) FinishChange();
   m_commandName.clear();
-  ShowPendingCount();
+  // A build shows the count with its other views, a few times a second.
+  if (!m_runCommands->Building()) ShowPendingCount();
   m_inTick = false;
   if (error.empty() && m_runCommands->MoreReady()) QTimer::singleShot(0, this, &MainForm::TmrTimer);
   if (error.empty() && refused.empty()) return;
