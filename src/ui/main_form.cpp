@@ -524,11 +524,13 @@ void MainForm::TmrTimer() {
   std::string error;
   std::vector<std::string> refused;
   m_commandName = tr("Tool results");
+  // A build's results are shown with the rest of the project once it ends,
+  // by BuildEnded's handlers, also when this tick is what ended it.
+  const bool building = m_runCommands->Building();
   try {
     const PollResult result = m_runCommands->Tick();
     refused = result.refused;
-    // A build's results are shown with the rest of the project once it ends.
-    if (result.treeChanged && !m_runCommands->Building()) {
+    if (result.treeChanged && !building && !m_runCommands->Building()) {
       RefreshViews();
       RecheckDisk();
     }
