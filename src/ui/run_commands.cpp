@@ -26,8 +26,9 @@ RunCommands::RunCommands(Workspace& workspace, BuildOutputPane& pane, QObject* p
   m_poll.SetRuns(&m_runs);
   m_timer = new QTimer(this);
   m_timer->setObjectName("RunsTimer");
-  // Soon after a run ends the next one starts: a build's pace follows this interval.
-  m_timer->setInterval(20);
+  // The runs' descriptors wake the window as each ends (WatchRuns); this
+  // poll is for time limits, and often only while some run cannot be watched.
+  m_timer->setInterval(kPollWatched);
   connect(m_timer, &QTimer::timeout, this, &RunCommands::PollRuns);
   m_viewTimer = new QTimer(this);
   m_viewTimer->setObjectName("RunViewsTimer");
@@ -139,6 +140,8 @@ void RunCommands::PollRuns() {
 }
 
 void RunCommands::WatchRuns() {
+  const int interval = m_runs.AnyUnwatched() ? kPollUnwatched : kPollWatched;
+  if (m_timer->interval() != interval) m_timer->setInterval(interval);
   std::vector<int> fds = m_runs.WaitDescriptors();
   if (fds == m_watched) {
     for (QSocketNotifier* notifier : m_notifiers) notifier->setEnabled(true);

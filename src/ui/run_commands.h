@@ -25,8 +25,9 @@ namespace vornel {
 class Workspace;
 
 // The "Run" menu's commands and the tool runs they start: the runs are read
-// every 20 ms while any is going, their output and outcomes go to the build
-// output pane, and "Build all" is moved on as runs end and results join.
+// as their descriptors wake the window (and at least every 100 ms), their
+// output and outcomes go to the build output pane, and "Build all" is moved
+// on as runs end and results join.
 class RunCommands : public QObject, private ToolRunObserver {
   Q_OBJECT
 
@@ -140,6 +141,9 @@ class RunCommands : public QObject, private ToolRunObserver {
   // The progress bar repaints at once on every value: it moves at most ten times a second.
   QElapsedTimer m_progressShown;
   int m_progressEnded = -1;
+  // The runs' poll, in milliseconds: while every run is watched, and while some is not.
+  static constexpr int kPollWatched = 100;
+  static constexpr int kPollUnwatched = 20;
   QTimer* m_timer;
   std::function<bool(const QString&, const QStringList&)> m_startEditor;
   std::function<bool(const QUrl&)> m_openUrl;
