@@ -108,12 +108,13 @@ int main(int argc, char** argv) {
   ticker.start(10);
   sinceTick.start();  // the trigger's own time counts as a gap too
   if (!bench::Trigger(form, "Buildall")) bench::Die("tick_gap_window_bench", "\"Build all\" cannot be triggered");
-  while (form.Runs().Building()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  bench::ProcessEventsUntil([&form] { return !form.Runs().Building(); });
   const double seconds = static_cast<double>(build.nsecsElapsed()) / 1e9;
   // What the window does once the build has ended counts too.
   QElapsedTimer after;
   after.start();
-  while (after.elapsed() < 500) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  // (The ticker wakes the loop every 10 ms.)
+  bench::ProcessEventsUntil([&after] { return after.elapsed() >= 500; });
   ticker.stop();
 
   const int built = ws.Tree().CountKind(vornel::nkLlvmFile);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAction>
+#include <QEventLoop>
 #include <QMenu>
 #include <QWidget>
 
@@ -17,6 +18,16 @@ inline bool Trigger(QWidget& window, const char* name) {
   if (!action->isEnabled()) return false;
   action->trigger();
   return true;
+}
+
+// Runs the event loop as the program's own does, asleep while nothing
+// happens, until done() says so. (QCoreApplication::processEvents with a
+// time limit drops WaitForMoreEvents: a loop around it spins, and on a small
+// machine takes a core from the very runs being timed.)
+template <typename Done>
+void ProcessEventsUntil(Done done) {
+  QEventLoop loop;
+  while (!done()) loop.processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 }  // namespace bench

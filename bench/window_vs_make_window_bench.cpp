@@ -78,7 +78,7 @@ double WindowBuild(const fs::path& projectFile, const fs::path& settings, int co
   QElapsedTimer timer;
   timer.start();
   if (!bench::Trigger(form, "Buildall")) bench::Die(kBench, "\"Build all\" cannot be triggered");
-  while (form.Runs().Building()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  bench::ProcessEventsUntil([&form] { return !form.Runs().Building(); });
   const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
   const QString status = form.statusBar()->currentMessage();
   if (!status.startsWith("Build finished") || ws.Tree().CountKind(vornel::nkLlvmFile) != count)

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,6 +44,9 @@ std::string ResolveProgram(const std::string& program) {
   }
 }
 
+// (Through syscall: glibc 2.36's header for pidfd_open lacks C linkage in C++.)
+int PidFd(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
+
 void CloseFd(int& fd) {
   if (fd >= 0) ::close(fd);
   fd = -1;
@@ -58,7 +62,11 @@ struct FdSet {
 
 class PipedProcess final : public ToolProcess {
  public:
-  PipedProcess(pid_t pid, int out, int err) : m_pid(pid), m_fds{out, err}, m_start(Clock::now()) {}
+  // The pidfd turns readable once the tool has ended and can be reaped: its
+  // pipes close a moment before that, so they alone would leave the end to a
+  // later poll. Without one (an old kernel) the end is still seen by polling.
+  PipedProcess(pid_t pid, int out, int err)
+      : m_pid(pid), m_fds{out, err}, m_pidfd(PidFd(pid)), m_start(Clock::now()) {}
   ~PipedProcess() override {
     if (!m_finished) {
       ::kill(-m_pid, SIGKILL);
@@ -67,6 +75,7 @@ class PipedProcess final : public ToolProcess {
       }
     }
     for (int& fd : m_fds) CloseFd(fd);
+    CloseFd(m_pidfd);
   }
   PipedProcess(const PipedProcess&) = delete;
   PipedProcess& operator=(const PipedProcess&) = delete;
@@ -99,6 +108,7 @@ class PipedProcess final : public ToolProcess {
     // its own that keeps them open is not waited for.
     Drain();
     for (int& fd : m_fds) CloseFd(fd);
+    CloseFd(m_pidfd);
     m_finished = true;
   }
 
@@ -121,6 +131,7 @@ class PipedProcess final : public ToolProcess {
     for (int fd : m_fds) {
       if (fd >= 0) fds.push_back(fd);
     }
+    if (m_pidfd >= 0) fds.push_back(m_pidfd);
     return fds;
   }
 
@@ -163,6 +174,7 @@ class PipedProcess final : public ToolProcess {
 
   pid_t m_pid;
   int m_fds[2];
+  int m_pidfd;
   bool m_stopping = false;
   bool m_killed = false;
   Clock::time_point m_stopAt;
@@ -256,8 +268,8 @@ void WaitForActivity(const std::vector<const ToolProcess*>& processes, int timeo
     if (fds.empty() && !process->Finished()) blind = true;
     for (int fd : fds) watched.push_back({fd, POLLIN, 0});
   }
-  // A tool that closed its pipes gives nothing to wait on; its end is only
-  // seen by polling, so the wait is kept short then.
+  // A tool that closed its pipes and has no pidfd gives nothing to wait on;
+  // its end is only seen by polling, so the wait is kept short then.
   if (blind) timeoutMs = std::min(timeoutMs, 20);
   ::poll(watched.data(), watched.size(), timeoutMs);
 }

@@ -136,8 +136,9 @@ int PendingPoll::TakeReady(Workspace& workspace, const std::function<bool(const 
       goOn = join(i);
   }
   if (goOn && readyFailed) join(*readyFailed);
-  // Only good for the pass right after it was said.
-  m_knownReady.clear();
+  // Only good for the pass right after it was said; a pass its caller cut
+  // short keeps them for the entries it did not reach.
+  if (goOn) m_knownReady.clear();
   if (count > 0) {
     std::size_t i = 0;
     std::erase_if(pending, [&](const std::string&) { return handled[i++]; });

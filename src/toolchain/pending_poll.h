@@ -66,7 +66,7 @@ class PendingPoll {
   void SetRuns(const ToolRuns* runs) { m_runs = runs; }
 
   // The entry's file is known to exist (a build found it up to date): the
-  // next TakeReady does not look for it again.
+  // next TakeReady that goes through the list does not look for it again.
   void NoteReady(const std::string& entry) { m_knownReady.insert(entry); }
 
   // The message raised when joining this entry failed; empty when it did not.

@@ -223,6 +223,11 @@ std::vector<int> ToolRuns::WaitDescriptors() const {
   return fds;
 }
 
+bool ToolRuns::AnyUnwatched() const {
+  return std::any_of(m_active.begin(), m_active.end(),
+                     [](const auto& run) { return run->process->WaitDescriptors().empty(); });
+}
+
 const ToolRun* ToolRuns::Find(int id) const {
   for (const auto& run : m_active) {
     if (run->id == id) return run.get();

@@ -106,6 +106,9 @@ class ToolRuns {
   // What Wait waits on, for a caller's own event loop: descriptors that turn
   // readable when a run has output or ends. Valid until the next Poll.
   std::vector<int> WaitDescriptors() const;
+  // Some run gives nothing to wait on (a tool that closed its pipes, where
+  // its end cannot be watched): only polling sees it end.
+  bool AnyUnwatched() const;
 
   int ActiveCount() const { return static_cast<int>(m_active.size()); }
   // A run by its id, active or finished; null when unknown.

@@ -3,6 +3,7 @@
 #include <QFileSystemWatcher>
 #include <QSet>
 #include <QTimer>
+#include <algorithm>
 
 #include "toolchain/file_states.h"
 #include "ui/main_form.h"
@@ -13,8 +14,13 @@ namespace vornel {
 
 namespace {
 
-// True when paths were added: what happened to them before the watch began is read at once.
-bool FollowPaths(QFileSystemWatcher& watcher, const QStringList& watched, const std::vector<std::string>& wanted) {
+// Qt's watcher looks for each path it is given among all it watches, so a
+// batch costs its size times theirs: thousands of files are given a few
+// hundred per turn of the event loop, and never all at once.
+constexpr qsizetype kWatchBatch = 300;
+
+// Stops watching what is no longer wanted; returns what is wanted and not watched yet.
+QStringList FollowPaths(QFileSystemWatcher& watcher, const QStringList& watched, const std::vector<std::string>& wanted) {
   QSet<QString> want;
   for (const auto& path : wanted) want.insert(Local(path));
   QStringList gone;
@@ -22,9 +28,7 @@ bool FollowPaths(QFileSystemWatcher& watcher, const QStringList& watched, const 
     if (!want.remove(path)) gone << path;
   }
   if (!gone.isEmpty()) watcher.removePaths(gone);
-  if (want.isEmpty()) return false;
-  // A path that does not exist is refused; its folder's watch reports it coming back.
-  return watcher.addPaths(QStringList(want.begin(), want.end())).size() < want.size();
+  return QStringList(want.begin(), want.end());
 }
 
 }  // namespace
@@ -33,19 +37,45 @@ void MainForm::WatchFiles() {
   // A build's results are watched once it ends (RefreshViews): each would
   // otherwise compare every path of the project.
   if (m_runCommands && m_runCommands->Building()) return;
+  const WatchedPaths paths = PathsToWatch(m_ws);
+  // Taking leave of most of what is watched (another project) costs as much
+  // as adding it: a new watcher starts empty instead.
+  if (m_watcher && m_watcher->files().size() > kWatchBatch &&
+      static_cast<std::size_t>(m_watcher->files().size()) > 2 * paths.files.size()) {
+    delete m_watcher;
+    m_watcher = nullptr;
+  }
   if (!m_watcher) {
     m_watcher = new QFileSystemWatcher(this);
-    m_diskCalm = new QTimer(this);
-    m_diskCalm->setSingleShot(true);
-    m_diskCalm->setInterval(150);
-    connect(m_diskCalm, &QTimer::timeout, this, &MainForm::RecheckDisk);
+    m_watcher->setObjectName("DiskWatcher");
+    if (!m_diskCalm) {
+      m_diskCalm = new QTimer(this);
+      m_diskCalm->setSingleShot(true);
+      m_diskCalm->setInterval(150);
+      connect(m_diskCalm, &QTimer::timeout, this, &MainForm::RecheckDisk);
+    }
     connect(m_watcher, &QFileSystemWatcher::fileChanged, m_diskCalm, qOverload<>(&QTimer::start));
     connect(m_watcher, &QFileSystemWatcher::directoryChanged, m_diskCalm, qOverload<>(&QTimer::start));
   }
-  const WatchedPaths paths = PathsToWatch(m_ws);
-  const bool newFolders = FollowPaths(*m_watcher, m_watcher->directories(), paths.folders);
-  const bool newFiles = FollowPaths(*m_watcher, m_watcher->files(), paths.files);
-  if (newFolders || newFiles) m_diskCalm->start();
+  m_watchQueue = FollowPaths(*m_watcher, m_watcher->directories(), paths.folders);
+  m_watchQueue += FollowPaths(*m_watcher, m_watcher->files(), paths.files);
+  WatchQueued();
+}
+
+void MainForm::WatchQueued() {
+  if (m_watchQueue.isEmpty() || !m_watcher) return;
+  const qsizetype count = std::min(kWatchBatch, m_watchQueue.size());
+  const QStringList batch = m_watchQueue.mid(m_watchQueue.size() - count);
+  m_watchQueue.resize(m_watchQueue.size() - count);
+  // A path that does not exist is refused; its folder's watch reports it coming back.
+  // What happened to the added ones before the watch began is read at once.
+  if (m_watcher->addPaths(batch).size() < batch.size()) m_diskCalm->start();
+  if (m_watchQueue.isEmpty() || m_watchBatchQueued) return;
+  m_watchBatchQueued = true;
+  QTimer::singleShot(0, this, [this] {
+    m_watchBatchQueued = false;
+    WatchQueued();
+  });
 }
 
 void MainForm::WatchFilesSoon() {

@@ -283,6 +283,9 @@ void MainForm::BuildOutputDock() {
   connect(m_runCommands, &RunCommands::StatesChanged, this, &MainForm::ShowPendingCount);
   // A run that ended well joins at once instead of at the next tick.
   connect(m_runCommands, &RunCommands::JoinReady, this, [this] { QTimer::singleShot(0, this, &MainForm::TmrTimer); });
+  // Results join one by one; the tree shows them in batches while the build runs.
+  connect(m_runCommands, &RunCommands::BuildStarted, this, [this] { m_model->HoldAppends(true); });
+  connect(m_runCommands, &RunCommands::BuildEnded, this, [this] { m_model->HoldAppends(false); });
   connect(m_runCommands, &RunCommands::BuildEnded, this, [this] {
     FinishChange();
     ShowIssueCounts();
@@ -521,11 +524,13 @@ void MainForm::TmrTimer() {
   std::string error;
   std::vector<std::string> refused;
   m_commandName = tr("Tool results");
+  // A build's results are shown with the rest of the project once it ends,
+  // by BuildEnded's handlers, also when this tick is what ended it.
+  const bool building = m_runCommands->Building();
   try {
     const PollResult result = m_runCommands->Tick();
     refused = result.refused;
-    // A build's results are shown with the rest of the project once it ends.
-    if (result.treeChanged && !m_runCommands->Building()) {
+    if (result.treeChanged && !building && !m_runCommands->Building()) {
       RefreshViews();
       RecheckDisk();
     }
@@ -534,7 +539,8 @@ void MainForm::TmrTimer() {
   }
   if (!m_holdResults) FinishChange();
   m_commandName.clear();
-  ShowPendingCount();
+  // A build shows the count with its other views, a few times a second.
+  if (!m_runCommands->Building()) ShowPendingCount();
   m_inTick = false;
   if (error.empty() && m_runCommands->MoreReady()) QTimer::singleShot(0, this, &MainForm::TmrTimer);
   if (error.empty() && refused.empty()) return;

@@ -2,6 +2,7 @@
 
 #include <QKeySequence>
 #include <QMainWindow>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <string>
@@ -203,6 +204,8 @@ class MainForm : public QMainWindow {
   // build's burst of changes is read once).
   void WatchFiles();
   void WatchFilesSoon();
+  // Adds the next few hundred paths of m_watchQueue, the rest on later turns.
+  void WatchQueued();
   void RecheckDisk();
   // The history: a change noticed (the workspace tells every one) becomes one
   // step once its command or field edit has ended.
@@ -270,6 +273,9 @@ class MainForm : public QMainWindow {
   const QWidget* m_pendingField = nullptr;
   QTimer* m_diskCalm = nullptr;
   bool m_watchSoon = false;
+  // Paths still to be watched (WatchQueued).
+  QStringList m_watchQueue;
+  bool m_watchBatchQueued = false;
 };
 
 }  // namespace vornel

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QStyle>
+#include <QTimer>
 #include <functional>
 #include <map>
 
@@ -101,6 +102,10 @@ QVariant ProjectTreeModel::PlaceholderForeground(const TreeNode& node) {
 
 ProjectTreeModel::ProjectTreeModel(ProjectTree& tree, QObject* parent) : QAbstractItemModel(parent), m_tree(tree) {
   m_tree.SetObserver(this);
+  m_showTimer = new QTimer(this);
+  m_showTimer->setSingleShot(true);
+  m_showTimer->setInterval(1000);
+  connect(m_showTimer, &QTimer::timeout, this, &ProjectTreeModel::ShowHeldAppends);
 }
 
 ProjectTreeModel::~ProjectTreeModel() { m_tree.SetObserver(nullptr); }
@@ -116,6 +121,7 @@ QModelIndex ProjectTreeModel::IndexOf(const TreeNode* node) const {
 
 void ProjectTreeModel::Rebuild(const std::function<void()>& change) {
   beginResetModel();
+  m_shownRows.clear();
   m_tree.SetObserver(nullptr);
   try {
     change();
@@ -132,7 +138,7 @@ QModelIndex ProjectTreeModel::index(int row, int column, const QModelIndex& pare
   if (column != 0 || row < 0) return {};
   if (!parent.isValid()) return row == 0 && m_tree.Root() ? createIndex(0, 0, m_tree.Root()) : QModelIndex();
   const TreeNode* node = NodeOf(parent);
-  if (row >= node->ChildCount()) return {};
+  if (row >= rowCount(parent)) return {};
   return createIndex(row, 0, node->Child(row));
 }
 
@@ -144,7 +150,11 @@ QModelIndex ProjectTreeModel::parent(const QModelIndex& child) const {
 int ProjectTreeModel::rowCount(const QModelIndex& parent) const {
   if (parent.column() > 0) return 0;
   if (!parent.isValid()) return m_tree.Root() ? 1 : 0;
-  return NodeOf(parent)->ChildCount();
+  const TreeNode* node = NodeOf(parent);
+  if (!m_shownRows.empty()) {
+    if (const auto it = m_shownRows.find(node); it != m_shownRows.end()) return it->second;
+  }
+  return node->ChildCount();
 }
 
 int ProjectTreeModel::columnCount(const QModelIndex&) const { return 1; }
@@ -239,14 +249,74 @@ Qt::ItemFlags ProjectTreeModel::flags(const QModelIndex& index) const {
   return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
 }
 
-void ProjectTreeModel::BeginInsert(TreeNode* parent, int row) { beginInsertRows(IndexOf(parent), row, row); }
-void ProjectTreeModel::EndInsert() { endInsertRows(); }
-void ProjectTreeModel::BeginRemove(TreeNode* parent, int row) { beginRemoveRows(IndexOf(parent), row, row); }
+void ProjectTreeModel::HoldAppends(bool hold) {
+  m_holdAppends = hold;
+  if (!hold) ShowHeldAppends();
+}
+
+void ProjectTreeModel::ShowHeldAppends() {
+  m_showTimer->stop();
+  while (!m_shownRows.empty()) {
+    const auto it = m_shownRows.begin();
+    const TreeNode* parent = it->first;
+    const int shown = it->second;
+    const int count = parent->ChildCount();
+    if (count <= shown) {
+      m_shownRows.erase(it);
+      continue;
+    }
+    beginInsertRows(IndexOf(parent), shown, count - 1);
+    m_shownRows.erase(it);
+    endInsertRows();
+  }
+}
+
+bool ProjectTreeModel::Hidden(const TreeNode* node) const {
+  if (m_shownRows.empty()) return false;
+  for (; node && node->Parent(); node = node->Parent()) {
+    const auto it = m_shownRows.find(node->Parent());
+    if (it != m_shownRows.end() && node->Row() >= it->second) return true;
+  }
+  return false;
+}
+
+void ProjectTreeModel::BeginInsert(TreeNode* parent, int row) {
+  if (m_holdAppends && parent && row == parent->ChildCount()) {
+    // Under a node not shown yet, the new one is shown with it.
+    if (!Hidden(parent)) m_shownRows.try_emplace(parent, row);
+    m_insertHeld = true;
+    if (!m_showTimer->isActive()) m_showTimer->start();
+    return;
+  }
+  ShowHeldAppends();
+  beginInsertRows(IndexOf(parent), row, row);
+}
+
+void ProjectTreeModel::EndInsert() {
+  if (m_insertHeld) {
+    m_insertHeld = false;
+    return;
+  }
+  endInsertRows();
+}
+
+void ProjectTreeModel::BeginRemove(TreeNode* parent, int row) {
+  ShowHeldAppends();
+  beginRemoveRows(IndexOf(parent), row, row);
+}
+
 void ProjectTreeModel::EndRemove() { endRemoveRows(); }
-void ProjectTreeModel::BeginReset() { beginResetModel(); }
+
+void ProjectTreeModel::BeginReset() {
+  beginResetModel();
+  m_shownRows.clear();
+}
+
 void ProjectTreeModel::EndReset() { endResetModel(); }
 
 void ProjectTreeModel::TextChanged(TreeNode* node) {
+  // A node not shown yet is painted as it is once it is.
+  if (Hidden(node)) return;
   const QModelIndex index = IndexOf(node);
   emit dataChanged(index, index);
 }
@@ -256,16 +326,21 @@ void ProjectTreeModel::RefreshRunStates() {
   if (!root) return;
   for (int i = 0; i < root->ChildCount(); ++i) {
     const TreeNode* category = root->Child(i);
-    if ((category->Kind() != nkCSources && category->Kind() != nkAssmSources) || category->ChildCount() == 0) continue;
+    if (category->Kind() != nkCSources && category->Kind() != nkAssmSources) continue;
     const QModelIndex parent = IndexOf(category);
-    emit dataChanged(index(0, 0, parent), index(category->ChildCount() - 1, 0, parent),
-                     {Qt::DecorationRole, Qt::ToolTipRole});
+    const int rows = rowCount(parent);
+    if (rows == 0) continue;
+    emit dataChanged(index(0, 0, parent), index(rows - 1, 0, parent), {Qt::DecorationRole, Qt::ToolTipRole});
   }
 }
 
-void ProjectTreeModel::SelectionChanged(TreeNode* node) { emit SelectionSetByProgram(IndexOf(node)); }
+void ProjectTreeModel::SelectionChanged(TreeNode* node) {
+  ShowHeldAppends();
+  emit SelectionSetByProgram(IndexOf(node));
+}
 
 void ProjectTreeModel::ExpandRequested(TreeNode* node, bool withDescendants) {
+  ShowHeldAppends();
   emit ExpandAsked(IndexOf(node), withDescendants);
 }
 

@@ -3,9 +3,11 @@
 #include <QAbstractItemModel>
 #include <QStyledItemDelegate>
 #include <functional>
+#include <unordered_map>
 
 #include "project/project_tree.h"
 
+class QTimer;
 class QVariant;
 
 namespace vornel {
@@ -48,6 +50,12 @@ class ProjectTreeModel : public QAbstractItemModel, private TreeObserver {
   // The sources' run states changed: their rows are painted again, by one
   // signal per category rather than one per source.
   void RefreshRunStates();
+  // While held, nodes appended to a shown node (a build's results joining
+  // one by one) are shown in one insert per node and second instead of one
+  // each: each insert lays out every expanded row again. Any other change to
+  // the tree, and the end of the hold, shows them first.
+  void HoldAppends(bool hold);
+  void ShowHeldAppends();
 
  signals:
   // The program selected a node (null: none).
@@ -74,7 +82,15 @@ class ProjectTreeModel : public QAbstractItemModel, private TreeObserver {
   // error) as the tooltip. Invalid for other nodes and roles.
   QVariant RunStateDecoration(const TreeNode& node, int role) const;
 
+  // A node not yet shown: it, or one of its ancestors, is a held append.
+  bool Hidden(const TreeNode* node) const;
+
   ProjectTree& m_tree;
+  bool m_holdAppends = false;
+  bool m_insertHeld = false;  // between a held append's BeginInsert and EndInsert
+  // Nodes with held appends, and how many of their children are shown.
+  std::unordered_map<const TreeNode*, int> m_shownRows;
+  QTimer* m_showTimer = nullptr;
   std::function<void(TreeNode*, std::string)> m_rename;
   std::function<std::string(const std::string&)> m_resolve;
   const ToolRuns* m_runs = nullptr;

@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "formats/project_file.h"
 #include "platform/paths.h"
 #include "project/workspace.h"
+#include "text/error.h"
 #include "toolchain/pending_entry.h"
 #include "toolchain/tool_commands.h"
 #include "ui/widget_text.h"
@@ -24,9 +26,15 @@ RunCommands::RunCommands(Workspace& workspace, BuildOutputPane& pane, QObject* p
   m_poll.SetRuns(&m_runs);
   m_timer = new QTimer(this);
   m_timer->setObjectName("RunsTimer");
-  // Soon after a run ends the next one starts: a build's pace follows this interval.
-  m_timer->setInterval(20);
+  // The runs' descriptors wake the window as each ends (WatchRuns); this
+  // poll is for time limits, and often only while some run cannot be watched.
+  m_timer->setInterval(kPollWatched);
   connect(m_timer, &QTimer::timeout, this, &RunCommands::PollRuns);
+  m_viewTimer = new QTimer(this);
+  m_viewTimer->setObjectName("RunViewsTimer");
+  m_viewTimer->setSingleShot(true);
+  m_viewTimer->setInterval(250);
+  connect(m_viewTimer, &QTimer::timeout, this, &RunCommands::ShowViews);
   m_startEditor = [](const QString& program, const QStringList& args) {
     return QProcess::startDetached(program, args);
   };
@@ -88,6 +96,11 @@ void RunCommands::StartBuild(bool rebuildAll) {
           .missingObjects = m_ws.Tools.AllowMissingObjects ? MissingObjects::kLeaveOut : MissingObjects::kRefuse,
           .onUpToDate = {},
       });
+  // Their files are known to be there: the first join does not look again.
+  for (const BuildItem& item : m_build->Items()) {
+    if (item.upToDate && item.state == ItemState::Joining) m_poll.NoteReady(item.entry);
+  }
+  emit BuildStarted();
   emit RunsStarted();
   const int upToDate = static_cast<int>(m_build->UpToDate().size());
   m_pane.AppendNote((rebuildAll ? tr("Rebuild all: %n source(s)", nullptr, m_build->Planned())
@@ -127,11 +140,19 @@ void RunCommands::PollRuns() {
 }
 
 void RunCommands::WatchRuns() {
+  const int interval = m_runs.AnyUnwatched() ? kPollUnwatched : kPollWatched;
+  if (m_timer->interval() != interval) m_timer->setInterval(interval);
+  std::vector<int> fds = m_runs.WaitDescriptors();
+  if (fds == m_watched) {
+    for (QSocketNotifier* notifier : m_notifiers) notifier->setEnabled(true);
+    return;
+  }
   // Never called from a notifier's own signal: each can go at once, before
   // its descriptor's number is given to a new run's pipe.
   for (QSocketNotifier* notifier : m_notifiers) delete notifier;
   m_notifiers.clear();
-  for (int fd : m_runs.WaitDescriptors()) {
+  m_watched = std::move(fds);
+  for (int fd : m_watched) {
     auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
     connect(notifier, &QSocketNotifier::activated, this, &RunCommands::RunsActive);
     m_notifiers.push_back(notifier);
@@ -155,33 +176,39 @@ PollResult RunCommands::Tick() {
   constexpr auto kBudget = std::chrono::milliseconds(20);
   const auto start = std::chrono::steady_clock::now();
   PollResult result;
+  std::string error;
   m_moreReady = false;
   try {
-    for (;;) {
-      PollResult one = m_poll.TmrTimer(m_ws);
-      if (!one.handled) break;
-      ++m_pendingChanges;
-      result.handled = true;
-      result.treeChanged = result.treeChanged || one.treeChanged;
-      result.path = std::move(one.path);
-      result.kind = one.kind;
-      result.refused.insert(result.refused.end(), one.refused.begin(), one.refused.end());
-      // Each list's warnings belong to its own run.
-      if (!one.warnings.empty()) ShowJoinWarnings(one);
-      // Refused files are reported before anything else can go wrong.
-      if (!result.refused.empty() || std::chrono::steady_clock::now() - start >= kBudget) {
-        m_moreReady = true;
-        break;
-      }
-    }
+    m_poll.TakeReady(
+        m_ws,
+        [&](const PollResult& one) {
+          ++m_pendingChanges;
+          result.handled = true;
+          result.treeChanged = result.treeChanged || one.treeChanged;
+          result.path = one.path;
+          result.kind = one.kind;
+          result.refused.insert(result.refused.end(), one.refused.begin(), one.refused.end());
+          // Each list's warnings belong to its own run.
+          if (!one.warnings.empty()) ShowJoinWarnings(one);
+          // Refused files are reported before anything else can go wrong.
+          if (result.refused.empty() && std::chrono::steady_clock::now() - start < kBudget) return true;
+          m_moreReady = true;
+          return false;
+        },
+        [&](const std::string& message) {
+          if (error.empty()) error = message;
+        });
   } catch (...) {
     ++m_pendingChanges;
     StepBuild();
     ShowPending();
     throw;
   }
+  if (!error.empty()) ++m_pendingChanges;
   StepBuild();
-  if (result.handled) ShowPending();
+  if (result.handled || !error.empty()) ShowPending();
+  // Reported as the poll raised it; what joined before it is kept.
+  if (!error.empty()) throw VornelError(error);
   return result;
 }
 
@@ -222,6 +249,7 @@ void RunCommands::StepBuild() {
   }
   m_buildLock = BuildLock();
   m_pane.SetBuilding(false);
+  ShowViews();
   emit Message(status);
   emit BuildEnded();
 }
@@ -234,7 +262,29 @@ void RunCommands::ShowProgress(bool now) {
   emit BuildProgress(m_build->Ended(), m_build->ToRun());
 }
 
+void RunCommands::ScheduleViews() {
+  if (!m_viewTimer->isActive()) m_viewTimer->start();
+}
+
+void RunCommands::ShowViews() {
+  m_viewTimer->stop();
+  ShowPendingNow();
+  if (m_runStatesChanged) {
+    m_runStatesChanged = false;
+    emit RunStatesChanged();
+  }
+  if (!m_heldMessage.isEmpty()) emit Message(std::exchange(m_heldMessage, QString()));
+}
+
 void RunCommands::ShowPending() {
+  if (m_build) {
+    if (m_pendingShown != m_pendingChanges) ScheduleViews();
+    return;
+  }
+  ShowPendingNow();
+}
+
+void RunCommands::ShowPendingNow() {
   if (m_pendingShown == m_pendingChanges) return;
   m_pendingShown = m_pendingChanges;
   std::vector<PendingRow> rows;
@@ -263,6 +313,11 @@ void RunCommands::Forget(const std::string& entry) {
 }
 
 void RunCommands::ShowRunStates() {
+  if (m_build) {
+    m_runStatesChanged = true;
+    ScheduleViews();
+    return;
+  }
   if (m_refreshQueued) return;
   m_refreshQueued = true;
   QTimer::singleShot(0, this, [this] {
@@ -290,7 +345,12 @@ void RunCommands::RunFinished(const ToolRun& run) {
   if (m_log.is_open()) m_log << '\n' << ExtractFileName(run.source) << ": " << RunFooterText(run) << '\n';
   m_pane.RunFinished(run.id, Local(ExtractFileName(run.source)), Local(RunFooterText(run)), run.Failed(),
                      run.diagnostics);
-  emit Message(Local(RunOutcomeText(run)));
+  if (m_build) {
+    m_heldMessage = Local(RunOutcomeText(run));
+    ScheduleViews();
+  } else {
+    emit Message(Local(RunOutcomeText(run)));
+  }
   ShowRunStates();
   if (!run.Failed()) emit JoinReady();
 }

@@ -25,8 +25,9 @@ namespace vornel {
 class Workspace;
 
 // The "Run" menu's commands and the tool runs they start: the runs are read
-// every 20 ms while any is going, their output and outcomes go to the build
-// output pane, and "Build all" is moved on as runs end and results join.
+// as their descriptors wake the window (and at least every 100 ms), their
+// output and outcomes go to the build output pane, and "Build all" is moved
+// on as runs end and results join.
 class RunCommands : public QObject, private ToolRunObserver {
   Q_OBJECT
 
@@ -73,6 +74,8 @@ class RunCommands : public QObject, private ToolRunObserver {
   void JoinReady();
   // A source's run state or the pending list changed.
   void StatesChanged();
+  // A build started; BuildEnded follows it.
+  void BuildStarted();
   // A build ended; the process file may have changed descriptors.
   void BuildEnded();
   // A build wrote the process file.
@@ -93,10 +96,19 @@ class RunCommands : public QObject, private ToolRunObserver {
   void StepBuild();
   void ShowJoinWarnings(const PollResult& result);
   // Only when a run started or ended, or an entry joined, since the last time.
+  // During a build, with the other views, a few times a second (ShowViews).
   void ShowPending();
+  void ShowPendingNow();
   // The tree shows the sources' new run states once per turn of the event
-  // loop, whatever number of runs started or ended meanwhile.
+  // loop, whatever number of runs started or ended meanwhile; during a build
+  // a few times a second.
   void ShowRunStates();
+  // During a build every run that starts or ends would repaint the pending
+  // list, the tree's run states and the status bar: each is a paint of much of
+  // the window, taken from the time that starts the next run. They follow
+  // the build a few times a second instead.
+  void ScheduleViews();
+  void ShowViews();
   // The runs' pipes wake the window as soon as a run writes or ends, so the
   // next run starts then rather than at the next poll; the timer stays for
   // time limits and tools that closed their pipes. Rebuilt after every poll,
@@ -119,11 +131,19 @@ class RunCommands : public QObject, private ToolRunObserver {
   unsigned m_pendingChanges = 1;
   unsigned m_pendingShown = 0;
   bool m_refreshQueued = false;
+  QTimer* m_viewTimer;
+  bool m_runStatesChanged = false;
+  QString m_heldMessage;
+  // What WatchRuns watches now.
+  std::vector<int> m_watched;
   std::vector<QSocketNotifier*> m_notifiers;
   bool m_pollQueued = false;
   // The progress bar repaints at once on every value: it moves at most ten times a second.
   QElapsedTimer m_progressShown;
   int m_progressEnded = -1;
+  // The runs' poll, in milliseconds: while every run is watched, and while some is not.
+  static constexpr int kPollWatched = 100;
+  static constexpr int kPollUnwatched = 20;
   QTimer* m_timer;
   std::function<bool(const QString&, const QStringList&)> m_startEditor;
   std::function<bool(const QUrl&)> m_openUrl;

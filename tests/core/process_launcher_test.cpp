@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <fstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -121,6 +122,31 @@ TEST(ProcessLauncher, EndsBySignalStopAndDestruction) {
   left.process.reset();
   EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
   EXPECT_TRUE(NoChildLeft());
+}
+
+// A wait on the descriptors ends when the tool does, even after it closed
+// its pipes: the next run starts then, not at the next poll.
+TEST(ProcessLauncher, TheToolsEndWakesAWaitAfterItsPipesClosed) {
+  TempDir dir;
+  ProcessLauncher launcher;
+  LaunchResult quiet = launcher.Start(WriteScript(dir, "quiet.sh", "exec >&- 2>&-\nsleep 0.3\n"), {});
+  ASSERT_TRUE(quiet.process);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  // Until both pipes have given their end of file.
+  std::vector<int> fds = quiet.process->WaitDescriptors();
+  while (fds.size() > 1 && std::chrono::steady_clock::now() < deadline) {
+    WaitForActivity({quiet.process.get()}, 100);
+    quiet.process->Poll();
+    fds = quiet.process->WaitDescriptors();
+  }
+  ASSERT_FALSE(quiet.process->Finished()) << "the tool ended before its pipes were seen closed";
+  ASSERT_EQ(fds.size(), 1u);
+  pollfd watched{fds[0], POLLIN, 0};
+  ASSERT_EQ(::poll(&watched, 1, 10000), 1);
+  quiet.process->Poll();
+  EXPECT_TRUE(quiet.process->Finished());
+  EXPECT_TRUE(quiet.process->Status().Success());
+  EXPECT_TRUE(quiet.process->WaitDescriptors().empty());
 }
 
 TEST(ProcessLauncher, BareNameIsFoundInPath) {

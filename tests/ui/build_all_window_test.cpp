@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProgressBar>
+#include <QLabel>
 #include <QStatusBar>
 #include <QTest>
 
@@ -9,6 +10,7 @@
 
 #include "platform/process_launcher.h"
 #include "ui/main_form.h"
+#include "ui/project_tree_model.h"
 #include "ui/run_commands.h"
 #include "ui_test_support.h"
 
@@ -104,6 +106,9 @@ class BuildAllWindowTest : public WindowTest {
     QVERIFY2(most <= 3, qPrintable(QString::number(most)));
     QVERIFY2(most >= 2, "the runs went one at a time");  // the limit is not a queue of one
     QCOMPARE(Ws().Tree().CountKind(nkLlvmFile), 40);
+    // The views that follow a build in batches show all of it once it ended.
+    QCOMPARE(Model()->rowCount(Model()->IndexOf(Category(nkLlvmFiles))), 40);
+    QCOMPARE(Find<QLabel>("PendingLabel")->text(), QString("Pending tool runs: 0"));
 
     Build("Buildall");
     QCOMPARE(Counts().size(), 0);  // all up to date: no run

@@ -1,3 +1,4 @@
+#include <QFileSystemWatcher>
 #include <QTest>
 
 #include <chrono>
@@ -35,6 +36,31 @@ class DiskFollowTest : public WindowTest {
     QVERIFY(Model()->IndexOf(llvmNode).data(Qt::ToolTipRole).toString().startsWith("Out of date"));
     fs::last_write_time(llvm.toStdString(), fs::last_write_time(source.toStdString()) + std::chrono::seconds(5));
     QTRY_VERIFY_WITH_TIMEOUT(!llvmNode->OutOfDate(), 2000);
+  }
+
+  // Thousands of files are watched a few hundred per turn of the event loop;
+  // all of them are in the end, and opening another project lets them go.
+  void everyFileOfALargeProjectIsWatched() {
+    CreateProject("demo", true);
+    std::vector<std::string> files;
+    for (int i = 0; i < 1000; ++i) files.push_back(Write(QStringLiteral("demo/u%1.c").arg(i), "int x;\n").toStdString());
+    m_form->AddDroppedFiles(files);
+    auto* watcher = m_form->findChild<QFileSystemWatcher*>("DiskWatcher");
+    QVERIFY(watcher);
+    QTRY_VERIFY_WITH_TIMEOUT(watcher->files().size() >= 1000, 5000);
+    QVERIFY(watcher->files().contains(QString::fromStdString(files.back())));
+    TreeNode* last = nullptr;
+    for (int i = 0; i < Category(nkCSources)->ChildCount(); ++i) {
+      if (Category(nkCSources)->Child(i)->Text() == "u999.c") last = Category(nkCSources)->Child(i);
+    }
+    QVERIFY(last && !last->Missing());
+    QVERIFY(QFile::remove(QString::fromStdString(files.back())));
+    QTRY_VERIFY_WITH_TIMEOUT(last->Missing(), 2000);
+
+    CreateProject("other", true);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_form->findChild<QFileSystemWatcher*>("DiskWatcher") ||
+                                 m_form->findChild<QFileSystemWatcher*>("DiskWatcher")->files().size() < 10,
+                             5000);
   }
 };
 

@@ -1,4 +1,6 @@
+#include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTreeView>
 
@@ -37,6 +39,60 @@ class ProjectTreeModelTest : public WindowTest {
     QVERIFY(TriggerAction(m_form.get(), "AddExport"));
     QCOMPARE(Ws().Tree().Selected(), Category(nkExports)->Child(0));
     QVERIFY(!Find<QWidget>("ExpPanel")->isHidden());
+  }
+
+  // A build's results join one at a time; the view is told of them in one
+  // insert per category, and always before any other change to the tree.
+  void heldAppendsAreShownInOneInsertBeforeAnyOtherChange() {
+    CreateProject("demo", false);
+    QAbstractItemModelTester tester(Model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    ProjectTree& tree = Ws().Tree();
+    TreeNode* llvm = Category(nkLlvmFiles);
+    const QModelIndex category = Model()->IndexOf(llvm);
+    QCOMPARE(Model()->rowCount(category), 1);  // the placeholder
+    QSignalSpy inserted(Model(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(Model(), &QAbstractItemModel::dataChanged);
+
+    Model()->HoldAppends(true);
+    const auto add = [&](TreeNode* parent, const char* name) {
+      TreeNode* node = tree.AddChild(parent, name);
+      node->SetKind(nkLlvmFile);
+      return node;
+    };
+    for (const char* name : {"a.llvm", "b.llvm", "c.llvm"}) add(llvm, name);
+    QCOMPARE(Model()->rowCount(category), 1);
+    QVERIFY(!Model()->index(1, 0, category).isValid());
+    QCOMPARE(inserted.count(), 0);
+    tree.SetText(llvm->Child(2), "b2.llvm");  // not shown yet: nothing to repaint
+    QCOMPARE(changed.count(), 0);
+
+    // Removing the placeholder shows the held rows first, so its row is still 0.
+    QSignalSpy removed(Model(), &QAbstractItemModel::rowsRemoved);
+    tree.RemoveEmptyEntry(nkLlvmFiles);
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(inserted[0][1].toInt(), 1);
+    QCOMPARE(inserted[0][2].toInt(), 3);
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(removed[0][1].toInt(), 0);
+    QCOMPARE(Model()->rowCount(category), 3);
+    QCOMPARE(Model()->index(1, 0, category).data().toString(), QString("b2.llvm"));
+
+    // A child of a held node comes with it.
+    TreeNode* d = add(llvm, "d.llvm");
+    add(d, "inner");
+    add(llvm, "e.llvm");
+    QCOMPARE(Model()->rowCount(category), 3);
+    Model()->HoldAppends(false);
+    QCOMPARE(inserted.count(), 2);
+    QCOMPARE(inserted[1][1].toInt(), 3);
+    QCOMPARE(inserted[1][2].toInt(), 4);
+    QCOMPARE(Model()->rowCount(category), 5);
+    QCOMPARE(Model()->rowCount(Model()->IndexOf(d)), 1);
+
+    // Not held: each append is shown at once.
+    add(llvm, "f.llvm");
+    QCOMPARE(inserted.count(), 3);
+    QCOMPARE(Model()->rowCount(category), 6);
   }
 };
 
