@@ -8,6 +8,7 @@
 #include "formats/project_file.h"
 #include "platform/file_stamp.h"
 #include "platform/paths.h"
+#include "platform/stat_cache.h"
 #include "project/workspace.h"
 #include "text/error.h"
 #include "toolchain/compile_database.h"
@@ -39,6 +40,9 @@ BuildPlan PlanBuild(const Workspace& workspace, const BuildOptions& options) {
   // A file listed twice with one configuration is built once: a second run of it
   // would stop the first.
   std::unordered_set<std::string> planned;
+  StatCache ownFiles;
+  StatCache& files = options.files ? *options.files : ownFiles;
+  if (options.incremental && !options.rebuildAll) plan.state.Load(BuildStatePath(ProjectFilePath(workspace)));
   const int count = tree.Count();
   plan.items.reserve(static_cast<std::size_t>(tree.CountKind(nkCSource) + tree.CountKind(nkAssmSource)));
   for (NodeKind kind : {nkCSource, nkAssmSource}) {
@@ -70,13 +74,14 @@ BuildPlan PlanBuild(const Workspace& workspace, const BuildOptions& options) {
       } else {
         item.output = AssemblerLogPath(workspace, item.source);
       }
-      if (options.incremental) {
-        item.upToDate = !options.rebuildAll &&
-                        (item.kind == RunKind::Compile
-                             ? CompileIsUpToDate(resolved, item.output, item.command, &item.builtNs)
-                             : AssembleIsUpToDate(resolved, item.output, AssemblerCommand(workspace, item.source)));
-        // A run that fails must leave no stamp that could vouch for older results.
-        if (!item.upToDate) RemoveCompileStamp(item.output);
+      if (options.incremental && !options.rebuildAll) {
+        OutputStamp* stamp = plan.state.Find(item.output);
+        item.upToDate = item.kind == RunKind::Compile
+                            ? CompileIsUpToDate(resolved, item.output, item.command, stamp, files, &item.builtNs)
+                            : AssembleIsUpToDate(resolved, item.output, AssemblerCommand(workspace, item.source), stamp,
+                                                 files);
+        // Written again when the build ends; the others' stamps are dropped then.
+        if (item.upToDate) stamp->kept = true;
       }
       if (!item.upToDate) ++plan.toRun;
       plan.items.push_back(std::move(item));
@@ -102,6 +107,7 @@ BuildAll::BuildAll(Workspace& workspace, ToolRuns& runs, const PendingPoll& poll
     : m_ws(workspace), m_runs(runs), m_poll(poll), m_options(std::move(options)) {
   BuildPlan plan = PlanBuild(workspace, m_options);
   m_items = std::move(plan.items);
+  m_buildState = std::move(plan.state);
   m_failures = std::move(plan.refused);
   m_toRun = plan.toRun;
   if (workspace.Tree().CountKind(nkCSource) > 0) {
@@ -147,6 +153,17 @@ void BuildAll::Step() {
   NoteEnds();
   NoteJoins();
   Finish();
+  if (Done()) SaveState();
+}
+
+// Once, when the build ends however it ends: the stamps of the runs that
+// ended well and of the outputs that were up to date.
+void BuildAll::SaveState() {
+  if (!m_options.incremental || !m_buildState.Changed()) return;
+  const std::string path = BuildStatePath(ProjectFilePath(m_ws));
+  std::string error;
+  if (!m_buildState.Save(path, &error))
+    m_warnings.push_back("cannot write " + path + ": " + error + "; every source will be run again");
 }
 
 void BuildAll::Stop() {
@@ -172,9 +189,9 @@ void BuildAll::NoteEnds() {
     item.state = ItemState::Joining;
     m_joining.push_back(i);
     if (m_options.incremental) {
-      std::string error;
-      if (!WriteCompileStamp(run->outputPath, run->command, &error))
-        m_warnings.push_back("cannot stamp " + run->outputPath + ": " + error + "; it will be run again");
+      StampRun(m_buildState, run->outputPath, run->command, item.kind == RunKind::Compile);
+      // An older vornel's stamp beside the output, which this one does not read.
+      (void)std::remove(OldCompileStampPath(run->outputPath).c_str());
     }
     return true;
   });

@@ -8,11 +8,13 @@
 
 #include "formats/process_file.h"
 #include "project/project_tree.h"
+#include "toolchain/build_state.h"
 #include "toolchain/tool_runs.h"
 
 namespace vornel {
 
 class PendingPoll;
+class StatCache;
 class Workspace;
 
 // A source that did not build, and why.
@@ -46,6 +48,10 @@ struct BuildOptions {
   MissingObjects missingObjects = MissingObjects::kLeaveOut;
   // Told of each source that needed no run.
   std::function<void(const std::string& source)> onUpToDate;
+  // With incremental: the files the caller looked at just before the build
+  // (vornel make, as it loaded the project), so the plan need not look at
+  // them again. None: the plan looks at each file once itself.
+  StatCache* files = nullptr;
 };
 
 // Where one source of a build stands.
@@ -84,6 +90,8 @@ struct BuildPlan {
   std::vector<BuildItem> items;
   std::vector<BuildFailure> refused;
   int toRun = 0;  // items that need a run
+  // With incremental: the project's build state, its up-to-date items' stamps kept.
+  BuildState state;
 };
 BuildPlan PlanBuild(const Workspace& workspace, const BuildOptions& options);
 
@@ -137,6 +145,7 @@ class BuildAll {
   void NoteHarvest(const BuildItem& item);
   void StartMore();
   void Finish();
+  void SaveState();
   // Outputs the plan found up to date, by path, with their modification times.
   std::unordered_map<std::string, std::int64_t> KnownOutputTimes() const;
 
@@ -145,6 +154,7 @@ class BuildAll {
   const PendingPoll& m_poll;
   BuildOptions m_options;
   std::vector<BuildItem> m_items;
+  BuildState m_buildState;
   // Indexes into m_items of the items running and of those joining, so a
   // step looks only at those.
   std::vector<std::size_t> m_running;
