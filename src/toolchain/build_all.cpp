@@ -76,8 +76,9 @@ BuildPlan PlanBuild(const Workspace& workspace, const BuildOptions& options) {
       }
       if (options.incremental && !options.rebuildAll) {
         OutputStamp* stamp = plan.state.Find(item.output);
+        if (item.kind == RunKind::Compile) item.commandHash = CommandHash(item.command);
         item.upToDate = item.kind == RunKind::Compile
-                            ? CompileIsUpToDate(resolved, item.output, item.command, stamp, files, &item.builtNs)
+                            ? CompileIsUpToDate(resolved, item.output, item.commandHash, stamp, files, &item.builtNs)
                             : AssembleIsUpToDate(resolved, item.output, AssemblerCommand(workspace, item.source), stamp,
                                                  files);
         // Written again when the build ends; the others' stamps are dropped then.
@@ -110,17 +111,37 @@ BuildAll::BuildAll(Workspace& workspace, ToolRuns& runs, const PendingPoll& poll
   m_buildState = std::move(plan.state);
   m_failures = std::move(plan.refused);
   m_toRun = plan.toRun;
-  if (workspace.Tree().CountKind(nkCSource) > 0) {
-    std::string error;
-    if (!WriteCompileDatabase(workspace, m_items, &error))
-      m_warnings.push_back("cannot write " + CompileDatabasePath(workspace) + ": " + error);
-  }
+  if (workspace.Tree().CountKind(nkCSource) > 0) WriteDatabase();
   // A run builds its own command; a hundred thousand kept here would weigh.
   for (BuildItem& item : m_items) item.command = ToolCommand{};
   // Joining results marks the project changed; what counts is whether it
   // differed from its files before.
   m_changedAtStart = workspace.Modified();
   JoinUpToDate();
+}
+
+// compile_commands.json, made again only when what it is made of or the file changed.
+void BuildAll::WriteDatabase() {
+  const std::string path = CompileDatabasePath(m_ws);
+  const bool known = m_options.incremental && !m_options.rebuildAll;
+  DatabaseStamp made;
+  if (known) {
+    for (BuildItem& item : m_items) {
+      if (item.kind == RunKind::Compile && item.commandHash == 0) item.commandHash = CommandHash(item.command);
+    }
+    made.key = CompileDatabaseKey(m_items);
+    made.file = StampOf(path);
+    if (made.file.exists && made == m_buildState.Database()) return;
+  }
+  std::string error;
+  if (!WriteCompileDatabase(m_ws, m_items, &error)) {
+    m_warnings.push_back("cannot write " + path + ": " + error);
+    return;
+  }
+  if (known) {
+    made.file = StampOf(path);
+    m_buildState.SetDatabase(made);
+  }
 }
 
 // Up-to-date results join through the pending list as a run's would, without

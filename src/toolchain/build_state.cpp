@@ -1,6 +1,5 @@
 #include "toolchain/build_state.h"
 
-#include <charconv>
 #include <cstring>
 
 #include "platform/atomic_file.h"
@@ -10,13 +9,16 @@ namespace vornel {
 
 namespace {
 
-// The file: this header; then "P" and a path ended by NUL for each path, each
-// numbered from 0 in order; "R" records, one a line, of numbers:
-//   R OUTPUT  dev ino size mtime ctime (the output)  the same five (the
-//   dependency file, zeros for none)  command-hash  N  N input path numbers
-// and last "E" with StateHash of everything before it, so a file cut short or
-// damaged is known as such.
-constexpr std::string_view kHeader = "vornel build state 1\n";
+// The file: this header, then entries, each led by a letter; numbers are
+// 8 bytes (counts and path numbers 4), in the machine's order:
+//   P  length, the path's bytes: the next path number, from 0 on
+//   R  the output's path number; the output's device, inode, size, mtime,
+//      ctime; the same five for its dependency file (zeros for none); the
+//      command's hash; the number of inputs and their path numbers
+//   D  the key compile_commands.json was written from; the file's five as above
+//   E  StateHash of everything before it: a file cut short or damaged holds nothing.
+// A machine with another byte order reads no stamps and builds once.
+constexpr std::string_view kHeader = "vornel build state 2\n";
 
 std::uint64_t Mix(std::uint64_t x) {
   x ^= x >> 30;
@@ -26,47 +28,51 @@ std::uint64_t Mix(std::uint64_t x) {
   return x ^ (x >> 31);
 }
 
-void AddNumber(std::string& out, std::uint64_t value, int base = 10) {
-  char digits[24];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value, base).ptr;
-  out.append(digits, end);
+template <typename T>
+void Put(std::string& out, T value) {
+  char bytes[sizeof value];
+  std::memcpy(bytes, &value, sizeof value);
+  out.append(bytes, sizeof value);
 }
 
-void AddStamp(std::string& out, const FileStamp& stamp) {
-  for (const std::int64_t value : {static_cast<std::int64_t>(stamp.device), static_cast<std::int64_t>(stamp.inode),
-                                   stamp.size, stamp.modifiedNs, stamp.changedNs}) {
-    out += ' ';
-    AddNumber(out, static_cast<std::uint64_t>(value));
-  }
+void PutStamp(std::string& out, const FileStamp& stamp) {
+  Put(out, stamp.device);
+  Put(out, stamp.inode);
+  Put(out, stamp.size);
+  Put(out, stamp.modifiedNs);
+  Put(out, stamp.changedNs);
 }
 
-// Reads the numbers of one record; false on anything else.
-class RecordReader {
+// Takes values from the front of a text; false once it runs short.
+class Reader {
  public:
-  explicit RecordReader(std::string_view line) : m_at(line.data()), m_end(line.data() + line.size()) {}
-  bool Number(std::uint64_t& value, int base = 10) {
-    if (m_at == m_end || *m_at != ' ') return false;
-    const auto [ptr, ec] = std::from_chars(m_at + 1, m_end, value, base);
-    if (ec != std::errc() || ptr == m_at + 1) return false;
-    m_at = ptr;
+  explicit Reader(std::string_view text) : m_text(text) {}
+  template <typename T>
+  bool Take(T& value) {
+    if (m_text.size() < sizeof value) return false;
+    std::memcpy(&value, m_text.data(), sizeof value);
+    m_text.remove_prefix(sizeof value);
+    return true;
+  }
+  bool Take(std::string_view& bytes, std::size_t size) {
+    if (m_text.size() < size) return false;
+    bytes = m_text.substr(0, size);
+    m_text.remove_prefix(size);
     return true;
   }
   bool Stamp(FileStamp& stamp) {
-    std::uint64_t v[5];
-    for (std::uint64_t& value : v) {
-      if (!Number(value)) return false;
-    }
-    stamp = {true, v[0], v[1], static_cast<std::int64_t>(v[2]), static_cast<std::int64_t>(v[3]),
-             static_cast<std::int64_t>(v[4])};
+    stamp.exists = true;
+    if (!(Take(stamp.device) && Take(stamp.inode) && Take(stamp.size) && Take(stamp.modifiedNs) &&
+          Take(stamp.changedNs)))
+      return false;
     // All zeros: no file.
     if (stamp == FileStamp{true}) stamp = {};
     return true;
   }
-  bool AtEnd() const { return m_at == m_end; }
+  bool AtEnd() const { return m_text.empty(); }
 
  private:
-  const char* m_at;
-  const char* m_end;
+  std::string_view m_text;
 };
 
 }  // namespace
@@ -88,53 +94,51 @@ std::string BuildStatePath(const std::string& projectFile) { return projectFile 
 
 void BuildState::Load(const std::string& path) {
   m_stamps.clear();
+  m_database = {};
   std::string text;
-  if (!ReadReplacedFile(path, text) || !text.starts_with(kHeader)) return;
-  // The end mark and the hash of all before it.
-  const std::size_t end = text.rfind("\nE");
+  constexpr std::size_t kEnd = 1 + sizeof(std::uint64_t);
+  if (!ReadReplacedFile(path, text) || !text.starts_with(kHeader) || text.size() < kHeader.size() + kEnd) return;
+  const std::size_t endMark = text.size() - kEnd;
   std::uint64_t sum = 0;
-  if (end == std::string::npos || !text.ends_with('\n') ||
-      std::from_chars(text.data() + end + 2, text.data() + text.size() - 1, sum, 16).ptr != text.data() + text.size() - 1 ||
-      sum != StateHash(std::string_view(text).substr(0, end + 1)))
-    return;
+  std::memcpy(&sum, text.data() + endMark + 1, sizeof sum);
+  if (text[endMark] != 'E' || sum != StateHash(std::string_view(text).substr(0, endMark))) return;
   const std::string_view all = Own(text);
+  Reader reader(all.substr(kHeader.size(), endMark - kHeader.size()));
   std::vector<std::string_view> paths;
   std::unordered_map<std::string_view, OutputStamp> stamps;
-  std::size_t at = kHeader.size();
-  const std::size_t stop = end + 1;
-  bool whole = true;
-  while (whole && at < stop) {
-    whole = false;
-    const char kind = all[at];
-    const std::size_t lineEnd = all.find(kind == 'P' ? '\0' : '\n', at);
-    if (lineEnd == std::string_view::npos || lineEnd >= stop) break;
-    const std::string_view line = all.substr(at + 1, lineEnd - at - 1);
-    at = lineEnd + 1;
-    if (kind == 'P') {
-      paths.push_back(line);
-      whole = true;
-      continue;
-    }
-    if (kind != 'R') break;
-    RecordReader reader(line);
-    std::uint64_t output = 0;
-    std::uint64_t count = 0;
+  DatabaseStamp database;
+  const auto numbered = [&](std::string_view& value) {
+    std::uint32_t number = 0;
+    if (!reader.Take(number) || number >= paths.size()) return false;
+    value = paths[number];
+    return true;
+  };
+  while (!reader.AtEnd()) {
+    char kind = 0;
+    std::uint32_t size = 0;
+    std::string_view output;
     OutputStamp stamp;
-    if (!reader.Number(output) || output >= paths.size() || !reader.Stamp(stamp.output) || !reader.Stamp(stamp.deps) ||
-        !reader.Number(stamp.command, 16) || !reader.Number(count) || count > paths.size())
-      break;
-    stamp.inputs.reserve(count);
-    for (std::uint64_t n = 0; n < count; ++n) {
-      std::uint64_t input = 0;
-      if (!reader.Number(input) || input >= paths.size()) break;
-      stamp.inputs.push_back(paths[input]);
+    if (!reader.Take(kind)) return;
+    if (kind == 'P') {
+      if (!reader.Take(size) || !reader.Take(paths.emplace_back(), size)) return;
+    } else if (kind == 'R') {
+      if (!(numbered(output) && reader.Stamp(stamp.output) && reader.Stamp(stamp.deps) && reader.Take(stamp.command) &&
+            reader.Take(size) && size <= paths.size()))
+        return;
+      stamp.inputs.resize(size);
+      for (std::string_view& input : stamp.inputs) {
+        if (!numbered(input)) return;
+      }
+      stamps.insert_or_assign(output, std::move(stamp));
+    } else if (kind == 'D') {
+      if (!reader.Take(database.key) || !reader.Stamp(database.file)) return;
+    } else {
+      // Whatever does not read as written makes the whole file void.
+      return;
     }
-    if (stamp.inputs.size() != count || !reader.AtEnd()) break;
-    stamps.insert_or_assign(paths[output], std::move(stamp));
-    whole = true;
   }
-  // Whatever does not read as written makes the whole file void.
-  if (whole && at == stop) m_stamps = std::move(stamps);
+  m_stamps = std::move(stamps);
+  m_database = database;
 }
 
 OutputStamp* BuildState::Find(std::string_view output) {
@@ -164,6 +168,12 @@ void BuildState::Set(std::string_view output, const FileStamp& outputStamp, cons
   m_set = true;
 }
 
+void BuildState::SetDatabase(const DatabaseStamp& database) {
+  if (database == m_database) return;
+  m_database = database;
+  m_set = true;
+}
+
 bool BuildState::Changed() const {
   if (m_set) return true;
   for (const auto& [output, stamp] : m_stamps) {
@@ -174,38 +184,42 @@ bool BuildState::Changed() const {
 
 std::string BuildState::Text() const {
   std::string text(kHeader);
-  std::unordered_map<std::string_view, std::uint64_t> numbers;
+  std::size_t size = text.size() + 9;
+  for (const auto& [output, stamp] : m_stamps) size += 110 + output.size() + 4 * stamp.inputs.size();
+  text.reserve(size);
+  std::unordered_map<std::string_view, std::uint32_t> numbers;
   const auto number = [&](std::string_view path) {
-    const auto [it, isNew] = numbers.emplace(path, numbers.size());
+    const auto [it, isNew] = numbers.emplace(path, static_cast<std::uint32_t>(numbers.size()));
     if (isNew) {
       text += 'P';
+      Put(text, static_cast<std::uint32_t>(path.size()));
       text += path;
-      text += '\0';
     }
     return it->second;
   };
-  std::string record;
+  std::vector<std::uint32_t> inputs;
   for (const auto& [output, stamp] : m_stamps) {
     if (!stamp.kept) continue;
-    record = 'R';
-    record += ' ';
-    AddNumber(record, number(output));
-    AddStamp(record, stamp.output);
-    AddStamp(record, stamp.deps);
-    record += ' ';
-    AddNumber(record, stamp.command, 16);
-    record += ' ';
-    AddNumber(record, stamp.inputs.size());
-    for (std::string_view input : stamp.inputs) {
-      record += ' ';
-      AddNumber(record, number(input));
-    }
-    record += '\n';
-    text += record;
+    // Paths first: a record names only paths already numbered.
+    const std::uint32_t outputNumber = number(output);
+    inputs.clear();
+    for (std::string_view input : stamp.inputs) inputs.push_back(number(input));
+    text += 'R';
+    Put(text, outputNumber);
+    PutStamp(text, stamp.output);
+    PutStamp(text, stamp.deps);
+    Put(text, stamp.command);
+    Put(text, static_cast<std::uint32_t>(inputs.size()));
+    for (const std::uint32_t input : inputs) Put(text, input);
   }
+  if (m_database.file.exists) {
+    text += 'D';
+    Put(text, m_database.key);
+    PutStamp(text, m_database.file);
+  }
+  const std::uint64_t sum = StateHash(text);
   text += 'E';
-  AddNumber(text, StateHash(std::string_view(text).substr(0, text.size() - 1)), 16);
-  text += '\n';
+  Put(text, sum);
   return text;
 }
 

@@ -28,6 +28,14 @@ struct OutputStamp {
   bool kept = false;          // still stands: written again when the build ends
 };
 
+// What compile_commands.json was last written from (CompileDatabaseKey), and
+// the file as it was then: while both hold, it need not be made again.
+struct DatabaseStamp {
+  std::uint64_t key = 0;
+  FileStamp file;
+  bool operator==(const DatabaseStamp&) const = default;
+};
+
 // A 64-bit hash of bytes, the same on every run of one machine.
 std::uint64_t StateHash(std::string_view bytes);
 
@@ -52,8 +60,11 @@ class BuildState {
   void Set(std::string_view output, const FileStamp& outputStamp, const FileStamp& deps, std::uint64_t command,
            const std::vector<std::string>& inputs);
   std::size_t Size() const { return m_stamps.size(); }
+  const DatabaseStamp& Database() const { return m_database; }
+  void SetDatabase(const DatabaseStamp& database);
 
-  // Whether the file must be written: a stamp was set, or one that was read is not kept.
+  // Whether the file must be written: a stamp was set, or one that was read
+  // is not kept, or the database's stamp changed.
   bool Changed() const;
   // The kept stamps as the file holds them.
   std::string Text() const;
@@ -67,6 +78,7 @@ class BuildState {
   // into them. (A deque keeps its elements in place as it grows.)
   std::deque<std::string> m_texts;
   std::unordered_map<std::string_view, OutputStamp> m_stamps;
+  DatabaseStamp m_database;
   bool m_set = false;
 };
 

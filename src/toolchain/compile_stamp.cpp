@@ -19,8 +19,8 @@ constexpr std::string_view kStampHeader = "vornel compile stamp 1\n";
 
 // Whether stamp vouches for output made by command: the same command, and the
 // output still as its run left it. Gives the output's stamp.
-bool Vouches(const OutputStamp* stamp, const std::string& outputPath, const ToolCommand& command, FileStamp& output) {
-  if (!stamp || stamp->command != CommandHash(command)) return false;
+bool Vouches(const OutputStamp* stamp, const std::string& outputPath, std::uint64_t command, FileStamp& output) {
+  if (!stamp || stamp->command != command) return false;
   output = StampOf(outputPath);
   return output.exists && output == stamp->output;
 }
@@ -79,7 +79,7 @@ std::vector<std::string> ParseDependencyFile(std::string_view text) {
   return files;
 }
 
-bool CompileIsUpToDate(const std::string& source, const std::string& outputPath, const ToolCommand& command,
+bool CompileIsUpToDate(const std::string& source, const std::string& outputPath, std::uint64_t command,
                        const OutputStamp* stamp, StatCache& files, std::int64_t* builtNs) {
   FileStamp output;
   if (!Vouches(stamp, outputPath, command, output)) return false;
@@ -102,7 +102,7 @@ bool CompileIsUpToDate(const std::string& source, const std::string& outputPath,
 bool AssembleIsUpToDate(const std::string& source, const std::string& logPath, const ToolCommand& command,
                         const OutputStamp* stamp, StatCache& files) {
   FileStamp log;
-  if (!Vouches(stamp, logPath, command, log)) return false;
+  if (!Vouches(stamp, logPath, CommandHash(command), log)) return false;
   const FileStamp& sourceStamp = files.Of(source).stamp;
   if (!sourceStamp.exists) return false;
   const std::int64_t changed = sourceStamp.modifiedNs;

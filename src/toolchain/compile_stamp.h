@@ -35,7 +35,8 @@ std::vector<std::string> ParseDependencyFile(std::string_view text);
 // the dependency file named. Any doubt (no stamp, a file missing, equal
 // times) says no. Inputs are looked at through files.
 // builtNs, when given, gets the output's modification time once it is found up to date.
-bool CompileIsUpToDate(const std::string& source, const std::string& outputPath, const ToolCommand& command,
+// command is the CommandHash of the command.
+bool CompileIsUpToDate(const std::string& source, const std::string& outputPath, std::uint64_t command,
                        const OutputStamp* stamp, StatCache& files, std::int64_t* builtNs = nullptr);
 
 // Whether an assembler's earlier run can stand for a new one: its stamp holds

@@ -16,6 +16,7 @@
 #include "formats/project_file.h"
 #include "toolchain/build_all.h"
 #include "toolchain/build_state.h"
+#include "toolchain/compile_database.h"
 #include "toolchain/compile_stamp.h"
 #include "toolchain/pending_poll.h"
 
@@ -361,6 +362,25 @@ TEST_F(IncrementalBuildTest, AnyDoubtCompilesAgain) {
   EXPECT_FALSE(Stamped("b.llvm"));
   EXPECT_TRUE(FileExists(dir + "b.llvm"));
   EXPECT_EQ(Compiled(BuildAll::State::Failed), (Names{"a.c", "b.c"}));
+}
+
+// compile_commands.json is made again when its commands or the file itself
+// changed, and left alone otherwise.
+TEST_F(IncrementalBuildTest, TheCompileDatabaseIsMadeAgainOnlyWhenItOrItsCommandsChanged) {
+  Compiled();
+  const std::string path = CompileDatabasePath(m_ws);
+  const std::string text = ReadFileText(path);
+  const FileStamp written = StampOf(path);
+  EXPECT_EQ(Compiled(), Names{});
+  EXPECT_EQ(StampOf(path), written);
+
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << "[]\n";
+  EXPECT_EQ(Compiled(), Names{});
+  EXPECT_EQ(ReadFileText(path), text);
+
+  m_ws.Tools.CLangParams = "-O1 " + m_ws.Tools.CLangParams;
+  EXPECT_EQ(Compiled(), (Names{"a.c", "b.c"}));
+  EXPECT_NE(ReadFileText(path).find("\"-O1\""), std::string::npos);
 }
 
 // The stamp's copy of a header list longer than one read holds all of it.

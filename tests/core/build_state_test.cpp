@@ -79,14 +79,15 @@ TEST_F(BuildStateTest, AFileNotAsWrittenHoldsNothing) {
   std::string flipped = text;
   flipped[flipped.size() / 2] ^= 0x20;
   std::string otherVersion = text;
-  otherVersion[19] = '2';  // "vornel build state 2"
+  otherVersion[19] = '1';  // "vornel build state 1", the first form
   const struct {
     const char* name;
     std::string bytes;
   } rows[] = {
       {"empty", ""},
       {"cut short", text.substr(0, text.size() - 30)},
-      {"cut before its end mark", text.substr(0, text.rfind('E'))},
+      {"cut before its end mark", text.substr(0, text.size() - 9)},
+      {"cut short by one byte", text.substr(0, text.size() - 1)},
       {"one bit flipped", flipped},
       {"another version", otherVersion},
       {"something else", "[Global Settings]\nName=demo\n"},
