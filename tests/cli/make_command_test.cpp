@@ -211,7 +211,9 @@ TEST_F(MakeCommandTest, TwoSourcesForOneLlvmFileAreRefusedByName) {
       << run.err;
   EXPECT_TRUE(Contains(run.out, "Summary: 0 compiled, 0 up to date, 0 assembled, 1 failed\n")) << run.out;
   EXPECT_TRUE(Contains(run.err, "vornel: Build failed: 1 of 2 runs failed; no process file written\n"));
-  EXPECT_EQ(Outputs().size(), 1u);  // compile_commands.json only
+  // compile_commands.json only, and the build state that knows it
+  EXPECT_EQ(Outputs(), (std::map<std::string, std::string>{{"compile_commands.json", Slurp(Demo("compile_commands.json"))},
+                                                           {"demo.project.state", "0 stamps"}}));
 }
 
 TEST_F(MakeCommandTest, OneRunAtATimeOrEightGiveTheSameFiles) {
