@@ -40,18 +40,23 @@ BuildPlan PlanBuild(const Workspace& workspace, const BuildOptions& options) {
   // A file listed twice with one configuration is built once: a second run of it
   // would stop the first.
   std::unordered_set<std::string> planned;
+  const std::size_t sources = static_cast<std::size_t>(tree.CountKind(nkCSource) + tree.CountKind(nkAssmSource));
+  sourceOfOutput.reserve(sources);
+  planned.reserve(sources);
   StatCache ownFiles;
   StatCache& files = options.files ? *options.files : ownFiles;
   if (options.incremental && !options.rebuildAll) plan.state.Load(BuildStatePath(ProjectFilePath(workspace)));
   const int count = tree.Count();
-  plan.items.reserve(static_cast<std::size_t>(tree.CountKind(nkCSource) + tree.CountKind(nkAssmSource)));
+  plan.items.reserve(sources);
   for (NodeKind kind : {nkCSource, nkAssmSource}) {
     for (int i = 0; i < count; ++i) {
       const TreeNode* node = tree.NodeAt(i);
       if (node->Kind() != kind) continue;
       const std::string resolved = workspace.ResolvedPath(node->Text());
       const std::string file = FileOf(resolved);
-      if (!planned.insert(std::to_string(kind) + '\0' + file + '\0' + std::to_string(node->Tag())).second) continue;
+      std::string key = file;
+      ((key += '\0') += kind == nkCSource ? 'c' : 'a') += std::to_string(node->Tag());
+      if (!planned.insert(std::move(key)).second) continue;
       BuildItem item;
       item.kind = kind == nkCSource ? RunKind::Compile : RunKind::Assemble;
       item.source = node->Text();
@@ -147,7 +152,7 @@ void BuildAll::WriteDatabase() {
 // Up-to-date results join through the pending list as a run's would, without
 // a run: all of them in one pass over the list.
 void BuildAll::JoinUpToDate() {
-  std::unordered_set<std::string> outputs;
+  std::unordered_set<std::string_view> outputs;
   for (std::size_t i = 0; i < m_items.size(); ++i) {
     BuildItem& item = m_items[i];
     if (!item.upToDate || item.state != ItemState::Waiting) continue;
@@ -162,6 +167,7 @@ void BuildAll::JoinUpToDate() {
   if (outputs.empty()) return;
   auto& pending = m_ws.PendingList();
   std::erase_if(pending, [&](const std::string& e) { return outputs.count(ParsePendingEntry(e).path) != 0; });
+  pending.reserve(pending.size() + m_joining.size());
   for (std::size_t i : m_joining) pending.push_back(m_items[i].entry);
 }
 
@@ -309,8 +315,9 @@ void BuildAll::Finish() {
   }
 }
 
-std::unordered_map<std::string, std::int64_t> BuildAll::KnownOutputTimes() const {
-  std::unordered_map<std::string, std::int64_t> known;
+std::unordered_map<std::string_view, std::int64_t> BuildAll::KnownOutputTimes() const {
+  std::unordered_map<std::string_view, std::int64_t> known;
+  known.reserve(m_items.size());
   for (const BuildItem& item : m_items) {
     if (item.upToDate && item.builtNs >= 0) known.emplace(item.output, item.builtNs);
   }
@@ -319,7 +326,7 @@ std::unordered_map<std::string, std::int64_t> BuildAll::KnownOutputTimes() const
 
 bool ProcessFileIsUpToDate(const Workspace& workspace) { return ProcessFileIsUpToDate(workspace, {}); }
 
-bool ProcessFileIsUpToDate(const Workspace& workspace, const std::unordered_map<std::string, std::int64_t>& known) {
+bool ProcessFileIsUpToDate(const Workspace& workspace, const std::unordered_map<std::string_view, std::int64_t>& known) {
   const FileStamp made = StampOf(ProcessFilePath(workspace));
   if (!made.exists) return false;
   const auto older = [&made, &known](const std::string& path) {

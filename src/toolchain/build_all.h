@@ -150,7 +150,7 @@ class BuildAll {
   void Finish();
   void SaveState();
   // Outputs the plan found up to date, by path, with their modification times.
-  std::unordered_map<std::string, std::int64_t> KnownOutputTimes() const;
+  std::unordered_map<std::string_view, std::int64_t> KnownOutputTimes() const;
 
   Workspace& m_ws;
   ToolRuns& m_runs;
@@ -185,7 +185,7 @@ class BuildAll {
 bool ProcessFileIsUpToDate(const Workspace& workspace);
 // The same, taking the modification times of the files in known (by resolved
 // path) as they are given instead of looking at those files again.
-bool ProcessFileIsUpToDate(const Workspace& workspace, const std::unordered_map<std::string, std::int64_t>& known);
+bool ProcessFileIsUpToDate(const Workspace& workspace, const std::unordered_map<std::string_view, std::int64_t>& known);
 
 // Drives a build to its end without a window: waits for the runs' output,
 // polls them, joins every result that is ready and steps the build. An

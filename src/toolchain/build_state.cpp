@@ -106,6 +106,9 @@ void BuildState::Load(const std::string& path) {
   Reader reader(all.substr(kHeader.size(), endMark - kHeader.size()));
   std::vector<std::string_view> paths;
   std::unordered_map<std::string_view, OutputStamp> stamps;
+  // A compile's stamp takes some 150 bytes at least.
+  paths.reserve(all.size() / 75);
+  stamps.reserve(all.size() / 150);
   DatabaseStamp database;
   const auto numbered = [&](std::string_view& value) {
     std::uint32_t number = 0;
@@ -188,6 +191,7 @@ std::string BuildState::Text() const {
   for (const auto& [output, stamp] : m_stamps) size += 110 + output.size() + 4 * stamp.inputs.size();
   text.reserve(size);
   std::unordered_map<std::string_view, std::uint32_t> numbers;
+  numbers.reserve(2 * m_stamps.size());
   const auto number = [&](std::string_view path) {
     const auto [it, isNew] = numbers.emplace(path, static_cast<std::uint32_t>(numbers.size()));
     if (isNew) {
