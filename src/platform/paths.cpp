@@ -24,17 +24,17 @@ std::size_t ExtStart(std::string_view path) {
 
 // Drops "." parts and doubled separators; ".." parts stay, as the file system
 // follows them through symbolic links, which a text rule cannot.
-// Whether path has no empty part and no "." part, looked at once from one separator to the next.
+// Whether path has no empty part and no "." part, in one pass over its characters.
 bool IsClean(std::string_view path) {
   std::size_t part = 0;  // where the part being looked at starts
-  for (;;) {
-    const std::size_t end = path.find(kPathDelim, part);
-    const std::string_view name = path.substr(part, end == std::string_view::npos ? std::string_view::npos : end - part);
+  for (std::size_t i = 0; i <= path.size(); ++i) {
+    const bool end = i == path.size();
+    if (!end && path[i] != kPathDelim) continue;
     // An empty part is "//" (the leading separator of an absolute path excepted).
-    if (name == "." || (name.empty() && part != 0 && end != std::string_view::npos)) return false;
-    if (end == std::string_view::npos) return true;
-    part = end + 1;
+    if ((i == part + 1 && path[part] == '.') || (i == part && part != 0 && !end)) return false;
+    part = i + 1;
   }
+  return true;
 }
 
 std::string CleanDots(std::string_view path) {
