@@ -70,6 +70,7 @@ class Reader {
     return true;
   }
   bool AtEnd() const { return m_text.empty(); }
+  std::size_t Left() const { return m_text.size(); }
 
  private:
   std::string_view m_text;
@@ -126,7 +127,7 @@ void BuildState::Load(const std::string& path) {
       if (!reader.Take(size) || !reader.Take(paths.emplace_back(), size)) return;
     } else if (kind == 'R') {
       if (!(numbered(output) && reader.Stamp(stamp.output) && reader.Stamp(stamp.deps) && reader.Take(stamp.command) &&
-            reader.Take(size) && size <= paths.size()))
+            reader.Take(size) && size <= reader.Left() / sizeof(std::uint32_t)))
         return;
       stamp.inputs.resize(size);
       for (std::string_view& input : stamp.inputs) {

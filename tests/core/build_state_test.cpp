@@ -19,7 +19,8 @@ class BuildStateTest : public ::testing::Test {
     BuildState state;
     state.Set("/p/a.llvm", kA, kDeps, 0xfeedfacecafebeefULL, {"/s/a.c", "/inc/common.h", "/inc/my\nodd name.h"});
     state.Set("/p/boot.log", kA, FileStamp{}, 7, {});
-    state.Set("/p/b.llvm", kB, kDeps, 1, {"/s/b.c", "/inc/common.h"});
+    // A compiler may name one file twice.
+    state.Set("/p/b.llvm", kB, kDeps, 1, {"/s/b.c", "/inc/common.h", "/s/b.c"});
     std::string error;
     ASSERT_TRUE(state.Save(Path(), &error)) << error;
     text = Slurp(Path());
@@ -47,10 +48,20 @@ TEST_F(BuildStateTest, ReadsBackWhatWasSaved) {
   ASSERT_NE(log, nullptr);
   EXPECT_FALSE(log->deps.exists);
   EXPECT_TRUE(log->inputs.empty());
-  EXPECT_EQ(InputsOf(*state.Find("/p/b.llvm")), (Inputs{"/s/b.c", "/inc/common.h"}));
+  EXPECT_EQ(InputsOf(*state.Find("/p/b.llvm")), (Inputs{"/s/b.c", "/inc/common.h", "/s/b.c"}));
   EXPECT_EQ(state.Find("/p/c.llvm"), nullptr);
   // A path named by many stamps is written once.
   EXPECT_EQ(text.find("/inc/common.h"), text.rfind("/inc/common.h"));
+
+  // One file named more often than the file holds paths.
+  BuildState repeated;
+  repeated.Set("/p/x.llvm", kA, kDeps, 3, {"/s/x.c", "/s/x.c", "/s/x.c"});
+  std::string error;
+  ASSERT_TRUE(repeated.Save(Path(), &error)) << error;
+  BuildState back;
+  back.Load(Path());
+  ASSERT_NE(back.Find("/p/x.llvm"), nullptr);
+  EXPECT_EQ(InputsOf(*back.Find("/p/x.llvm")), (Inputs{"/s/x.c", "/s/x.c", "/s/x.c"}));
 }
 
 // Written only when it changed: a stamp set, or one read that the build did not keep.
