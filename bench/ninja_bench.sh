@@ -4,8 +4,12 @@
 # writes its output and dependency file, so the builders' own bookkeeping is
 # what is timed. For each size: a clean build, a no-op build and a build after
 # one source was edited, alternated between the two REPS times; the medians
-# are printed with vornel's ratio to ninja measured in the same run.
-#   bench/ninja_bench.sh [PATH/TO/vornel] [REPS] [SIZES...]
+# are printed with vornel's ratio to ninja measured in the same run, with the
+# CPU time (user + system) of each beside the wall time, as a loaded machine
+# stretches the wall time of both. CLEAN_REPS (default REPS) limits how many
+# of the repetitions start from a clean folder: a 10,000-source clean build
+# takes minutes, its no-op a fraction of a second.
+#   [CLEAN_REPS=N] bench/ninja_bench.sh [PATH/TO/vornel] [REPS] [SIZES...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 VORNEL=$(realpath "${1:-build/src/cli/vornel}")
@@ -13,6 +17,7 @@ REPS=${2:-3}
 shift 2 2>/dev/null || shift $#
 SIZES=("${@:-1000 10000}")
 read -r -a SIZES <<< "${SIZES[*]}"
+CLEAN_REPS=${CLEAN_REPS:-$REPS}
 JOBS=$(nproc)
 command -v ninja >/dev/null || { echo "ninja is needed" >&2; exit 1; }
 
@@ -24,6 +29,17 @@ cc -O2 -o "$work/standin" "$(dirname "$0")/standin_compiler.c"
 
 now() { date +%s.%N; }
 elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", b - a }'; }
+# CPU seconds (user + system) of this shell's finished children so far; the
+# builtin runs in this shell, as a subshell would count only its own children.
+cpu() { awk 'NR == 2 { for (i = 1; i <= 2; ++i) { split($i, p, "m"); s += p[1] * 60 + p[2] } printf "%.3f", s }' "$1"; }
+# timed KEY COMMAND...: adds the command's wall and CPU seconds to t[KEY] and c[KEY].
+timed() {
+  local key=$1 s e cs ce
+  shift
+  s=$(now); times > "$work/t0"; "$@"; times > "$work/t1"; e=$(now)
+  cs=$(cpu "$work/t0"); ce=$(cpu "$work/t1")
+  t[$key]+=" $(elapsed "$s" "$e")"; c[$key]+=" $(elapsed "$cs" "$ce")"
+}
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 for n in "${SIZES[@]}"; do
@@ -58,24 +74,27 @@ for e in entries:
 PY
   nj() { ninja -C "$dir/ninja" -j "$JOBS" > /dev/null; }
   clean() { find "$dir/demo" -type f ! -name demo.project ! -name compile_commands.json -delete; rm -rf "$dir/ninja/.ninja_log" "$dir/ninja/.ninja_deps"; find "$dir/ninja" -type f ! -name build.ninja -delete; }
-  declare -A t=()
+  declare -A t=() c=()
   for rep in $(seq "$REPS"); do
-    clean
-    s=$(now); vmake; e=$(now); t[vc]+=" $(elapsed "$s" "$e")"
-    s=$(now); nj; e=$(now); t[nc]+=" $(elapsed "$s" "$e")"
-    s=$(now); vmake; e=$(now); t[vn]+=" $(elapsed "$s" "$e")"
+    if [ "$rep" -le "$CLEAN_REPS" ]; then
+      clean
+      timed vc vmake
+      timed nc nj
+    fi
+    timed vn vmake
     grep -q "no work to do" "$dir/out.txt" || { echo "the no-op build did work" >&2; exit 1; }
-    s=$(now); nj; e=$(now); t[nn]+=" $(elapsed "$s" "$e")"
+    timed nn nj
     sleep 0.01; printf 'int f%d_edited;\n' "$rep" > "$dir/src/u7.c"
-    s=$(now); vmake; e=$(now); t[ve]+=" $(elapsed "$s" "$e")"
-    s=$(now); nj; e=$(now); t[ne]+=" $(elapsed "$s" "$e")"
+    timed ve vmake
+    timed ne nj
   done
+  echo "$n sources: load average $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) processors, -j $JOBS"
   for kind in c:clean n:no-op e:one-edited; do
     k=${kind%%:*}
     # shellcheck disable=SC2086
-    v=$(median ${t[v$k]}); g=$(median ${t[n$k]})
-    awk -v n="$n" -v what="${kind#*:}" -v v="$v" -v g="$g" \
-      'BEGIN { printf "%6d sources, %-10s vornel make %8.3f s   ninja %8.3f s   ratio %5.2fx\n", n, what, v, g, v / g }'
+    v=$(median ${t[v$k]}); g=$(median ${t[n$k]}); vc=$(median ${c[v$k]}); gc=$(median ${c[n$k]})
+    awk -v n="$n" -v what="${kind#*:}" -v v="$v" -v g="$g" -v vc="$vc" -v gc="$gc" \
+      'BEGIN { printf "%6d sources, %-10s vornel make %8.3f s   ninja %8.3f s   ratio %5.2fx   CPU %7.3f s vs %7.3f s  %5.2fx\n", n, what, v, g, v / g, vc, gc, (gc > 0 ? vc / gc : 0) }'
   done
-  unset t
+  unset t c
 done

@@ -19,6 +19,7 @@
 #include "platform/build_lock.h"
 #include "platform/paths.h"
 #include "platform/process_launcher.h"
+#include "platform/stat_cache.h"
 #include "project/workspace.h"
 #include "text/error.h"
 #include "toolchain/build_all.h"
@@ -448,7 +449,9 @@ int RunMakeCommand(const std::vector<std::string>& args, std::ostream& out, std:
     return kExitOk;
   }
   Workspace workspace;
-  if (const int code = OpenProjectForCommand(kMakeCommand, parsed->project, workspace, err); code != kExitOk)
+  // What the load sees of the sources, the build's plan takes as it is.
+  StatCache files;
+  if (const int code = OpenProjectForCommand(kMakeCommand, parsed->project, workspace, err, &files); code != kExitOk)
     return code;
   if (parsed->launcher) workspace.Tools.CLangLauncher = *parsed->launcher;
   if (workspace.Tree().CountKind(nkCSource) > 0 && workspace.Tools.CLangParams.empty()) {
@@ -512,6 +515,8 @@ int RunMakeCommand(const std::vector<std::string>& args, std::ostream& out, std:
                      // As with "vornel build": a script must not take a file that lacks objects for a whole one.
                      .missingObjects = parsed->allowMissing ? MissingObjects::kLeaveOut : MissingObjects::kRefuse,
                      .onUpToDate = [&printer](const std::string& source) { printer.UpToDate(source); },
+                     // After a wait for another build, files may have changed since the load.
+                     .files = parsed->wait ? nullptr : &files,
                  });
   printer.SetTotal(build.ToRun());
   RunBuildToEnd(

@@ -40,7 +40,7 @@ std::string DefaultSettingsPath() {
 }
 
 int OpenProjectForCommand(const Command& command, const ProjectCommandArgs& args, Workspace& workspace,
-                          std::ostream& err) {
+                          std::ostream& err, StatCache* files) {
   // The project folder must name a folder, as the window's file dialog gives it.
   const std::string project = AbsolutePath(args.projectPath);
   if (IsDirectory(project)) return UsageError(command, args.projectPath + ": " + std::strerror(EISDIR), err);
@@ -78,7 +78,7 @@ int OpenProjectForCommand(const Command& command, const ProjectCommandArgs& args
   }
   // Any other file (a C source named by mistake) would open as an empty
   // project, and a build would write an empty process file beside it.
-  if (!OpenProject(workspace, project))
+  if (!OpenProject(workspace, project, files))
     return UsageError(command, FormatMessage("%s is not a project file", {args.projectPath}), err);
   return kExitOk;
 }

@@ -9,6 +9,7 @@
 
 namespace vornel {
 
+class StatCache;
 class Workspace;
 
 // The settings file option of every command that opens a project; a command
@@ -52,9 +53,10 @@ std::string DefaultSettingsPath();
 // does not exist or is a folder, for a settings file that cannot be read and
 // for a file that holds no project ("PATH is not a project file"); or kExitFailure
 // for a project file that cannot be read (a FIFO or a device included); the
-// message is then on err.
+// message is then on err. files, when given, keeps what the load saw of the
+// project's files for a build that follows (see OpenProject).
 int OpenProjectForCommand(const Command& command, const ProjectCommandArgs& args, Workspace& workspace,
-                          std::ostream& err);
+                          std::ostream& err, StatCache* files = nullptr);
 
 
 struct ProcessFileResult;

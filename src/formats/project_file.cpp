@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/profile_file.h"
+#include "platform/stat_cache.h"
 #include "project/entries.h"
 #include "project/workspace.h"
 #include "text/error.h"
@@ -214,7 +215,8 @@ int ConfigIndexOrNone(const Workspace& workspace, std::string_view name) {
 
 class ProjectReader {
  public:
-  ProjectReader(const ProfileFile& file, Workspace& workspace) : m_file(file), m_workspace(workspace) {}
+  ProjectReader(const ProfileFile& file, Workspace& workspace, StatCache* files)
+      : m_file(file), m_workspace(workspace), m_files(files) {}
 
   void ReadSettings(const std::string& base) {
     ProcessSettings& s = m_workspace.Settings();
@@ -299,7 +301,7 @@ class ProjectReader {
       // A file gone since the save stays in the project, marked; reading goes on.
       TreeNode* node = tree.AddChild(category, path);
       node->SetKind(itemKind);
-      node->SetMissing(!FileExists(m_workspace.ResolvedPath(path)));
+      node->SetMissing(!Present(path));
       if (!configured) continue;
       std::string config = value.substr(path.size() + 1);
       node->SetTag(ConfigIndexOrNone(m_workspace, config));
@@ -319,7 +321,7 @@ class ProjectReader {
       std::string config = value.substr((secondBar == std::string::npos ? firstBar : secondBar) + 1);
       // A missing file becomes an object of length 0, as one that cannot be opened.
       TreeNode* node = m_workspace.AddBinaryObject(category, path, m_workspace.ConfigIndexByName(config));
-      node->SetMissing(!FileExists(m_workspace.ResolvedPath(path)));
+      node->SetMissing(!Present(path));
       KeepUnlisted(node, std::move(config));
       // The name the user gave the object in its panel comes back with it;
       // the selectors keep the file's name, as after a rename in the panel.
@@ -348,8 +350,15 @@ class ProjectReader {
     m_workspace.Tree().AddPlaceholderIfEmpty(category);
   }
 
+  // Whether the file a node names is there.
+  bool Present(const std::string& path) const {
+    const std::string resolved = m_workspace.ResolvedPath(path);
+    return m_files ? m_files->Of(resolved).present : FileExists(resolved);
+  }
+
   const ProfileFile& m_file;
   Workspace& m_workspace;
+  StatCache* m_files;
 };
 
 }  // namespace
@@ -385,7 +394,7 @@ bool HoldsProject(const ProfileFile& file) {
 
 std::string HoldsNoProjectText(const std::string& path) { return path + " holds no project"; }
 
-bool OpenProject(Workspace& workspace, const std::string& path) {
+bool OpenProject(Workspace& workspace, const std::string& path, StatCache* files) {
   auto& recent = workspace.RecentList();
   if (std::find(recent.begin(), recent.end(), path) == recent.end()) recent.push_back(path);
 
@@ -398,7 +407,7 @@ bool OpenProject(Workspace& workspace, const std::string& path) {
   // kept as a whole path whatever the working folder is.
   workspace.SetProjectDir(ExtractFilePath(ResolvePath({}, path)));
   const std::string base = FileNameWithoutExt(path);
-  ProjectReader reader(file, workspace);
+  ProjectReader reader(file, workspace, files);
   reader.ReadSettings(base);
   workspace.ClearProject();
   reader.ReadTree(base);

@@ -6,6 +6,7 @@ namespace vornel {
 
 class AtomicFile;
 class ProfileFile;
+class StatCache;
 class Workspace;
 
 inline constexpr const char* kProjectFileExt = ".project";
@@ -43,7 +44,9 @@ void SaveProject(Workspace& workspace, AtomicFile& file);
 // Returns false when the file was read but holds none of a project's
 // sections (no "Global Settings", no file or entry section): some other
 // file, opened all the same as an empty project.
-bool OpenProject(Workspace& workspace, const std::string& path);
+// files, when given, is asked whether each file exists, and keeps what it saw
+// for a build that follows at once.
+bool OpenProject(Workspace& workspace, const std::string& path, StatCache* files = nullptr);
 
 // Whether a profile's text holds any of a project's sections.
 bool HoldsProject(const ProfileFile& file);

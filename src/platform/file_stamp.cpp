@@ -12,7 +12,11 @@ std::int64_t Nanoseconds(const timespec& t) { return static_cast<std::int64_t>(t
 
 FileStamp StampOf(const std::string& path) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  return ::stat(path.c_str(), &st) == 0 ? StampOf(st) : FileStamp{};
+}
+
+FileStamp StampOf(const struct stat& st) {
+  if (!S_ISREG(st.st_mode)) return {};
   return {true, static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
           static_cast<std::int64_t>(st.st_size), Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim)};
 }

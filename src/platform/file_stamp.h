@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+struct stat;
+
 namespace vornel {
 
 // What a file is at one moment: whether it exists, which file it is and when
@@ -20,5 +22,7 @@ struct FileStamp {
 // The stamp of a regular file; a folder, a missing path or anything else
 // reads as not existing.
 FileStamp StampOf(const std::string& path);
+// The same from what stat() gave for a path.
+FileStamp StampOf(const struct stat& st);
 
 }  // namespace vornel

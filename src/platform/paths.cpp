@@ -24,11 +24,22 @@ std::size_t ExtStart(std::string_view path) {
 
 // Drops "." parts and doubled separators; ".." parts stay, as the file system
 // follows them through symbolic links, which a text rule cannot.
+// Whether path has no empty part and no "." part, in one pass over its characters.
+bool IsClean(std::string_view path) {
+  std::size_t part = 0;  // where the part being looked at starts
+  for (std::size_t i = 0; i <= path.size(); ++i) {
+    const bool end = i == path.size();
+    if (!end && path[i] != kPathDelim) continue;
+    // An empty part is "//" (the leading separator of an absolute path excepted).
+    if ((i == part + 1 && path[part] == '.') || (i == part && part != 0 && !end)) return false;
+    part = i + 1;
+  }
+  return true;
+}
+
 std::string CleanDots(std::string_view path) {
-  // Most paths are clean already: no empty part and no "." part.
-  if (path.find("//") == std::string_view::npos && path != "." && !path.starts_with("./") &&
-      path.find("/./") == std::string_view::npos && !path.ends_with("/."))
-    return std::string(path);
+  // Most paths are clean already.
+  if (IsClean(path)) return std::string(path);
   std::string out;
   if (!path.empty() && path.front() == kPathDelim) out.push_back(kPathDelim);
   std::size_t i = 0;
@@ -89,8 +100,11 @@ std::string AbsolutePath(const std::string& path) {
 std::string ResolvePath(std::string_view baseDir, std::string_view path) {
   if (path.empty()) return {};
   if (path.front() == kPathDelim) return CleanDots(path);
-  const std::string base = baseDir.empty() ? AbsolutePath(".") : std::string(baseDir);
-  return CleanDots(IncludeTrailingDelimiter(base) + std::string(path));
+  std::string joined = baseDir.empty() ? AbsolutePath(".") : std::string(baseDir);
+  joined.reserve(joined.size() + 1 + path.size());
+  if (joined.empty() || joined.back() != kPathDelim) joined += kPathDelim;
+  joined += path;
+  return IsClean(joined) ? joined : CleanDots(joined);
 }
 
 std::string PathInside(std::string_view baseDir, const std::string& path) {

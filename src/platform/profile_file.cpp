@@ -54,6 +54,20 @@ int FoldCompare(std::string_view a, std::string_view b) {
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
+// The order of the name and key indexes: by length, then as FoldCompare. Any
+// order would find a name; this one finds the numbered keys a program writes
+// ("File9" before "File10") in order already, so loading them sorts nothing.
+int IndexCompare(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+  return FoldCompare(a, b);
+}
+
+// Sorts an index unless it is in order already, as a saved file's keys are.
+template <typename Entry, typename Less>
+void SortIndex(std::vector<Entry>& index, Less less) {
+  if (!std::is_sorted(index.begin(), index.end(), less)) std::sort(index.begin(), index.end(), less);
+}
+
 // The key of a line: the text before its first "=", or the whole line when it has none.
 std::string_view KeyOf(std::string_view text) { return Trim(text.substr(0, text.find('='))); }
 
@@ -161,16 +175,16 @@ void ProfileFile::ReadLines(std::string_view text) {
 
 void ProfileFile::IndexFirstNames() {
   // Only the first section of a name, and the first line of a key, is ever used.
-  std::sort(m_sectionNames.begin(), m_sectionNames.end(), [](const NameEntry& a, const NameEntry& b) {
-    const int order = FoldCompare(a.name, b.name);
+  SortIndex(m_sectionNames, [](const NameEntry& a, const NameEntry& b) {
+    const int order = IndexCompare(a.name, b.name);
     return order != 0 ? order < 0 : a.section < b.section;
   });
   m_sectionNames.erase(std::unique(m_sectionNames.begin(), m_sectionNames.end(),
                                    [](const NameEntry& a, const NameEntry& b) { return FoldCompare(a.name, b.name) == 0; }),
                        m_sectionNames.end());
-  std::sort(m_keys.begin(), m_keys.end(), [](const KeyEntry& a, const KeyEntry& b) {
+  SortIndex(m_keys, [](const KeyEntry& a, const KeyEntry& b) {
     if (a.section != b.section) return a.section < b.section;
-    const int order = FoldCompare(a.key, b.key);
+    const int order = IndexCompare(a.key, b.key);
     return order != 0 ? order < 0 : a.line < b.line;
   });
   m_keys.erase(std::unique(m_keys.begin(), m_keys.end(),
@@ -186,7 +200,7 @@ std::size_t ProfileFile::SectionEnd(std::size_t section) const {
 
 std::optional<std::size_t> ProfileFile::FindSection(std::string_view name) const {
   const auto found = std::lower_bound(m_sectionNames.begin(), m_sectionNames.end(), name,
-                                      [](const NameEntry& e, std::string_view n) { return FoldCompare(e.name, n) < 0; });
+                                      [](const NameEntry& e, std::string_view n) { return IndexCompare(e.name, n) < 0; });
   if (found != m_sectionNames.end() && FoldCompare(found->name, name) == 0) return found->section;
   const auto added = m_addedSections.find(Fold(name));
   if (added != m_addedSections.end()) return added->second;
@@ -205,7 +219,7 @@ std::optional<ProfileFile::KeyRef> ProfileFile::FindKey(std::size_t section, std
   const auto found = std::lower_bound(m_keys.begin(), m_keys.end(), std::pair(section, key),
                                       [](const KeyEntry& e, const std::pair<std::size_t, std::string_view>& k) {
                                         if (e.section != k.first) return e.section < k.first;
-                                        return FoldCompare(e.key, k.second) < 0;
+                                        return IndexCompare(e.key, k.second) < 0;
                                       });
   if (found != m_keys.end() && found->section == section && FoldCompare(found->key, key) == 0)
     return KeyRef{false, found->line};

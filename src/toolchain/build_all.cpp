@@ -8,6 +8,7 @@
 #include "formats/project_file.h"
 #include "platform/file_stamp.h"
 #include "platform/paths.h"
+#include "platform/stat_cache.h"
 #include "project/workspace.h"
 #include "text/error.h"
 #include "toolchain/compile_database.h"
@@ -39,15 +40,23 @@ BuildPlan PlanBuild(const Workspace& workspace, const BuildOptions& options) {
   // A file listed twice with one configuration is built once: a second run of it
   // would stop the first.
   std::unordered_set<std::string> planned;
+  const std::size_t sources = static_cast<std::size_t>(tree.CountKind(nkCSource) + tree.CountKind(nkAssmSource));
+  sourceOfOutput.reserve(sources);
+  planned.reserve(sources);
+  StatCache ownFiles;
+  StatCache& files = options.files ? *options.files : ownFiles;
+  if (options.incremental && !options.rebuildAll) plan.state.Load(BuildStatePath(ProjectFilePath(workspace)));
   const int count = tree.Count();
-  plan.items.reserve(static_cast<std::size_t>(tree.CountKind(nkCSource) + tree.CountKind(nkAssmSource)));
+  plan.items.reserve(sources);
   for (NodeKind kind : {nkCSource, nkAssmSource}) {
     for (int i = 0; i < count; ++i) {
       const TreeNode* node = tree.NodeAt(i);
       if (node->Kind() != kind) continue;
       const std::string resolved = workspace.ResolvedPath(node->Text());
       const std::string file = FileOf(resolved);
-      if (!planned.insert(std::to_string(kind) + '\0' + file + '\0' + std::to_string(node->Tag())).second) continue;
+      std::string key = file;
+      ((key += '\0') += kind == nkCSource ? 'c' : 'a') += std::to_string(node->Tag());
+      if (!planned.insert(std::move(key)).second) continue;
       BuildItem item;
       item.kind = kind == nkCSource ? RunKind::Compile : RunKind::Assemble;
       item.source = node->Text();
@@ -70,13 +79,15 @@ BuildPlan PlanBuild(const Workspace& workspace, const BuildOptions& options) {
       } else {
         item.output = AssemblerLogPath(workspace, item.source);
       }
-      if (options.incremental) {
-        item.upToDate = !options.rebuildAll &&
-                        (item.kind == RunKind::Compile
-                             ? CompileIsUpToDate(resolved, item.output, item.command, &item.builtNs)
-                             : AssembleIsUpToDate(resolved, item.output, AssemblerCommand(workspace, item.source)));
-        // A run that fails must leave no stamp that could vouch for older results.
-        if (!item.upToDate) RemoveCompileStamp(item.output);
+      if (options.incremental && !options.rebuildAll) {
+        OutputStamp* stamp = plan.state.Find(item.output);
+        if (item.kind == RunKind::Compile) item.commandHash = CommandHash(item.command);
+        item.upToDate = item.kind == RunKind::Compile
+                            ? CompileIsUpToDate(resolved, item.output, item.commandHash, stamp, files, &item.builtNs)
+                            : AssembleIsUpToDate(resolved, item.output, AssemblerCommand(workspace, item.source), stamp,
+                                                 files);
+        // Written again when the build ends; the others' stamps are dropped then.
+        if (item.upToDate) stamp->kept = true;
       }
       if (!item.upToDate) ++plan.toRun;
       plan.items.push_back(std::move(item));
@@ -102,13 +113,10 @@ BuildAll::BuildAll(Workspace& workspace, ToolRuns& runs, const PendingPoll& poll
     : m_ws(workspace), m_runs(runs), m_poll(poll), m_options(std::move(options)) {
   BuildPlan plan = PlanBuild(workspace, m_options);
   m_items = std::move(plan.items);
+  m_buildState = std::move(plan.state);
   m_failures = std::move(plan.refused);
   m_toRun = plan.toRun;
-  if (workspace.Tree().CountKind(nkCSource) > 0) {
-    std::string error;
-    if (!WriteCompileDatabase(workspace, m_items, &error))
-      m_warnings.push_back("cannot write " + CompileDatabasePath(workspace) + ": " + error);
-  }
+  if (workspace.Tree().CountKind(nkCSource) > 0) WriteDatabase();
   // A run builds its own command; a hundred thousand kept here would weigh.
   for (BuildItem& item : m_items) item.command = ToolCommand{};
   // Joining results marks the project changed; what counts is whether it
@@ -117,10 +125,34 @@ BuildAll::BuildAll(Workspace& workspace, ToolRuns& runs, const PendingPoll& poll
   JoinUpToDate();
 }
 
+// compile_commands.json, made again only when what it is made of or the file changed.
+void BuildAll::WriteDatabase() {
+  const std::string path = CompileDatabasePath(m_ws);
+  const bool known = m_options.incremental && !m_options.rebuildAll;
+  DatabaseStamp made;
+  if (known) {
+    for (BuildItem& item : m_items) {
+      if (item.kind == RunKind::Compile && item.commandHash == 0) item.commandHash = CommandHash(item.command);
+    }
+    made.key = CompileDatabaseKey(m_items);
+    made.file = StampOf(path);
+    if (made.file.exists && made == m_buildState.Database()) return;
+  }
+  std::string error;
+  if (!WriteCompileDatabase(m_ws, m_items, &error)) {
+    m_warnings.push_back("cannot write " + path + ": " + error);
+    return;
+  }
+  if (known) {
+    made.file = StampOf(path);
+    m_buildState.SetDatabase(made);
+  }
+}
+
 // Up-to-date results join through the pending list as a run's would, without
 // a run: all of them in one pass over the list.
 void BuildAll::JoinUpToDate() {
-  std::unordered_set<std::string> outputs;
+  std::unordered_set<std::string_view> outputs;
   for (std::size_t i = 0; i < m_items.size(); ++i) {
     BuildItem& item = m_items[i];
     if (!item.upToDate || item.state != ItemState::Waiting) continue;
@@ -135,6 +167,7 @@ void BuildAll::JoinUpToDate() {
   if (outputs.empty()) return;
   auto& pending = m_ws.PendingList();
   std::erase_if(pending, [&](const std::string& e) { return outputs.count(ParsePendingEntry(e).path) != 0; });
+  pending.reserve(pending.size() + m_joining.size());
   for (std::size_t i : m_joining) pending.push_back(m_items[i].entry);
 }
 
@@ -147,6 +180,17 @@ void BuildAll::Step() {
   NoteEnds();
   NoteJoins();
   Finish();
+  if (Done()) SaveState();
+}
+
+// Once, when the build ends however it ends: the stamps of the runs that
+// ended well and of the outputs that were up to date.
+void BuildAll::SaveState() {
+  if (!m_options.incremental || !m_buildState.Changed()) return;
+  const std::string path = BuildStatePath(ProjectFilePath(m_ws));
+  std::string error;
+  if (!m_buildState.Save(path, &error))
+    m_warnings.push_back("cannot write " + path + ": " + error + "; every source will be run again");
 }
 
 void BuildAll::Stop() {
@@ -172,9 +216,9 @@ void BuildAll::NoteEnds() {
     item.state = ItemState::Joining;
     m_joining.push_back(i);
     if (m_options.incremental) {
-      std::string error;
-      if (!WriteCompileStamp(run->outputPath, run->command, &error))
-        m_warnings.push_back("cannot stamp " + run->outputPath + ": " + error + "; it will be run again");
+      StampRun(m_buildState, run->outputPath, run->command, item.kind == RunKind::Compile);
+      // An older vornel's stamp beside the output, which this one does not read.
+      (void)std::remove(OldCompileStampPath(run->outputPath).c_str());
     }
     return true;
   });
@@ -271,8 +315,9 @@ void BuildAll::Finish() {
   }
 }
 
-std::unordered_map<std::string, std::int64_t> BuildAll::KnownOutputTimes() const {
-  std::unordered_map<std::string, std::int64_t> known;
+std::unordered_map<std::string_view, std::int64_t> BuildAll::KnownOutputTimes() const {
+  std::unordered_map<std::string_view, std::int64_t> known;
+  known.reserve(m_items.size());
   for (const BuildItem& item : m_items) {
     if (item.upToDate && item.builtNs >= 0) known.emplace(item.output, item.builtNs);
   }
@@ -281,7 +326,7 @@ std::unordered_map<std::string, std::int64_t> BuildAll::KnownOutputTimes() const
 
 bool ProcessFileIsUpToDate(const Workspace& workspace) { return ProcessFileIsUpToDate(workspace, {}); }
 
-bool ProcessFileIsUpToDate(const Workspace& workspace, const std::unordered_map<std::string, std::int64_t>& known) {
+bool ProcessFileIsUpToDate(const Workspace& workspace, const std::unordered_map<std::string_view, std::int64_t>& known) {
   const FileStamp made = StampOf(ProcessFilePath(workspace));
   if (!made.exists) return false;
   const auto older = [&made, &known](const std::string& path) {

@@ -8,11 +8,13 @@
 
 #include "formats/process_file.h"
 #include "project/project_tree.h"
+#include "toolchain/build_state.h"
 #include "toolchain/tool_runs.h"
 
 namespace vornel {
 
 class PendingPoll;
+class StatCache;
 class Workspace;
 
 // A source that did not build, and why.
@@ -46,6 +48,10 @@ struct BuildOptions {
   MissingObjects missingObjects = MissingObjects::kLeaveOut;
   // Told of each source that needed no run.
   std::function<void(const std::string& source)> onUpToDate;
+  // With incremental: the files the caller looked at just before the build
+  // (vornel make, as it loaded the project), so the plan need not look at
+  // them again. None: the plan looks at each file once itself.
+  StatCache* files = nullptr;
 };
 
 // Where one source of a build stands.
@@ -73,6 +79,8 @@ struct BuildItem {
   // compile_commands.json); empty for an assembly, and once a BuildAll has
   // written compile_commands.json.
   ToolCommand command;
+  // With incremental: a compile's CommandHash of command, kept after command is dropped.
+  std::uint64_t commandHash = 0;
   // An up-to-date compile's output: its modification time as the plan found it.
   std::int64_t builtNs = -1;
 };
@@ -84,6 +92,8 @@ struct BuildPlan {
   std::vector<BuildItem> items;
   std::vector<BuildFailure> refused;
   int toRun = 0;  // items that need a run
+  // With incremental: the project's build state, its up-to-date items' stamps kept.
+  BuildState state;
 };
 BuildPlan PlanBuild(const Workspace& workspace, const BuildOptions& options);
 
@@ -131,20 +141,23 @@ class BuildAll {
   std::string StatusText() const;
 
  private:
+  void WriteDatabase();
   void JoinUpToDate();
   void NoteEnds();
   void NoteJoins();
   void NoteHarvest(const BuildItem& item);
   void StartMore();
   void Finish();
+  void SaveState();
   // Outputs the plan found up to date, by path, with their modification times.
-  std::unordered_map<std::string, std::int64_t> KnownOutputTimes() const;
+  std::unordered_map<std::string_view, std::int64_t> KnownOutputTimes() const;
 
   Workspace& m_ws;
   ToolRuns& m_runs;
   const PendingPoll& m_poll;
   BuildOptions m_options;
   std::vector<BuildItem> m_items;
+  BuildState m_buildState;
   // Indexes into m_items of the items running and of those joining, so a
   // step looks only at those.
   std::vector<std::size_t> m_running;
@@ -172,7 +185,7 @@ class BuildAll {
 bool ProcessFileIsUpToDate(const Workspace& workspace);
 // The same, taking the modification times of the files in known (by resolved
 // path) as they are given instead of looking at those files again.
-bool ProcessFileIsUpToDate(const Workspace& workspace, const std::unordered_map<std::string, std::int64_t>& known);
+bool ProcessFileIsUpToDate(const Workspace& workspace, const std::unordered_map<std::string_view, std::int64_t>& known);
 
 // Drives a build to its end without a window: waits for the runs' output,
 // polls them, joins every result that is ready and steps the build. An

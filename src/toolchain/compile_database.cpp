@@ -11,6 +11,7 @@
 #include "project/workspace.h"
 #include "text/error.h"
 #include "toolchain/build_all.h"
+#include "toolchain/build_state.h"
 #include "toolchain/tool_commands.h"
 
 namespace vornel {
@@ -91,6 +92,18 @@ std::string CompileDatabaseText(const std::vector<BuildItem>& items) {
     text += "]\n  }";
   }
   return text + (written.empty() ? "]\n" : "\n]\n");
+}
+
+std::uint64_t CompileDatabaseKey(const std::vector<BuildItem>& items) {
+  std::error_code ignored;
+  std::string made = std::filesystem::current_path(ignored).string();
+  made += '\0';
+  for (const BuildItem& item : items) {
+    if (item.kind != RunKind::Compile) continue;
+    for (const std::string* text : {&item.source, &item.file, &item.output}) (made += *text) += '\0';
+    made.append(reinterpret_cast<const char*>(&item.commandHash), sizeof item.commandHash);
+  }
+  return StateHash(made);
 }
 
 bool WriteCompileDatabase(const Workspace& workspace, std::string* error) {

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <optional>
 
-#include "platform/atomic_file.h"
 #include "platform/file_stamp.h"
 #include "platform/files.h"
-#include "text/error.h"
 #include "platform/paths.h"
+#include "platform/stat_cache.h"
+#include "text/error.h"
+#include "toolchain/build_state.h"
 #include "toolchain/object_list_harvest.h"
 
 namespace vornel {
@@ -17,75 +17,31 @@ namespace {
 
 constexpr std::string_view kStampHeader = "vornel compile stamp 1\n";
 
-// Modification time in nanoseconds; -1 when the file cannot be looked at.
-std::int64_t ModifiedNs(const std::string& path) {
-  const FileStamp stamp = StampOf(path);
-  return stamp.exists ? stamp.modifiedNs : -1;
-}
-
-// Stamps are renamed into place and dependency files written by a compile
-// the stamp follows, so a short read is their end.
-bool ReadWhole(const std::string& path, std::string& text) { return ReadReplacedFile(path, text); }
-
-// After the command's words a compile's stamp may hold what its dependency
-// file said when the stamp was written, and which state of that file it was
-// (inode, size, modification time), so that a later build reads the
-// dependency file only when it changed since.
-constexpr std::string_view kDepsMark = "\x01" "deps ";
-
-std::string DepsState(const FileStamp& stamp) {
-  return std::to_string(stamp.inode) + ' ' + std::to_string(stamp.size) + ' ' + std::to_string(stamp.modifiedNs);
-}
-
-// The inputs the stamp's copy holds, if the dependency file is still the one copied.
-std::optional<std::vector<std::string>> CopiedInputs(std::string_view copy, const std::string& depsPath) {
-  if (!copy.starts_with(kDepsMark)) return std::nullopt;
-  copy.remove_prefix(kDepsMark.size());
-  const std::size_t end = copy.find('\0');
-  if (end == std::string_view::npos) return std::nullopt;
-  const FileStamp deps = StampOf(depsPath);
-  if (!deps.exists || copy.substr(0, end) != DepsState(deps)) return std::nullopt;
-  copy.remove_prefix(end + 1);
-  std::vector<std::string> inputs;
-  while (!copy.empty()) {
-    const std::size_t next = copy.find('\0');
-    if (next == std::string_view::npos) return std::nullopt;
-    inputs.emplace_back(copy.substr(0, next));
-    copy.remove_prefix(next + 1);
-  }
-  return inputs;
-}
-
-// Whether stamp starts with CompileStampText(command), without building that
-// text; what follows it is left in stamp.
-bool StampHolds(std::string_view& stamp, const ToolCommand& command) {
-  const auto take = [&stamp](std::string_view word) {
-    if (stamp.size() <= word.size() || stamp.compare(0, word.size(), word) != 0 || stamp[word.size()] != '\0')
-      return false;
-    stamp.remove_prefix(word.size() + 1);
-    return true;
-  };
-  if (!stamp.starts_with(kStampHeader)) return false;
-  stamp.remove_prefix(kStampHeader.size());
-  if (!command.launched && !take(command.program)) return false;
-  for (const std::string& arg : command.args) {
-    if (!take(arg)) return false;
-  }
-  return true;
+// Whether stamp vouches for output made by command: the same command, and the
+// output still as its run left it. Gives the output's stamp.
+bool Vouches(const OutputStamp* stamp, const std::string& outputPath, std::uint64_t command, FileStamp& output) {
+  if (!stamp || stamp->command != command) return false;
+  output = StampOf(outputPath);
+  return output.exists && output == stamp->output;
 }
 
 }  // namespace
 
-std::string CompileStampPath(const std::string& outputPath) { return outputPath + ".cmd"; }
+std::string OldCompileStampPath(const std::string& outputPath) { return outputPath + ".cmd"; }
 
 std::string CompileStampText(const ToolCommand& command) {
   // One word per line cannot tell "a b" from "a" "b" if a word held a line
   // break; a NUL cannot stand in an argument, so it separates them.
   std::string text(kStampHeader);
-  if (!command.launched) text += command.program + '\0';
-  for (const std::string& arg : command.args) text += arg + '\0';
+  std::size_t size = text.size() + command.program.size() + 1;
+  for (const std::string& arg : command.args) size += arg.size() + 1;
+  text.reserve(size);
+  if (!command.launched) (text += command.program) += '\0';
+  for (const std::string& arg : command.args) (text += arg) += '\0';
   return text;
 }
+
+std::uint64_t CommandHash(const ToolCommand& command) { return StateHash(CompileStampText(command)); }
 
 std::vector<std::string> ParseDependencyFile(std::string_view text) {
   std::vector<std::string> files;
@@ -123,46 +79,39 @@ std::vector<std::string> ParseDependencyFile(std::string_view text) {
   return files;
 }
 
-bool CompileIsUpToDate(const std::string& source, const std::string& outputPath, const ToolCommand& command,
-                       std::int64_t* builtNs) {
-  const std::int64_t built = ModifiedNs(outputPath);
-  if (built < 0) return false;
-  std::string stamp;
-  if (!ReadWhole(CompileStampPath(outputPath), stamp)) return false;
-  std::string_view rest = stamp;
-  if (!StampHolds(rest, command) || !(rest.empty() || rest.starts_with(kDepsMark))) return false;
-  const std::string depsPath = DependencyFilePath(outputPath);
-  std::optional<std::vector<std::string>> copied = CopiedInputs(rest, depsPath);
-  std::vector<std::string> inputs;
-  if (copied) {
-    inputs = std::move(*copied);
-  } else {
-    std::string deps;
-    if (!ReadWhole(depsPath, deps)) return false;
-    inputs = ParseDependencyFile(deps);
-  }
+bool CompileIsUpToDate(const std::string& source, const std::string& outputPath, std::uint64_t command,
+                       const OutputStamp* stamp, StatCache& files, std::int64_t* builtNs) {
+  FileStamp output;
+  if (!Vouches(stamp, outputPath, command, output)) return false;
+  // A dependency file changed since its inputs were copied was not written by that run.
+  if (!stamp->deps.exists || StampOf(DependencyFilePath(outputPath)) != stamp->deps) return false;
   // A dependency file that names nothing was not written by a compile.
-  if (inputs.empty()) return false;
+  if (stamp->inputs.empty()) return false;
+  const auto older = [&files, built = output.modifiedNs](std::string_view input) {
+    const FileStamp& changed = files.Of(input).stamp;
+    return changed.exists && changed.modifiedNs < built;
+  };
   // It names the source itself as a rule: looked at once.
-  if (std::find(inputs.begin(), inputs.end(), source) == inputs.end()) inputs.push_back(source);
-  for (const std::string& input : inputs) {
-    const std::int64_t changed = ModifiedNs(input);
-    if (changed < 0 || changed >= built) return false;
-  }
-  if (builtNs) *builtNs = built;
+  if (std::find(stamp->inputs.begin(), stamp->inputs.end(), source) == stamp->inputs.end() && !older(source))
+    return false;
+  if (!std::all_of(stamp->inputs.begin(), stamp->inputs.end(), older)) return false;
+  if (builtNs) *builtNs = output.modifiedNs;
   return true;
 }
 
-bool AssembleIsUpToDate(const std::string& source, const std::string& logPath, const ToolCommand& command) {
-  const std::int64_t changed = ModifiedNs(source);
-  if (changed < 0) return false;
-  const auto newer = [changed](const std::string& path) { return ModifiedNs(path) > changed; };
+bool AssembleIsUpToDate(const std::string& source, const std::string& logPath, const ToolCommand& command,
+                        const OutputStamp* stamp, StatCache& files) {
+  FileStamp log;
+  if (!Vouches(stamp, logPath, CommandHash(command), log)) return false;
+  const FileStamp& sourceStamp = files.Of(source).stamp;
+  if (!sourceStamp.exists) return false;
+  const std::int64_t changed = sourceStamp.modifiedNs;
+  const auto newer = [changed](const std::string& path) {
+    const FileStamp result = StampOf(path);
+    return result.exists && result.modifiedNs > changed;
+  };
   const std::string listPath = ObjectListPath(logPath);
-  if (!newer(logPath) || !newer(listPath)) return false;
-  std::string stamp;
-  if (!ReadWhole(CompileStampPath(logPath), stamp)) return false;
-  std::string_view rest = stamp;
-  if (!StampHolds(rest, command) || !(rest.empty() || rest.starts_with(kDepsMark))) return false;
+  if (log.modifiedNs <= changed || !newer(listPath)) return false;
   std::vector<std::string> lines;
   try {
     lines = ReadTextLines(listPath);
@@ -178,27 +127,22 @@ bool AssembleIsUpToDate(const std::string& source, const std::string& logPath, c
   return true;
 }
 
-bool WriteCompileStamp(const std::string& outputPath, const ToolCommand& command, std::string* error) {
-  // A stamp only saves work: one lost in a crash compiles again, so it is not
-  // synced to the disk, which would cost more than many compiles.
-  std::string text = CompileStampText(command);
-  // A compile's dependency file, copied so the next build need not read it.
-  const std::string depsPath = DependencyFilePath(outputPath);
-  const FileStamp before = StampOf(depsPath);
-  std::string deps;
-  if (before.exists && ReadWhole(depsPath, deps) && StampOf(depsPath) == before) {
-    text += std::string(kDepsMark) + DepsState(before) + '\0';
-    for (const std::string& input : ParseDependencyFile(deps)) text += input + '\0';
+bool StampRun(BuildState& state, const std::string& outputPath, const ToolCommand& command, bool compile) {
+  const FileStamp output = StampOf(outputPath);
+  if (!output.exists) return false;
+  FileStamp deps;
+  std::vector<std::string> inputs;
+  if (compile) {
+    // Dependency files are written by the compile the stamp follows, so a short read is their end.
+    const std::string depsPath = DependencyFilePath(outputPath);
+    deps = StampOf(depsPath);
+    std::string text;
+    if (!deps.exists || !ReadReplacedFile(depsPath, text) || StampOf(depsPath) != deps) return false;
+    inputs = ParseDependencyFile(text);
+    if (inputs.empty()) return false;
   }
-  AtomicFile file(CompileStampPath(outputPath));
-  file.SkipSync();
-  if (file.Open() && file.Write(text) && file.Commit()) return true;
-  if (error) *error = file.Error();
-  return false;
-}
-
-void RemoveCompileStamp(const std::string& outputPath) {
-  (void)std::remove(CompileStampPath(outputPath).c_str());
+  state.Set(outputPath, output, deps, CommandHash(command), inputs);
+  return true;
 }
 
 }  // namespace vornel

@@ -90,37 +90,33 @@ ToolCommand CLangCommands::For(const std::string& sourcePath, int configIndex) {
 
 ToolCommand CLangCommands::For(const std::string& resolvedSource, const std::string& llvmPath, int configIndex) {
   auto options = m_options.find(configIndex);
-  if (options == m_options.end()) {
-    std::vector<std::string> words = CompileOptions(m_ws, configIndex);
-    std::string text;
-    for (const std::string& word : words) text += " " + word;
-    options = m_options.emplace(configIndex, std::pair(std::move(words), std::move(text))).first;
-  }
-  const std::string source = PathArgument(resolvedSource);
-  const std::string output = PathArgument(llvmPath);
+  if (options == m_options.end()) options = m_options.emplace(configIndex, CompileOptions(m_ws, configIndex)).first;
   ToolCommand command;
-  command.args.reserve(options->second.first.size() + 7);
-  std::string prefix;
+  std::vector<std::string>& args = command.args;
+  args.reserve(options->second.size() + 7);
   if (m_launcher.empty()) {
     command.program = m_compiler;
   } else {
     // The launcher runs the compiler: the compiler is its first argument.
     command.program = m_launcher;
     command.launched = true;
-    command.args.push_back(m_compiler);
-    prefix = m_launcher + " ";
+    args.push_back(m_compiler);
   }
-  command.args.push_back("-c");
-  command.args.push_back(source);
-  std::string depOptions;
+  args.emplace_back("-c");
+  args.push_back(PathArgument(resolvedSource));
   if (m_dependencyFile) {
-    const std::string depFile = PathArgument(DependencyFilePath(llvmPath));
-    command.args.insert(command.args.end(), {"-MMD", "-MF", depFile});
-    depOptions = " -MMD -MF " + depFile;
+    args.emplace_back("-MMD");
+    args.emplace_back("-MF");
+    args.push_back(PathArgument(DependencyFilePath(llvmPath)));
   }
-  command.args.insert(command.args.end(), options->second.first.begin(), options->second.first.end());
-  command.args.push_back(output);
-  command.commandLine = prefix + m_compiler + " -c " + source + depOptions + options->second.second + " " + output;
+  args.insert(args.end(), options->second.begin(), options->second.end());
+  args.push_back(PathArgument(llvmPath));
+  // The command line: the program and its arguments, one blank apart.
+  std::size_t size = command.program.size();
+  for (const std::string& arg : args) size += 1 + arg.size();
+  command.commandLine.reserve(size);
+  command.commandLine = command.program;
+  for (const std::string& arg : args) (command.commandLine += ' ') += arg;
   return command;
 }
 

@@ -65,8 +65,8 @@ class CLangCommands {
   bool m_dependencyFile;
   std::string m_compiler;
   std::string m_launcher;
-  // By configuration index: CompileOptions, and the same as one text.
-  std::unordered_map<int, std::pair<std::vector<std::string>, std::string>> m_options;
+  // By configuration index: CompileOptions.
+  std::unordered_map<int, std::vector<std::string>> m_options;
 };
 // AssmPath source, the source taken from the project folder.
 ToolCommand AssemblerCommand(const Workspace& workspace, const std::string& sourcePath);

@@ -24,6 +24,7 @@
 #include "formats/process_file_reader.h"
 #include "platform/build_lock.h"
 #include "platform/file_stamp.h"
+#include "toolchain/build_state.h"
 
 namespace vornel {
 namespace {
@@ -101,18 +102,19 @@ class MakeCommandTest : public ::testing::Test {
 
   std::string Demo(const std::string& name) const { return dir.Path("demo/" + name); }
 
-  // Every file the build wrote into the project folder, by name. A command
-  // stamp names the state of the dependency file it copied (inode, size,
-  // time), which differs from build to build: that part reads as "STATE".
+  // Every file the build wrote into the project folder, by name. The build
+  // state holds inodes and times, which differ from build to build: it reads
+  // as the number of outputs it vouches for.
   std::map<std::string, std::string> Outputs() const {
     std::map<std::string, std::string> files;
     for (const auto& e : std::filesystem::directory_iterator(dir.Path("demo"))) {
       const std::string name = e.path().filename().string();
       if (name == "demo.project" || name == "demo.project.lock") continue;
       std::string text = Slurp(e.path().string());
-      if (name.ends_with(".cmd")) {
-        const std::size_t state = text.find("\x01" "deps ");
-        if (state != std::string::npos) text.replace(state + 6, text.find('\0', state) - state - 6, "STATE");
+      if (name == "demo.project.state") {
+        BuildState state;
+        state.Load(e.path().string());
+        text = std::to_string(state.Size()) + " stamps";
       }
       files[name] = std::move(text);
     }
@@ -209,7 +211,9 @@ TEST_F(MakeCommandTest, TwoSourcesForOneLlvmFileAreRefusedByName) {
       << run.err;
   EXPECT_TRUE(Contains(run.out, "Summary: 0 compiled, 0 up to date, 0 assembled, 1 failed\n")) << run.out;
   EXPECT_TRUE(Contains(run.err, "vornel: Build failed: 1 of 2 runs failed; no process file written\n"));
-  EXPECT_EQ(Outputs().size(), 1u);  // compile_commands.json only
+  // compile_commands.json only, and the build state that knows it
+  EXPECT_EQ(Outputs(), (std::map<std::string, std::string>{{"compile_commands.json", Slurp(Demo("compile_commands.json"))},
+                                                           {"demo.project.state", "0 stamps"}}));
 }
 
 TEST_F(MakeCommandTest, OneRunAtATimeOrEightGiveTheSameFiles) {
@@ -218,8 +222,9 @@ TEST_F(MakeCommandTest, OneRunAtATimeOrEightGiveTheSameFiles) {
   for (const auto& [name, bytes] : serial) std::filesystem::remove(Demo(name));
   ASSERT_EQ(Make({"-j", "8"}).code, 0);
   EXPECT_EQ(Outputs(), serial);
-  // two LLVM files with their .d and .cmd files, the process file and compile_commands.json
-  EXPECT_EQ(serial.size(), 8u);
+  // two LLVM files with their .d files, the build state, the process file and compile_commands.json
+  EXPECT_EQ(serial.size(), 7u);
+  EXPECT_EQ(serial.at("demo.project.state"), "3 stamps");
 }
 
 TEST_F(MakeCommandTest, TheProjectFileChangesOnlyWithSave) {

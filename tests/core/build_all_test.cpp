@@ -13,7 +13,10 @@
 #include "project/workspace.h"
 #include "temp_dir.h"
 #include "tool_fixtures.h"
+#include "formats/project_file.h"
 #include "toolchain/build_all.h"
+#include "toolchain/build_state.h"
+#include "toolchain/compile_database.h"
 #include "toolchain/compile_stamp.h"
 #include "toolchain/pending_poll.h"
 
@@ -302,6 +305,13 @@ class IncrementalBuildTest : public BuildAllTest {
       std::ofstream(path, std::ios::binary) << text;
     } while (StampOf(path).modifiedNs <= StampOf(output).modifiedNs);
   }
+  // The build state as the last build left it.
+  std::string StatePath() const { return BuildStatePath(ProjectFilePath(m_ws)); }
+  bool Stamped(const std::string& output) const {
+    BuildState state;
+    state.Load(StatePath());
+    return state.Find(m_ws.ProjectDir() + output) != nullptr;
+  }
   using Names = std::vector<std::string>;
   std::string header;
   std::vector<std::string> lastUpToDate;
@@ -310,7 +320,7 @@ class IncrementalBuildTest : public BuildAllTest {
 TEST_F(IncrementalBuildTest, CompilesOnlyWhatChanged) {
   EXPECT_EQ(Compiled(), (Names{"a.c", "b.c"}));
   EXPECT_TRUE(FileExists(m_ws.ProjectDir() + "a.llvm.d"));
-  EXPECT_TRUE(FileExists(m_ws.ProjectDir() + "a.llvm.cmd"));
+  EXPECT_TRUE(Stamped("a.llvm"));
 
   EXPECT_EQ(Compiled(), Names{});
   EXPECT_EQ(lastUpToDate, (Names{m_dir.Path("a.c"), m_dir.Path("b.c"), m_dir.Path("boot.asm")}));
@@ -332,8 +342,16 @@ TEST_F(IncrementalBuildTest, CompilesOnlyWhatChanged) {
 TEST_F(IncrementalBuildTest, AnyDoubtCompilesAgain) {
   EXPECT_EQ(Compiled(), (Names{"a.c", "b.c"}));
   const std::string dir = m_ws.ProjectDir();
-  std::remove((dir + "a.llvm.cmd").c_str());
+  // An output that is no longer as its run left it is not vouched for.
+  std::ofstream(dir + "a.llvm", std::ios::binary) << "written by someone else";
   std::ofstream(dir + "b.llvm.d", std::ios::binary) << "garbage without a colon";
+  EXPECT_EQ(Compiled(), (Names{"a.c", "b.c"}));
+  // Nor is anything once the state is gone or damaged.
+  std::remove(StatePath().c_str());
+  EXPECT_EQ(Compiled(), (Names{"a.c", "b.c"}));
+  std::string state = ReadFileText(StatePath());
+  state[state.size() / 2] ^= 1;
+  std::ofstream(StatePath(), std::ios::binary) << state;
   EXPECT_EQ(Compiled(), (Names{"a.c", "b.c"}));
 
   // A header that is gone compiles every time; a failed compile leaves no
@@ -341,9 +359,28 @@ TEST_F(IncrementalBuildTest, AnyDoubtCompilesAgain) {
   std::remove(header.c_str());
   Touch(m_dir.Path("b.c"), "BROKEN\n");
   EXPECT_EQ(Compiled(BuildAll::State::Failed), (Names{"a.c", "b.c"}));
-  EXPECT_FALSE(FileExists(dir + "b.llvm.cmd"));
+  EXPECT_FALSE(Stamped("b.llvm"));
   EXPECT_TRUE(FileExists(dir + "b.llvm"));
   EXPECT_EQ(Compiled(BuildAll::State::Failed), (Names{"a.c", "b.c"}));
+}
+
+// compile_commands.json is made again when its commands or the file itself
+// changed, and left alone otherwise.
+TEST_F(IncrementalBuildTest, TheCompileDatabaseIsMadeAgainOnlyWhenItOrItsCommandsChanged) {
+  Compiled();
+  const std::string path = CompileDatabasePath(m_ws);
+  const std::string text = ReadFileText(path);
+  const FileStamp written = StampOf(path);
+  EXPECT_EQ(Compiled(), Names{});
+  EXPECT_EQ(StampOf(path), written);
+
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << "[]\n";
+  EXPECT_EQ(Compiled(), Names{});
+  EXPECT_EQ(ReadFileText(path), text);
+
+  m_ws.Tools.CLangParams = "-O1 " + m_ws.Tools.CLangParams;
+  EXPECT_EQ(Compiled(), (Names{"a.c", "b.c"}));
+  EXPECT_NE(ReadFileText(path).find("\"-O1\""), std::string::npos);
 }
 
 // The stamp's copy of a header list longer than one read holds all of it.
@@ -379,7 +416,8 @@ TEST_F(IncrementalBuildTest, AnAssemblyRunsAgainWhenAnyOfItsResultsIsOld) {
       {"source edited", [&] { Touch(m_dir.Path("boot.asm"), "nop\nnop\n"); }},
       {"object gone", [&] { std::remove(m_dir.Path("boot.BIN").c_str()); }},
       {"list gone", [&] { std::remove(m_dir.Path("boot.obj").c_str()); }},
-      {"stamp gone", [&] { std::remove(m_dir.Path("boot.log.cmd").c_str()); }},
+      {"state gone", [&] { std::remove(StatePath().c_str()); }},
+      {"log written since", [&] { std::ofstream(m_dir.Path("boot.log"), std::ios::app) << "more\n"; }},
       {"other assembler command",
        [&] {
          // The same assembler by another path: the command differs.

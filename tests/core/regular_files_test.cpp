@@ -16,7 +16,7 @@
 #include "project/workspace.h"
 #include "temp_dir.h"
 #include "text/error.h"
-#include "toolchain/compile_stamp.h"
+#include "toolchain/build_state.h"
 
 namespace vornel {
 namespace {
@@ -110,12 +110,10 @@ const std::vector<Writer>& Writers() {
            WriteManagerSettings(folder + "vornel.ini", ws, WindowPlacement{});
          });
        }},
-      {"compile stamp", [](const std::string& folder) { return CompileStampPath(folder + "hello.llvm"); },
+      {"build state", [](const std::string& folder) { return BuildStatePath(folder + "demo.project"); },
        [](const std::string& folder) {
          std::string error;
-         return WriteCompileStamp(folder + "hello.llvm", ToolCommand{"clang", {"-c"}, "clang -c"}, &error)
-                    ? std::string("no error")
-                    : error;
+         return BuildState().Save(BuildStatePath(folder + "demo.project"), &error) ? std::string("no error") : error;
        }},
   };
   return writers;
