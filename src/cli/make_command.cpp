@@ -8,18 +8,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
-#include <sys/ioctl.h>
 #include <thread>
-#include <unistd.h>
 
 #include "cli/json_writer.h"
 #include "cli/project_command.h"
 #include "cli/text_escape.h"
 #include "formats/project_file.h"
 #include "platform/build_lock.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/process_launcher.h"
 #include "platform/stat_cache.h"
+#include "platform/terminal.h"
 #include "project/workspace.h"
 #include "text/error.h"
 #include "toolchain/build_all.h"
@@ -173,12 +173,6 @@ bool UseStatusLine(bool outputIsTerminal, Verbosity verbosity, bool json, const 
   return outputIsTerminal && verbosity == Verbosity::Normal && !json && !(term && std::string_view(term) == "dumb");
 }
 
-// The terminal's width in columns; 0 when it cannot be told.
-std::size_t TerminalColumns() {
-  struct winsize size {};
-  return ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
-}
-
 // A status line that fits in columns: a line that wrapped could not be
 // rewritten in place. The middle gives way, as the count and the outcome
 // matter most. Bytes stand for columns: labels are shown display-safe.
@@ -269,38 +263,12 @@ class RunPrinter : public ToolRunObserver {
   int m_done = 0;
 };
 
-// SIGINT, SIGTERM and SIGHUP end a build in order: the signal is noted here,
-// and the build's loop stops every run's process group before vornel exits.
-volatile std::sig_atomic_t g_stopSignal = 0;
-
-extern "C" void NoteStopSignal(int signal) { g_stopSignal = signal; }
-
-class StopSignals {
- public:
-  StopSignals() {
-    g_stopSignal = 0;
-    struct sigaction action {};
-    action.sa_handler = NoteStopSignal;
-    sigemptyset(&action.sa_mask);
-    for (std::size_t i = 0; i < kSignals.size(); ++i) ::sigaction(kSignals[i], &action, &m_old[i]);
-  }
-  ~StopSignals() {
-    for (std::size_t i = 0; i < kSignals.size(); ++i) ::sigaction(kSignals[i], &m_old[i], nullptr);
-  }
-  StopSignals(const StopSignals&) = delete;
-  StopSignals& operator=(const StopSignals&) = delete;
-
- private:
-  static constexpr std::array<int, 3> kSignals{SIGINT, SIGTERM, SIGHUP};
-  std::array<struct sigaction, 3> m_old{};
-};
-
 bool UseColor(ColorWhen when) {
   if (when != ColorWhen::Auto) return when == ColorWhen::Always;
   const char* noColor = std::getenv("NO_COLOR");
   if (noColor && *noColor) return false;
   const char* term = std::getenv("TERM");
-  return ::isatty(STDOUT_FILENO) && !(term && std::string_view(term) == "dumb");
+  return StdoutIsTerminal() && !(term && std::string_view(term) == "dumb");
 }
 
 void ReportLines(std::string_view text, std::ostream& err) {
@@ -462,7 +430,7 @@ int RunMakeCommand(const std::vector<std::string>& args, std::ostream& out, std:
 
   // Every output lands in the project folder: an installed sample, say, is
   // refused before any run rather than failing source by source.
-  if (::access(workspace.ProjectDir().c_str(), W_OK) != 0) {
+  if (!CanWriteInto(workspace.ProjectDir())) {
     ReportError(FormatMessage("cannot write into the project folder \"%s\": %s; copy the project to a folder you may "
                               "write first (cp -r)",
                               {workspace.ProjectDir(), std::strerror(errno)}),
@@ -494,7 +462,7 @@ int RunMakeCommand(const std::vector<std::string>& args, std::ostream& out, std:
 
   std::ostream& progress = parsed->project.json ? err : out;
   const bool statusLine =
-      UseStatusLine(::isatty(STDOUT_FILENO) != 0, parsed->verbosity, parsed->project.json, std::getenv("TERM"));
+      UseStatusLine(StdoutIsTerminal(), parsed->verbosity, parsed->project.json, std::getenv("TERM"));
   RunPrinter printer(workspace, progress, parsed->verbosity, UseColor(parsed->color), statusLine,
                      statusLine ? TerminalColumns() : 0);
   ProcessLauncher launcher;
@@ -525,13 +493,13 @@ int RunMakeCommand(const std::vector<std::string>& args, std::ostream& out, std:
         printer.ClearStatus();
         ReportError(message, err);
       },
-      [] { return g_stopSignal != 0; });
+      [] { return StopSignals::Caught() != 0; });
   printer.EndStatus();
   if (build.GetState() == BuildAll::State::Stopped) {
     out.flush();
     err << "stopped\n";
     err.flush();
-    return 128 + static_cast<int>(g_stopSignal);
+    return 128 + StopSignals::Caught();
   }
   for (const std::string& warning : build.Warnings()) ReportError("warning: " + warning, err);
   ReportLeftOutObjects(build.ProcessFile(), err);

@@ -91,6 +91,11 @@ std::string IncludeTrailingDelimiter(std::string_view folder) {
   return out;
 }
 
+std::string WorkingDir() {
+  std::error_code ignored;
+  return std::filesystem::current_path(ignored).string();
+}
+
 std::string AbsolutePath(const std::string& path) {
   std::error_code ignored;
   const std::filesystem::path absolute = std::filesystem::absolute(path, ignored);

@@ -32,6 +32,9 @@ std::string IncludeTrailingDelimiter(std::string_view folder);
 // resolve a relative one; unchanged when the working folder is unknown.
 std::string AbsolutePath(const std::string& path);
 
+// The working folder, without a trailing separator; empty when it cannot be found.
+std::string WorkingDir();
+
 // The folder of the running executable, ending with the separator; empty when
 // it cannot be found.
 std::string ExecutableDir();

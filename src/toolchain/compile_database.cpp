@@ -65,9 +65,8 @@ std::string CompileDatabaseText(const std::vector<BuildItem>& items) {
   text.reserve(size);
   std::unordered_set<std::string_view> written;  // a source listed twice is one entry
   // The runs start in our working folder: a relative path in them means from there.
-  std::error_code ignored;
   std::string directory;
-  AddQuoted(directory, std::filesystem::current_path(ignored).string());
+  AddQuoted(directory, WorkingDir());
   for (const BuildItem& item : items) {
     if (item.kind != RunKind::Compile || !written.insert(item.source).second) continue;
     const ToolCommand& command = item.command;
@@ -95,8 +94,7 @@ std::string CompileDatabaseText(const std::vector<BuildItem>& items) {
 }
 
 std::uint64_t CompileDatabaseKey(const std::vector<BuildItem>& items) {
-  std::error_code ignored;
-  std::string made = std::filesystem::current_path(ignored).string();
+  std::string made = WorkingDir();
   made += '\0';
   for (const BuildItem& item : items) {
     if (item.kind != RunKind::Compile) continue;

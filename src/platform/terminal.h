@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+namespace vornel {
+
+// Standard output is a terminal (not a file or a pipe).
+[[nodiscard]] bool StdoutIsTerminal();
+
+// The width of the terminal on standard output in columns; 0 when it cannot be told.
+[[nodiscard]] std::size_t TerminalColumns();
+
+// While one lives, SIGINT, SIGTERM and SIGHUP are only noted, so that a loop
+// can end its work in order (stop its runs) before the program exits; the
+// handlers before it come back when it goes.
+class StopSignals {
+ public:
+  StopSignals();
+  ~StopSignals();
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+  // The signal noted last; 0 while none came. Safe to ask from any thread.
+  [[nodiscard]] static int Caught();
+
+ private:
+  struct Saved;
+  std::unique_ptr<Saved> m_saved;
+};
+
+}  // namespace vornel
