@@ -1,7 +1,6 @@
 #include "toolchain/compile_database.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <string_view>
 #include <unordered_set>
 
