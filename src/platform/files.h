@@ -66,6 +66,9 @@ UniqueFd OpenForReading(const std::string& path);
 // The size of a file that can be opened for reading; nullopt otherwise.
 [[nodiscard]] std::optional<std::uint64_t> FileSize(const std::string& path);
 
+// Removes a file; false, with errno set, when it could not be (a missing one included).
+bool RemoveFile(const std::string& path);
+
 // Creates one folder (its parent must exist); false when it could not be made.
 [[nodiscard]] bool CreateDir(const std::string& path);
 

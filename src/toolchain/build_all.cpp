@@ -7,6 +7,7 @@
 
 #include "formats/project_file.h"
 #include "platform/file_stamp.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/stat_cache.h"
 #include "project/workspace.h"
@@ -45,7 +46,8 @@ BuildPlan PlanBuild(const Workspace& workspace, const BuildOptions& options) {
   planned.reserve(sources);
   StatCache ownFiles;
   StatCache& files = options.files ? *options.files : ownFiles;
-  if (options.incremental && !options.rebuildAll) plan.state.Load(BuildStatePath(ProjectFilePath(workspace)));
+  const bool incremental = options.incremental && !options.rebuildAll;
+  if (incremental) plan.state.Load(BuildStatePath(ProjectFilePath(workspace)));
   const int count = tree.Count();
   plan.items.reserve(sources);
   for (NodeKind kind : {nkCSource, nkAssmSource}) {
@@ -65,6 +67,8 @@ BuildPlan PlanBuild(const Workspace& workspace, const BuildOptions& options) {
       if (kind == nkCSource) {
         item.output = LlvmOutputPath(workspace, item.source);
         item.command = commands.For(resolved, item.output, item.tag);
+        // Also a refused compile's: compile_commands.json's key covers it.
+        if (incremental) item.commandHash = CommandHash(item.command);
         const auto [first, isNew] = sourceOfOutput.emplace(item.output, std::pair(file, item.source));
         if (!isNew) {
           // Refused before any run starts; the build fails as for a failed run.
@@ -79,9 +83,8 @@ BuildPlan PlanBuild(const Workspace& workspace, const BuildOptions& options) {
       } else {
         item.output = AssemblerLogPath(workspace, item.source);
       }
-      if (options.incremental && !options.rebuildAll) {
+      if (incremental) {
         OutputStamp* stamp = plan.state.Find(item.output);
-        if (item.kind == RunKind::Compile) item.commandHash = CommandHash(item.command);
         item.upToDate = item.kind == RunKind::Compile
                             ? CompileIsUpToDate(resolved, item.output, item.commandHash, stamp, files, &item.builtNs)
                             : AssembleIsUpToDate(resolved, item.output, AssemblerCommand(workspace, item.source), stamp,
@@ -131,9 +134,6 @@ void BuildAll::WriteDatabase() {
   const bool known = m_options.incremental && !m_options.rebuildAll;
   DatabaseStamp made;
   if (known) {
-    for (BuildItem& item : m_items) {
-      if (item.kind == RunKind::Compile && item.commandHash == 0) item.commandHash = CommandHash(item.command);
-    }
     made.key = CompileDatabaseKey(m_items);
     made.file = StampOf(path);
     if (made.file.exists && made == m_buildState.Database()) return;
@@ -218,7 +218,7 @@ void BuildAll::NoteEnds() {
     if (m_options.incremental) {
       StampRun(m_buildState, run->outputPath, run->command, item.kind == RunKind::Compile);
       // An older vornel's stamp beside the output, which this one does not read.
-      (void)std::remove(OldCompileStampPath(run->outputPath).c_str());
+      (void)RemoveFile(OldCompileStampPath(run->outputPath));
     }
     return true;
   });

@@ -79,7 +79,8 @@ struct BuildItem {
   // compile_commands.json); empty for an assembly, and once a BuildAll has
   // written compile_commands.json.
   ToolCommand command;
-  // With incremental: a compile's CommandHash of command, kept after command is dropped.
+  // With incremental (and not rebuildAll): a compile's CommandHash of command,
+  // set by PlanBuild and kept after command is dropped.
   std::uint64_t commandHash = 0;
   // An up-to-date compile's output: its modification time as the plan found it.
   std::int64_t builtNs = -1;

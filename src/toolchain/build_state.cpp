@@ -103,7 +103,7 @@ void BuildState::Load(const std::string& path) {
   std::uint64_t sum = 0;
   std::memcpy(&sum, text.data() + endMark + 1, sizeof sum);
   if (text[endMark] != 'E' || sum != StateHash(std::string_view(text).substr(0, endMark))) return;
-  const std::string_view all = Own(text);
+  const std::string_view all = Own(std::move(text));
   Reader reader(all.substr(kHeader.size(), endMark - kHeader.size()));
   std::vector<std::string_view> paths;
   std::unordered_map<std::string_view, OutputStamp> stamps;
@@ -150,7 +150,7 @@ OutputStamp* BuildState::Find(std::string_view output) {
   return it == m_stamps.end() ? nullptr : &it->second;
 }
 
-std::string_view BuildState::Own(std::string_view text) { return m_texts.emplace_back(text); }
+std::string_view BuildState::Own(std::string text) { return m_texts.emplace_back(std::move(text)); }
 
 void BuildState::Set(std::string_view output, const FileStamp& outputStamp, const FileStamp& deps,
                      std::uint64_t command, const std::vector<std::string>& inputs) {
@@ -162,7 +162,7 @@ void BuildState::Set(std::string_view output, const FileStamp& outputStamp, cons
   text.reserve(size);
   text += output;
   for (const std::string& input : inputs) text += input;
-  const std::string_view owned = Own(text);
+  const std::string_view owned = Own(std::move(text));
   std::size_t at = output.size();
   for (const std::string& input : inputs) {
     stamp.inputs.push_back(owned.substr(at, input.size()));

@@ -72,7 +72,7 @@ class BuildState {
   [[nodiscard]] bool Save(const std::string& path, std::string* error) const;
 
  private:
-  std::string_view Own(std::string_view text);
+  std::string_view Own(std::string text);
 
   // The file's text and every path set since, each held once; stamps point
   // into them. (A deque keeps its elements in place as it grows.)

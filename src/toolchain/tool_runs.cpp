@@ -106,7 +106,7 @@ const ToolRun& ToolRuns::Start(RunKind kind, const std::string& source, NodeTag 
   std::erase_if(pending, [&](const std::string& e) { return ParsePendingEntry(e).path == run->outputPath; });
 
   // An old log would be taken as this run's; a failed deletion is caught by the stamp.
-  if (kind == RunKind::Assemble && FileExists(run->outputPath)) (void)std::remove(run->outputPath.c_str());
+  if (kind == RunKind::Assemble && FileExists(run->outputPath)) (void)RemoveFile(run->outputPath);
   run->outputBefore = StampOf(run->outputPath);
 
   // An empty setting is named, with the file it is read from, rather than

@@ -530,7 +530,7 @@ void MainForm::TmrTimer() {
   try {
     const PollResult result = m_runCommands->Tick();
     refused = result.refused;
-    if (result.treeChanged && !building && !m_runCommands->Building()) {
+    if (result.treeChanged && !building) {
       RefreshViews();
       RecheckDisk();
     }
