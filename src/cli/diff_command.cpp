@@ -4,6 +4,7 @@
 
 #include "cli/json_writer.h"
 #include "cli/text_escape.h"
+#include "formats/process_file_layout.h"
 #include "text/error.h"
 
 namespace vornel {
@@ -81,7 +82,7 @@ std::string ObjectText(const ObjectChange& o) {
 void WriteExportJson(JsonWriter& json, const ProcessExportRecord& r) {
   json.BeginObject();
   json.Key("name").String(r.name);
-  json.Key("index").Number((r.fileOffset - 128) / 64);
+  json.Key("index").Number((r.fileOffset - process_layout::kHeaderSize) / process_layout::kExportRecordSize);
   json.Key("objectIndex").Number(r.objectIndex);
   json.Key("entryOffset").Number(r.entryOffset);
   json.Key("flags").Number(r.flags);

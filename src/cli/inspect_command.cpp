@@ -5,6 +5,7 @@
 
 #include "cli/json_writer.h"
 #include "cli/text_escape.h"
+#include "formats/process_file_texts.h"
 #include "text/error.h"
 
 namespace vornel {
@@ -39,41 +40,6 @@ std::string HexBytes(std::string_view bytes, const char* separator) {
     text.push_back(kDigits[byte & 0x0F]);
   }
   return text;
-}
-
-// The timer counts 0.2 microseconds, so one decimal is always exact.
-std::string TimerMicroseconds(std::uint32_t units) {
-  std::string text = Dec(units / 5);
-  if (units % 5 != 0) text += "." + Dec((units % 5) * 2);
-  return text;
-}
-
-std::string Join(const std::vector<std::string_view>& items, std::string_view none) {
-  if (items.empty()) return std::string(none);
-  std::string text;
-  for (const auto item : items) {
-    if (!text.empty()) text += ", ";
-    text += item;
-  }
-  return text;
-}
-
-std::string ProcessFlagsText(const ProcessFileHeader& header) {
-  std::vector<std::string_view> names;
-  if (header.messageProcessing) names.push_back("Message processing");
-  if (header.processSwitch) names.push_back("Process switch");
-  if (header.interruptEnable) names.push_back("Interrupt enable");
-  if (header.systemError) names.push_back("System error");
-  return Join(names, "none");
-}
-
-std::string PermissionsText(const ProcessExportRecord& record) {
-  std::vector<std::string_view> names;
-  if (record.interruptsEnabled) names.push_back("Interrupts enabled");
-  if (record.processSwitchingEnabled) names.push_back("Process switching enabled");
-  if (record.messagesEnabled) names.push_back("Messages enabled");
-  if (record.useSendersCplAndTaskId) names.push_back("Use senders CPL & TaskID");
-  return Join(names, "none");
 }
 
 // Columns padded to their widest cell, counted in characters of UTF-8.

@@ -5,6 +5,7 @@
 #include "cli/json_writer.h"
 #include "cli/project_command.h"
 #include "cli/text_escape.h"
+#include "formats/process_file_texts.h"
 #include "project/workspace.h"
 
 namespace vornel {
@@ -22,9 +23,6 @@ const Command kTreeCommand = {"tree", "FILE.project [OPTIONS]",
                               RunTreeCommand, nullptr, kTreeOptions};
 
 namespace {
-
-constexpr const char* kFlagNames[kFlagCount] = {"Message processing", "Process switch", "Interrupt enable",
-                                                "System error"};
 
 int Depth(const TreeNode* node) {
   int depth = 0;
@@ -83,12 +81,6 @@ void WriteTreeText(const Workspace& workspace, std::ostream& out) {
   }
 
   const ProcessSettings& s = workspace.Settings();
-  std::string flags;
-  for (int i = 0; i < kFlagCount; ++i) {
-    if (!s.flags[static_cast<std::size_t>(i)]) continue;
-    if (!flags.empty()) flags += ", ";
-    flags += kFlagNames[i];
-  }
   std::string selector = "none";
   if (s.entrySelector >= 0 && static_cast<std::size_t>(s.entrySelector) < workspace.ObjectNames().size())
     selector = Number(s.entrySelector) + " (" +
@@ -99,7 +91,7 @@ void WriteTreeText(const Workspace& workspace, std::ostream& out) {
   WriteRows({{"Process name", DisplayQuote(s.processName)},
              {"Privilege level", Number(s.CplValue())},
              {"Task ID", DisplayQuote(s.taskId)},
-             {"Process flags", flags.empty() ? "none" : flags},
+             {"Process flags", ProcessFlagsText(s.flags)},
              {"Entry point selector", selector},
              {"Entry point offset", DisplayQuote(s.entryOffset)},
              {"Max allowable memory", DisplayQuote(s.maxMemory)},
@@ -127,7 +119,7 @@ void WriteTreeText(const Workspace& workspace, std::ostream& out) {
     const ObjectDescriptor* d = workspace.Slots().At(node->Tag());
     if (d == nullptr) continue;
     out << "  slot " << node->Tag() << "  " << DisplayQuote(d->Name()) << "  length " << d->Length() << " ("
-        << std::uint64_t{d->Length()} * 32 << " bytes)  config " << ConfigText(workspace, d->ConfigIndex()) << '\n';
+        << d->Length() * kUnitSize << " bytes)  config " << ConfigText(workspace, d->ConfigIndex()) << '\n';
   }
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <unordered_map>
 
+#include "formats/process_file_texts.h"
 #include "platform/files.h"
 #include "text/error.h"
 
@@ -24,20 +25,6 @@ std::string Plural(std::size_t count, const char* noun) {
   return Dec(count) + " " + noun + (count == 1 ? "" : "s");
 }
 
-std::string FlagsText(const ProcessFileHeader& h) {
-  std::string text;
-  const auto add = [&text](bool on, const char* name) {
-    if (!on) return;
-    if (!text.empty()) text += ", ";
-    text += name;
-  };
-  add(h.messageProcessing, "Message processing");
-  add(h.processSwitch, "Process switch");
-  add(h.interruptEnable, "Interrupt enable");
-  add(h.systemError, "System error");
-  return text.empty() ? "none" : text;
-}
-
 std::vector<HeaderFieldChange> DiffHeaders(const ProcessFileHeader& a, const ProcessFileHeader& b) {
   std::vector<HeaderFieldChange> changes;
   const auto field = [&changes](const char* name, const std::string& oldValue, const std::string& newValue) {
@@ -47,7 +34,7 @@ std::vector<HeaderFieldChange> DiffHeaders(const ProcessFileHeader& a, const Pro
   field("Process name", a.processName, b.processName);
   field("Task ID", Dec(a.taskId), Dec(b.taskId));
   field("Privilege level", Dec(a.privilegeLevel), Dec(b.privilegeLevel));
-  field("Flags", FlagsText(a), FlagsText(b));
+  field("Flags", ProcessFlagsText(a), ProcessFlagsText(b));
   field("Entry selector", selector(a), selector(b));
   field("Entry offset", Dec(a.entryOffset), Dec(b.entryOffset));
   field("Max memory", Dec(a.maxMemoryBytes), Dec(b.maxMemoryBytes));

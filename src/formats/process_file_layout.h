@@ -13,9 +13,10 @@
 
 namespace vornel::process_layout {
 
-// Lengths of objects and memory sizes are counted in units of this many bytes.
-inline constexpr unsigned kUnitShift = 5;
-inline constexpr std::uint64_t kUnitSize = std::uint64_t{1} << kUnitShift;
+// Lengths of objects and memory sizes are counted in units of 32 bytes; the
+// unit is declared beside ObjectDescriptor, where the session uses it too.
+using vornel::kUnitShift;
+using vornel::kUnitSize;
 
 // The header, at offset 0.
 inline constexpr std::size_t kHeaderSize = 128;
@@ -77,5 +78,14 @@ inline constexpr unsigned char kPadding = 0xFF;
 // The names of the entry types, bits 2-3 of an entry flags byte.
 inline constexpr std::string_view kEntryTypeNames[4] = {"Interrupt", "Procedure", "System message",
                                                         "Regular message"};
+
+// The names of the process flags, flag item 0 (bit 23) first: the settings
+// panel's items and every text that shows a process word.
+inline constexpr std::string_view kProcessFlagNames[4] = {"Message processing", "Process switch",
+                                                          "Interrupt enable", "System error"};
+
+// The names of the permissions of an exported entry, flags bits 4 to 7.
+inline constexpr std::string_view kPermissionNames[4] = {"Interrupts enabled", "Process switching enabled",
+                                                         "Messages enabled", "Use senders CPL & TaskID"};
 
 }  // namespace vornel::process_layout

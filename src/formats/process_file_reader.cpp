@@ -305,7 +305,8 @@ class ProcessFileDecoder {
     object.paddingLength = area - object.contentLength;
     // The writer gives a file of S bytes ((S + 71) / 32) + 1 units, so S lies
     // between 32 L - 103 and 32 L - 72, and is never less than the contents seen.
-    const std::uint64_t shortest = object.lengthBytes > 103 ? object.lengthBytes - 103 : 0;
+    constexpr std::uint64_t kMostUnused = L::kDescriptorSize + L::kUnitSize - 1;
+    const std::uint64_t shortest = object.lengthBytes > kMostUnused ? object.lengthBytes - kMostUnused : 0;
     object.fileSizeMin = std::max(shortest, object.contentLength);
     object.fileSizeMax = area;
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "formats/process_file_layout.h"
 #include "project/workspace.h"
 
 namespace vornel {
@@ -32,10 +33,11 @@ std::vector<LayoutBlock> LayoutProcessImage(const ProcessFileInfo& info, int wid
     blocks.push_back(block);
   };
 
-  const std::uint64_t exportsOffset = 128;
-  const std::uint64_t exportsBytes = std::uint64_t{info.header.exportCount} * 64;
-  const std::uint64_t importsBytes = std::uint64_t{info.header.importCount} * 128;
-  place({LayoutBlock::Kind::kHeader, 0, 128});
+  namespace L = process_layout;
+  const std::uint64_t exportsOffset = L::kHeaderSize;
+  const std::uint64_t exportsBytes = std::uint64_t{info.header.exportCount} * L::kExportRecordSize;
+  const std::uint64_t importsBytes = std::uint64_t{info.header.importCount} * L::kImportRecordSize;
+  place({LayoutBlock::Kind::kHeader, 0, L::kHeaderSize});
   if (exportsBytes > 0) place({LayoutBlock::Kind::kExports, exportsOffset, exportsBytes});
   if (importsBytes > 0) place({LayoutBlock::Kind::kImports, exportsOffset + exportsBytes, importsBytes});
 

@@ -21,8 +21,8 @@ ObjectDescriptor* SelectedDescriptor(Workspace& ws) {
 std::optional<BinaryDetails> ShowBinaryDetails(const Workspace& ws) {
   const ObjectDescriptor* descriptor = SelectedDescriptor(ws);
   if (!descriptor) return std::nullopt;
-  // Shown as the signed 32-bit product, as the length field times 32.
-  const auto bytes = static_cast<std::int32_t>(descriptor->Length() * 32u);
+  // Shown as the signed 32-bit product, as the length field times the unit.
+  const auto bytes = static_cast<std::int32_t>(descriptor->Length() * kUnitSize);
   return BinaryDetails{descriptor->Name(), std::to_string(bytes), descriptor->ConfigIndex(),
                        ws.SelectedOfKind(nkBinary, nkBinary)->UnlistedConfig()};
 }

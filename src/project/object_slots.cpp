@@ -28,7 +28,8 @@ void ObjectDescriptor::Write32(std::size_t offset, std::uint32_t value) {
 std::uint32_t ObjectLengthUnits(std::uint64_t fileSize) {
   // Computed on 32 bits, as the format's length word holds it.
   const auto size = static_cast<std::uint32_t>(fileSize);
-  return ((size + 71u) >> 5) + 1u;
+  constexpr auto kHeadLast = static_cast<std::uint32_t>(ObjectDescriptor::kSize - 1);
+  return ((size + kHeadLast) >> kUnitShift) + 1u;
 }
 
 void ObjectSlots::ClearObjectSlots() {

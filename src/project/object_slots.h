@@ -9,6 +9,11 @@
 
 namespace vornel {
 
+// Lengths in a process file (of objects, of memory, of stacks) count units of
+// this many bytes.
+inline constexpr unsigned kUnitShift = 5;
+inline constexpr std::uint64_t kUnitSize = std::uint64_t{1} << kUnitShift;
+
 // The 72-byte head of a binary object in the process file: name (64 bytes,
 // zero-padded), length in 32-byte units, configuration word. Little-endian.
 class ObjectDescriptor {

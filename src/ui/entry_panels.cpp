@@ -42,13 +42,13 @@ ExportPanel::ExportPanel(Workspace& workspace, std::function<void(const std::str
   form->addRow(tr("Entry type:"), m_type);
   m_pl = NewCombo("EntryPLBox", false, {"0", "1", "2", "3"}, this);
   form->addRow(tr("Entry PL:"), m_pl);
-  const char* const boxes[4][2] = {{"IntBox", "Interrupts enabled"},
-                                   {"PSWBox", "Process switching enabled"},
-                                   {"MsgBox", "Messages enabled"},
-                                   {"SenderBox", "Use senders CPL && TaskID"}};
+  const char* const boxNames[4] = {"IntBox", "PSWBox", "MsgBox", "SenderBox"};
   for (std::size_t i = 0; i < m_boxes.size(); ++i) {
-    m_boxes[i] = new QCheckBox(QString::fromUtf8(boxes[i][1]), this);
-    m_boxes[i]->setObjectName(QString::fromUtf8(boxes[i][0]));
+    const std::string_view label = process_layout::kPermissionNames[i];
+    // A label's '&' marks a shortcut; "&&" shows the character itself.
+    m_boxes[i] = new QCheckBox(
+        QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size())).replace(u'&', QStringLiteral("&&")), this);
+    m_boxes[i]->setObjectName(QString::fromUtf8(boxNames[i]));
     form->addRow(m_boxes[i]);
     // Only the user's click writes: showing an entry never changes it.
     connect(m_boxes[i], &QCheckBox::clicked, this, &ExportPanel::FlagsChanged);

@@ -10,6 +10,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "formats/process_file_layout.h"
+#include "formats/process_file_texts.h"
 #include "formats/process_image_layout.h"
 #include "formats/project_file.h"
 #include "platform/file_stamp.h"
@@ -92,18 +94,7 @@ QString Units(std::uint64_t units, std::uint64_t bytes) {
 }
 
 QString Timer(std::uint32_t units) {
-  QString micro = Dec(units / 5);
-  if (units % 5 != 0) micro += "." + Dec((units % 5) * 2);
-  return QStringLiteral("%1 units (%2 µs)").arg(Dec(units), micro);
-}
-
-QString FlagsText(const ProcessFileHeader& h) {
-  QStringList names;
-  if (h.messageProcessing) names << QStringLiteral("Message processing");
-  if (h.processSwitch) names << QStringLiteral("Process switch");
-  if (h.interruptEnable) names << QStringLiteral("Interrupt enable");
-  if (h.systemError) names << QStringLiteral("System error");
-  return names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", "));
+  return QStringLiteral("%1 units (%2 µs)").arg(Dec(units), QString::fromStdString(TimerMicroseconds(units)));
 }
 
 QTableView* MakeTable(const char* name, ImageTableModel* model, QWidget* parent) {
@@ -286,11 +277,11 @@ void ImageView::FillHeader() {
     rows.push_back({{field, value, meaning}, {}});
   };
   add(tr("Magic"), Local(h.magic), tr("Marks the file as a process image"));
-  add(tr("Process name"), Local(h.processName), tr("The process's name, at most 64 bytes"));
+  add(tr("Process name"), Local(h.processName), tr("The process's name, at most %1 bytes").arg(process_layout::kNameSize));
   add(tr("Process word"), Hex(h.processWord, 8), tr("Task ID, privilege level, flags and entry selector packed"));
   add(tr("Task ID"), QStringLiteral("%1 (%2)").arg(Hex(h.taskId, 4), Dec(h.taskId)), tr("Bits 0-15: the task identifier"));
   add(tr("Privilege level"), Dec(h.privilegeLevel), tr("Bits 18-19: the CPL the process runs at"));
-  add(tr("Flags"), FlagsText(h), tr("Bits 20-23: what the process may do"));
+  add(tr("Flags"), QString::fromStdString(ProcessFlagsText(h)), tr("Bits 20-23: what the process may do"));
   QString selector = tr("none");
   if (h.entrySelector) {
     selector = tr("object %1").arg(*h.entrySelector);
@@ -309,8 +300,10 @@ void ImageView::FillHeader() {
   for (std::size_t level = 0; level < 4; ++level)
     add(tr("CPL%1 stack").arg(level), Units(h.stackUnits[level], h.stackBytes[level]),
         tr("Stack size at privilege level %1").arg(level));
-  add(tr("Export count"), Dec(h.exportCount), tr("Records of 64 bytes after the header"));
-  add(tr("Import count"), Dec(h.importCount), tr("Records of 128 bytes after the export table"));
+  add(tr("Export count"), Dec(h.exportCount),
+      tr("Records of %1 bytes after the header").arg(process_layout::kExportRecordSize));
+  add(tr("Import count"), Dec(h.importCount),
+      tr("Records of %1 bytes after the export table").arg(process_layout::kImportRecordSize));
   m_headerModel->SetRows(std::move(rows));
   m_headerTable->resizeColumnsToContents();
 }

@@ -7,19 +7,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 
+#include "formats/process_file_layout.h"
 #include "ui/integer_validator.h"
 #include "ui/spin_field.h"
 #include "ui/widget_text.h"
 
 namespace vornel {
-
-namespace {
-
-const char* const kFlagNames[kFlagCount] = {"Message processing", "Process switch", "Interrupt enable",
-                                            "System error"};
-
-
-}  // namespace
 
 SettingsPanel::SettingsPanel(Workspace& workspace, QWidget* parent) : QWidget(parent), m_ws(workspace) {
   setObjectName("PPanel");
@@ -32,8 +25,8 @@ SettingsPanel::SettingsPanel(Workspace& workspace, QWidget* parent) : QWidget(pa
 
   m_flags = new QListWidget(this);
   m_flags->setObjectName("FlagsCheck");
-  for (const char* name : kFlagNames) {
-    auto* item = new QListWidgetItem(QString::fromUtf8(name), m_flags);
+  for (const std::string_view name : process_layout::kProcessFlagNames) {
+    auto* item = new QListWidgetItem(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())), m_flags);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
     item->setCheckState(Qt::Unchecked);
   }
