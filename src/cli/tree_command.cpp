@@ -32,16 +32,6 @@ int Depth(const TreeNode* node) {
 
 std::string Number(long long value) { return std::to_string(value); }
 
-// The binary objects in tree order.
-std::vector<const TreeNode*> BinaryNodes(const Workspace& workspace) {
-  std::vector<const TreeNode*> nodes;
-  const ProjectTree& tree = workspace.Tree();
-  for (int i = 0; i < tree.Count(); ++i) {
-    if (tree.NodeAt(i)->Kind() == nkBinary) nodes.push_back(tree.NodeAt(i));
-  }
-  return nodes;
-}
-
 std::string ConfigText(const Workspace& workspace, int index) {
   const auto& list = workspace.CodeConfigList();
   if (index < 0 || static_cast<std::size_t>(index) >= list.size()) return Number(index) + " (no such configuration)";
@@ -73,12 +63,10 @@ int RunTree(const ProjectCommandArgs& args, std::ostream& out, std::ostream& err
 
 void WriteTreeText(const Workspace& workspace, std::ostream& out) {
   out << "Project folder " << DisplayQuote(workspace.ProjectDir()) << "\n\nTree\n";
-  const ProjectTree& tree = workspace.Tree();
-  for (int i = 0; i < tree.Count(); ++i) {
-    const TreeNode* node = tree.NodeAt(i);
+  workspace.Tree().ForEachNode([&out](const TreeNode* node) {
     out << std::string(static_cast<std::size_t>(2 * Depth(node)), ' ') << DisplayQuote(node->Text()) << "  kind "
         << node->Kind() << "  tag " << node->Tag() << (node->Missing() ? "  missing" : "") << '\n';
-  }
+  });
 
   const ProcessSettings& s = workspace.Settings();
   std::string selector = "none";
@@ -113,7 +101,7 @@ void WriteTreeText(const Workspace& workspace, std::ostream& out) {
   WriteEntries("Exports", workspace.ExportList(), out);
   WriteEntries("Imports", workspace.ImportList(), out);
 
-  const auto binaries = BinaryNodes(workspace);
+  const auto binaries = workspace.Tree().NodesOfKind(nkBinary);
   out << "\nObjects: " << binaries.size() << '\n';
   for (const TreeNode* node : binaries) {
     const ObjectDescriptor* d = workspace.Slots().At(node->Tag());
@@ -129,9 +117,7 @@ void WriteTreeJson(const Workspace& workspace, std::ostream& out) {
   json.Key("projectDir").String(workspace.ProjectDir());
 
   json.Key("nodes").BeginArray();
-  const ProjectTree& tree = workspace.Tree();
-  for (int i = 0; i < tree.Count(); ++i) {
-    const TreeNode* node = tree.NodeAt(i);
+  workspace.Tree().ForEachNode([&](const TreeNode* node) {
     json.BeginObject();
     json.Key("text").String(node->Text());
     // The file a relative path names, taken from the project folder.
@@ -141,7 +127,7 @@ void WriteTreeJson(const Workspace& workspace, std::ostream& out) {
     json.Key("missing").Bool(node->Missing());
     json.Key("depth").NumberText(Number(Depth(node)));
     json.EndObject();
-  }
+  });
   json.EndArray();
 
   const ProcessSettings& s = workspace.Settings();
@@ -180,7 +166,7 @@ void WriteTreeJson(const Workspace& workspace, std::ostream& out) {
   json.EndObject();
 
   json.Key("objects").BeginArray();
-  for (const TreeNode* node : BinaryNodes(workspace)) {
+  for (const TreeNode* node : workspace.Tree().NodesOfKind(nkBinary)) {
     const ObjectDescriptor* d = workspace.Slots().At(node->Tag());
     if (d == nullptr) continue;
     json.BeginObject();

@@ -219,11 +219,8 @@ class ProcessWriter {
     if (!m_out.Append(header) || !m_out.Append(ExportTable(exports)) || !m_out.Append(ImportTable(imports)))
       return WriteFailedAt();
 
-    const ProjectTree& tree = m_workspace.Tree();
-    const int count = tree.Count();
-    for (int i = 0; i < count; ++i) {
-      const TreeNode* node = tree.NodeAt(i);
-      if (node->Kind() == nkBinary && !WriteObject(*node)) return m_writeFailed ? WriteFailedAt() : Failed(m_error);
+    for (const TreeNode* node : m_workspace.Tree().NodesOfKind(nkBinary)) {
+      if (!WriteObject(*node)) return m_writeFailed ? WriteFailedAt() : Failed(m_error);
     }
     if (m_missing == MissingObjects::kRefuse && !m_result.skipped.empty()) {
       const std::size_t n = m_result.skipped.size();

@@ -85,11 +85,9 @@ std::map<std::uint8_t, ConfigurationTotal> ConfigurationTotals(const ProcessFile
 
 std::vector<TreeNode*> ObjectNodes(const Workspace& workspace, const ProcessFileInfo& info) {
   std::unordered_map<std::string, std::vector<TreeNode*>> nodesByName;
-  const ProjectTree& tree = workspace.Tree();
-  const int count = tree.Count();
-  for (int i = count - 1; i >= 0; --i) {
-    TreeNode* node = tree.NodeAt(i);
-    if (node->Kind() != nkBinary) continue;
+  const auto binaries = workspace.Tree().NodesOfKind(nkBinary);
+  for (auto it = binaries.rbegin(); it != binaries.rend(); ++it) {
+    TreeNode* node = *it;
     const ObjectDescriptor* descriptor = workspace.Slots().At(node->Tag());
     if (descriptor != nullptr) nodesByName[descriptor->Name()].push_back(node);
   }

@@ -167,10 +167,7 @@ class ProjectWriter {
   void WriteFiles() {
     // One walk of the tree; the sections still come out in their fixed order.
     std::array<std::vector<const TreeNode*>, 4> nodes;
-    const ProjectTree& tree = m_workspace.Tree();
-    const int count = tree.Count();
-    for (int i = 0; i < count; ++i) {
-      const TreeNode* node = tree.NodeAt(i);
+    m_workspace.Tree().ForEachNode([&nodes](const TreeNode* node) {
       switch (node->Kind()) {
         case nkCSource: nodes[0].push_back(node); break;
         case nkLlvmFile: nodes[1].push_back(node); break;
@@ -178,7 +175,7 @@ class ProjectWriter {
         case nkBinary: nodes[3].push_back(node); break;
         default: break;
       }
-    }
+    });
     for (std::size_t n = 0; n < nodes[0].size(); ++n)
       PutPath(kCSources, FileKey(n), nodes[0][n]->Text(), ConfigName(*nodes[0][n], nodes[0][n]->Tag()));
     DeleteKeysFrom(kCSources, "File", nodes[0].size());

@@ -146,10 +146,7 @@ void AddEntry(Workspace& ws, NodeKind categoryKind, const char* newEntry, std::v
   if (count == 0) tree.RemoveEmptyEntry(categoryKind);
 
   tree.Expand(tree.Root(), false);
-  for (int i = 0; i < tree.Count(); ++i) {
-    TreeNode* node = tree.NodeAt(i);
-    if (node->Kind() == categoryKind) tree.Expand(node, true);
-  }
+  tree.ForEachNode(categoryKind, [&tree](TreeNode* node) { tree.Expand(node, true); });
 }
 
 }  // namespace

@@ -10,9 +10,8 @@ LabelItems RefreshExpEntryBox(const Workspace& ws, std::string_view objectName, 
   LabelItems result;
   if (objectName.empty()) return result;
   const ProjectTree& tree = ws.Tree();
-  for (int i = 0; i < tree.Count(); ++i) {
-    const TreeNode* node = tree.NodeAt(i);
-    if (node->Kind() != nkBinary || ObjectNameOf(node->Text()) != objectName) continue;
+  for (const TreeNode* node : tree.NodesOfKind(nkBinary)) {
+    if (ObjectNameOf(node->Text()) != objectName) continue;
     try {
       for (auto& item : readLabels(ws.ResolvedPath(node->Text()))) result.items.push_back(std::move(item));
     } catch (const VornelError& error) {

@@ -31,8 +31,7 @@ ProjectState::Nodes TreeNodes(const Workspace& workspace) {
   nodes.reserve(static_cast<std::size_t>(tree.Count()));
   // Depths follow the pre-order walk: a child is one deeper than its parent.
   std::vector<std::pair<const TreeNode*, int>> depths;
-  for (int i = 0; i < tree.Count(); ++i) {
-    const TreeNode* node = tree.NodeAt(i);
+  tree.ForEachNode([&](const TreeNode* node) {
     while (!depths.empty() && depths.back().first != node->Parent()) depths.pop_back();
     const int depth = depths.empty() ? Depth(node) : depths.back().second + 1;
     depths.emplace_back(node, depth);
@@ -42,7 +41,7 @@ ProjectState::Nodes TreeNodes(const Workspace& workspace) {
       if (const ObjectDescriptor* descriptor = workspace.Slots().At(node->Tag())) record.descriptor = *descriptor;
     }
     nodes.push_back(std::move(record));
-  }
+  });
   return nodes;
 }
 
@@ -69,9 +68,7 @@ bool TreeDiffers(const Workspace& workspace, const ProjectState& state) {
 void RestoreProjectState(Workspace& workspace, const ProjectState& state) {
   ProjectTree& tree = workspace.Tree();
   if (TreeDiffers(workspace, state)) {
-    for (int i = 0; i < tree.Count(); ++i) {
-      if (tree.NodeAt(i)->Kind() == nkBinary) workspace.Slots().Release(tree.NodeAt(i)->Tag());
-    }
+    tree.ForEachNode(nkBinary, [&workspace](const TreeNode* node) { workspace.Slots().Release(node->Tag()); });
     tree.Clear();
     std::vector<TreeNode*> parents;
     for (const ProjectState::Node& record : *state.tree) {

@@ -121,6 +121,18 @@ int ProjectTree::FindCategory(NodeKind kind) const {
   return -1;
 }
 
+std::vector<TreeNode*> ProjectTree::NodesOfKind(NodeKind kind) const {
+  std::vector<TreeNode*> nodes;
+  ForEachNode(kind, [&nodes](TreeNode* node) { nodes.push_back(node); });
+  return nodes;
+}
+
+std::vector<TreeNode*> ProjectTree::NodesOfKind(bool (*kindMatches)(NodeKind)) const {
+  std::vector<TreeNode*> nodes;
+  ForEachNode(kindMatches, [&nodes](TreeNode* node) { nodes.push_back(node); });
+  return nodes;
+}
+
 void ProjectTree::RemoveEmptyEntry(NodeKind categoryKind) {
   int i = 0;
   while (i != Count()) {

@@ -134,6 +134,31 @@ class ProjectTree {
   // The first node in tree order of the given kind, or -1.
   int FindCategory(NodeKind kind) const;
 
+  // Calls fn(TreeNode*) for each node, in tree order, of the given kind, of a
+  // kind the predicate accepts (IsFileKind), or of any kind. fn may rename,
+  // mark, select and expand nodes; it must not add or delete any.
+  template <typename Fn>
+  void ForEachNode(NodeKind kind, Fn&& fn) const {
+    ForEachNode([kind, &fn](TreeNode* node) {
+      if (node->Kind() == kind) fn(node);
+    });
+  }
+  template <typename Fn>
+  void ForEachNode(bool (*kindMatches)(NodeKind), Fn&& fn) const {
+    ForEachNode([kindMatches, &fn](TreeNode* node) {
+      if (kindMatches(node->Kind())) fn(node);
+    });
+  }
+  template <typename Fn>
+  void ForEachNode(Fn&& fn) const {
+    // By index, so a walk stays safe even if fn breaks the rule above.
+    for (int i = 0; i < Count(); ++i) fn(NodeAt(i));
+  }
+  // The nodes of the given kind (or kinds) in tree order; valid until a node
+  // is deleted.
+  std::vector<TreeNode*> NodesOfKind(NodeKind kind) const;
+  std::vector<TreeNode*> NodesOfKind(bool (*kindMatches)(NodeKind)) const;
+
   // Changes whenever a node is added, deleted or renamed, so a lookup built
   // from the tree knows when it went stale.
   std::uint64_t Revision() const { return m_revision; }

@@ -14,14 +14,9 @@ namespace {
 // Position of a binary object among the binary objects of the tree, which is
 // its position in the object name lists.
 int ObjectPosition(const Workspace& ws, const TreeNode* node) {
-  const ProjectTree& tree = ws.Tree();
-  int position = 0;
-  for (int i = 0; i < tree.Count(); ++i) {
-    const TreeNode* other = tree.NodeAt(i);
-    if (other == node) return position;
-    if (other->Kind() == nkBinary) ++position;
-  }
-  return -1;
+  const auto binaries = ws.Tree().NodesOfKind(nkBinary);
+  const auto found = std::find(binaries.begin(), binaries.end(), node);
+  return found == binaries.end() ? -1 : static_cast<int>(found - binaries.begin());
 }
 
 std::vector<std::string>& EntryList(Workspace& ws, NodeKind kind) {

@@ -76,10 +76,8 @@ std::string Workspace::ToolProgram(const std::string& setting) const {
 
 int Workspace::MakePathsRelative() {
   int changed = 0;
-  const int count = m_tree.Count();
-  for (int i = 0; i < count; ++i) {
-    TreeNode* node = m_tree.NodeAt(i);
-    if (!IsFileKind(node->Kind()) || node->Text().empty() || node->Text().front() != kPathDelim) continue;
+  for (TreeNode* node : m_tree.NodesOfKind(IsFileKind)) {
+    if (node->Text().empty() || node->Text().front() != kPathDelim) continue;
     std::string stored = StoredPath(node->Text());
     if (stored == node->Text()) continue;
     m_tree.SetText(node, std::move(stored));

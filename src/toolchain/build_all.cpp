@@ -48,12 +48,9 @@ BuildPlan PlanBuild(const Workspace& workspace, const BuildOptions& options) {
   StatCache& files = options.files ? *options.files : ownFiles;
   const bool incremental = options.incremental && !options.rebuildAll;
   if (incremental) plan.state.Load(BuildStatePath(ProjectFilePath(workspace)));
-  const int count = tree.Count();
   plan.items.reserve(sources);
   for (NodeKind kind : {nkCSource, nkAssmSource}) {
-    for (int i = 0; i < count; ++i) {
-      const TreeNode* node = tree.NodeAt(i);
-      if (node->Kind() != kind) continue;
+    for (const TreeNode* node : tree.NodesOfKind(kind)) {
       const std::string resolved = workspace.ResolvedPath(node->Text());
       const std::string file = FileOf(resolved);
       std::string key = file;
@@ -336,11 +333,9 @@ bool ProcessFileIsUpToDate(const Workspace& workspace, const std::unordered_map<
   };
   if (!older(ProjectFilePath(workspace))) return false;
   if (!workspace.SettingsFile.empty() && !older(workspace.SettingsFile)) return false;
-  const ProjectTree& tree = workspace.Tree();
-  const int count = tree.Count();
-  for (int i = 0; i < count; ++i) {
-    const TreeNode* node = tree.NodeAt(i);
-    if ((node->Kind() == nkBinary || node->Kind() == nkLlvmFile) && !older(workspace.ResolvedPath(node->Text()))) return false;
+  const auto isInput = [](NodeKind kind) { return kind == nkBinary || kind == nkLlvmFile; };
+  for (const TreeNode* node : workspace.Tree().NodesOfKind(+isInput)) {
+    if (!older(workspace.ResolvedPath(node->Text()))) return false;
   }
   return true;
 }

@@ -17,9 +17,7 @@ std::vector<TreeNode*> RecheckFileStates(Workspace& workspace) {
   // The newest change of the C sources compiled into each LLVM file.
   std::unordered_map<std::string, std::int64_t> sourceTimes;
   std::unordered_map<const TreeNode*, FileStamp> stamps;
-  for (int i = 0; i < tree.Count(); ++i) {
-    const TreeNode* node = tree.NodeAt(i);
-    if (!IsFileKind(node->Kind())) continue;
+  for (const TreeNode* node : tree.NodesOfKind(IsFileKind)) {
     const FileStamp stamp = StampOf(workspace.ResolvedPath(node->Text()));
     stamps.emplace(node, stamp);
     if (node->Kind() != nkCSource || !stamp.exists) continue;
@@ -27,8 +25,7 @@ std::vector<TreeNode*> RecheckFileStates(Workspace& workspace) {
     newest = std::max(newest, stamp.modifiedNs);
   }
   std::vector<TreeNode*> changed;
-  for (int i = 0; i < tree.Count(); ++i) {
-    TreeNode* node = tree.NodeAt(i);
+  for (TreeNode* node : tree.NodesOfKind(IsFileKind)) {
     const auto stamp = stamps.find(node);
     if (stamp == stamps.end()) continue;
     const bool missing = !stamp->second.exists;
@@ -49,9 +46,7 @@ WatchedPaths PathsToWatch(const Workspace& workspace) {
   const ProjectTree& tree = workspace.Tree();
   std::set<std::string> folders;
   WatchedPaths paths;
-  for (int i = 0; i < tree.Count(); ++i) {
-    const TreeNode* node = tree.NodeAt(i);
-    if (!IsFileKind(node->Kind())) continue;
+  for (const TreeNode* node : tree.NodesOfKind(IsFileKind)) {
     const std::string path = workspace.ResolvedPath(node->Text());
     folders.insert(ExtractFilePath(path));
     if (node->Kind() == nkCSource || node->Kind() == nkLlvmFile) paths.files.push_back(path);

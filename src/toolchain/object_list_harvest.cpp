@@ -68,12 +68,8 @@ std::variant<std::uint64_t, std::string> CheckObjectFile(const std::string& name
 // once, so a harvest of n objects stays linear.
 std::unordered_map<std::string, TreeNode*> KnownBinaries(const Workspace& workspace) {
   std::unordered_map<std::string, TreeNode*> known;
-  const ProjectTree& tree = workspace.Tree();
-  const int count = tree.Count();
-  for (int i = 0; i < count; ++i) {
-    TreeNode* node = tree.NodeAt(i);
-    if (node->Kind() == nkBinary) known.emplace(workspace.ResolvedPath(node->Text()), node);
-  }
+  workspace.Tree().ForEachNode(
+      nkBinary, [&](TreeNode* node) { known.emplace(workspace.ResolvedPath(node->Text()), node); });
   return known;
 }
 

@@ -26,10 +26,7 @@ std::vector<int> RunSelected(Workspace& workspace, ToolRuns& runs, NodeKind kind
 std::vector<int> RunAll(Workspace& workspace, ToolRuns& runs, NodeKind kind) {
   std::vector<int> ids;
   ProjectTree& tree = workspace.Tree();
-  const int count = tree.Count();
-  for (int i = 0; i < count; ++i) {
-    TreeNode* node = tree.NodeAt(i);
-    if (node->Kind() != kind) continue;
+  for (TreeNode* node : tree.NodesOfKind(kind)) {
     tree.Select(node);
     ids.push_back(runs.Start(KindOfSource(kind), node->Text(), node->Tag()).id);
   }

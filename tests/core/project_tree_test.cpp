@@ -136,6 +136,43 @@ TEST(ProjectTree, RemoveEmptyEntryRemovesEveryPlaceholderOfOneKind) {
   EXPECT_EQ(tree.Count(), 5);
 }
 
+TEST(ProjectTree, WalksByKindFollowTreeOrderNotTheOrderOfAdding) {
+  ProjectTree tree;
+  EXPECT_TRUE(tree.NodesOfKind(nkBinary).empty());
+  TreeNode* root = tree.AddChild(nullptr, "r");
+  root->SetKind(nkRoot);
+  TreeNode* sources = tree.AddChild(root, "C-sources");
+  sources->SetKind(nkCSources);
+  TreeNode* binaries = tree.AddChild(root, "Binary files");
+  binaries->SetKind(nkBinaries);
+  const auto add = [&tree](TreeNode* parent, const char* text, NodeKind kind) {
+    tree.AddChild(parent, text)->SetKind(kind);
+  };
+  add(binaries, "b1", nkBinary);
+  add(binaries, "b2", nkBinary);
+  // Added after the objects, yet first in tree order.
+  add(sources, "a.c", nkCSource);
+  add(binaries, "empty", nkEmpty);
+
+  const auto texts = [](const std::vector<TreeNode*>& nodes) {
+    std::vector<std::string> result;
+    for (const TreeNode* node : nodes) result.push_back(node->Text());
+    return result;
+  };
+  EXPECT_EQ(texts(tree.NodesOfKind(nkBinary)), (std::vector<std::string>{"b1", "b2"}));
+  EXPECT_EQ(texts(tree.NodesOfKind(IsFileKind)), (std::vector<std::string>{"a.c", "b1", "b2"}));
+
+  std::vector<std::string> seen;
+  tree.ForEachNode([&seen](const TreeNode* node) { seen.push_back(node->Text()); });
+  EXPECT_EQ(seen, (std::vector<std::string>{"r", "C-sources", "a.c", "Binary files", "b1", "b2", "empty"}));
+
+  // A walk may rename what it visits; each node is still visited once.
+  tree.ForEachNode(nkBinary, [&tree](TreeNode* node) { tree.SetText(node, node->Text() + "!"); });
+  seen.clear();
+  tree.ForEachNode(IsFileKind, [&seen](const TreeNode* node) { seen.push_back(node->Text()); });
+  EXPECT_EQ(seen, (std::vector<std::string>{"a.c", "b1!", "b2!"}));
+}
+
 TEST(AddSources, AppendsInOrderAndKeepsOtherPlaceholders) {
   Workspace ws;
   ws.CreateProject("/p/demo", false);
