@@ -181,8 +181,8 @@ class BuildAll {
 };
 
 // Whether the process file is newer than everything it is made of: the
-// project file, the settings file it was read with, and every file node of
-// the project. Any doubt says no. Unsaved changes are the caller's to weigh.
+// project file, the settings file it was read with, and every LLVM file and
+// binary object of the project. Any doubt says no. Unsaved changes are the caller's to weigh.
 bool ProcessFileIsUpToDate(const Workspace& workspace);
 // The same, taking the modification times of the files in known (by resolved
 // path) as they are given instead of looking at those files again.
