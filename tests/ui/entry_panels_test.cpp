@@ -32,6 +32,15 @@ class EntryPanelsTest : public WindowTest {
   }
   void cleanup() { FinishWindow(); }
 
+  void permissionBoxesAreLabelledWithTheirNames() {
+    // "&&" shows an ampersand; a lone '&' would mark a shortcut and vanish.
+    const char* const boxes[4][2] = {{"IntBox", "Interrupts enabled"},
+                                     {"PSWBox", "Process switching enabled"},
+                                     {"MsgBox", "Messages enabled"},
+                                     {"SenderBox", "Use senders CPL && TaskID"}};
+    for (const auto& [box, label] : boxes) QCOMPARE(Find<QCheckBox>(box)->text(), QString::fromUtf8(label));
+  }
+
   void newEntriesShowAsEmpty() {
     QVERIFY(TriggerAction(m_form.get(), "AddExport"));
     QVERIFY(TriggerAction(m_form.get(), "AddExport"));
