@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "toolchain/diagnostics.h"
+#include "ui/issues_model.h"
 
 class QLabel;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 class QTabWidget;
 class QTimer;
 
@@ -49,7 +50,7 @@ class BuildOutputPane : public QWidget {
                    const std::vector<Diagnostic>& diagnostics);
   // Warnings given when a finished run's results joined: a line each in the
   // output, named by the run, and a row each in the Issues table.
-  void RunWarnings(int runId, const QString& name, const std::vector<Diagnostic>& warnings);
+  void RunWarnings(int runId, const QString& name, const QString& source, const std::vector<Diagnostic>& warnings);
   // A line of the pane's own (a build's outcome).
   void AppendNote(const QString& text, bool failed);
   void SetPending(const std::vector<PendingRow>& rows);
@@ -66,7 +67,8 @@ class BuildOutputPane : public QWidget {
   // and DroppedLines show it at once.
   QString Text();
   void Flush();
-  int IssueCount() const;
+  // The counts of the Issues list as it shows after its stale rows went.
+  int IssueCount();
   // Issues per build: a run of a source starts by dropping that source's
   // earlier issues; a project opened or created drops them all.
   void StartIssuesOf(int runId, const QString& source);
@@ -75,7 +77,8 @@ class BuildOutputPane : public QWidget {
   // opens it; false when there is none.
   bool StepIssue(int step);
   // Errors and warnings listed.
-  std::pair<int, int> IssueCounts() const;
+  std::pair<int, int> IssueCounts();
+  IssuesModel& Issues() { return *m_issueModel; }
   // The tab shown, kept with the window's layout.
   int CurrentTab() const;
   void SetCurrentTab(int index);
@@ -85,6 +88,8 @@ class BuildOutputPane : public QWidget {
   void ForgetRequested(const std::string& entry);
   void StopRequested();
   void LogFileActivated(const QString& path);
+  // The Issues list changed: its counts may differ.
+  void IssuesChanged();
 
  private:
   enum class Style { Plain, Header, Good, Bad };
@@ -96,10 +101,20 @@ class BuildOutputPane : public QWidget {
   void UpdateTabTitles();
   void ShowDropped();
   void AddIssues(int runId, const std::vector<Diagnostic>& diagnostics);
+  // Stale rows go, and the tab says how many are left, at most once per turn
+  // of the event loop whatever number of runs started meanwhile.
+  void ScheduleIssueUpdate();
+  void UpdateIssues();
+  void SettleIssues();
 
   QTabWidget* m_tabs;
   QPlainTextEdit* m_output;
-  QTableWidget* m_issues;
+  QTableView* m_issues;
+  IssuesModel* m_issueModel;
+  bool m_issueUpdateQueued = false;
+  // Columns are sized to their contents once the first rows of a list came
+  // (and on demand by a double click on a header's edge), never per run.
+  bool m_columnsSized = false;
   QListWidget* m_pending;
   QPushButton* m_forget;
   QPushButton* m_stop;

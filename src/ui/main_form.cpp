@@ -297,6 +297,8 @@ void MainForm::BuildOutputDock() {
     QTimer::singleShot(0, this, &MainForm::RecheckDisk);
   });
   connect(m_runCommands, &RunCommands::Message, this, &MainForm::ShowIssueCounts);
+  connect(m_outputPane, &BuildOutputPane::IssuesChanged, this, &MainForm::ShowIssueCounts);
+  connect(m_runCommands, &RunCommands::BusyChanged, this, &MainForm::RunItemClick);
   connect(m_runCommands, &RunCommands::ProcessFileWritten, this, &MainForm::ShowProcessWritten);
   connect(m_runCommands, &RunCommands::BuildProgress, this, &MainForm::ShowBuildProgress);
   connect(m_runCommands, &RunCommands::BuildEnded, this, [this] { ShowBuildProgress(0, -1); });

@@ -55,22 +55,50 @@ void RunCommands::SetEditorStarter(std::function<bool(const QString&, const QStr
 
 void RunCommands::SetUrlOpener(std::function<bool(const QUrl&)> opener) { m_openUrl = std::move(opener); }
 
-void RunCommands::Run(std::vector<int> (*command)(Workspace&, ToolRuns&)) {
-  command(m_ws, m_runs);
-  AfterStart();
+int RunCommands::JobLimit() const {
+  return m_ws.Tools.ParallelRuns > 0 ? m_ws.Tools.ParallelRuns
+                                     : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-void RunCommands::CLangcompileselectedClick() { Run(vornel::CLangcompileselectedClick); }
-void RunCommands::CLangcompileallClick() { Run(vornel::CLangcompileallClick); }
-void RunCommands::AssemblercompileselectedClick() { Run(vornel::AssemblercompileselectedClick); }
-void RunCommands::AssemblercompileallClick() { Run(vornel::AssemblercompileallClick); }
-void RunCommands::CompileCurrentClick() { Run(vornel::CompileCurrentClick); }
+void RunCommands::Run(NodeCommand command) {
+  // Refused while a build runs (the menus say so too): its runs would be replaced.
+  if (m_build) return;
+  for (RunRequest& request : CompileRequests(m_ws, command)) m_queue.push_back(std::move(request));
+  m_runs.SetTimeLimit(m_ws.Tools.RunTimeLimit);
+  StartQueued();
+  AfterStart();
+  NoteBusy();
+}
+
+void RunCommands::StartQueued() {
+  while (!m_queue.empty() && m_runs.ActiveCount() < JobLimit()) {
+    const RunRequest request = std::move(m_queue.front());
+    m_queue.pop_front();
+    const ToolRun& run = m_runs.Start(request.kind == nkCSource ? RunKind::Compile : RunKind::Assemble,
+                                      request.source, request.tag);
+    if (!run.finished) m_commandRuns.insert(run.id);
+  }
+}
+
+void RunCommands::NoteBusy() {
+  if (Busy() == m_busyShown) return;
+  m_busyShown = Busy();
+  m_pane.SetBuilding(m_busyShown);
+  emit BusyChanged(m_busyShown);
+}
+
+void RunCommands::CLangcompileselectedClick() { Run(NodeCommand::ClangCompileSelected); }
+void RunCommands::CLangcompileallClick() { Run(NodeCommand::ClangCompileAll); }
+void RunCommands::AssemblercompileselectedClick() { Run(NodeCommand::AssemblerCompileSelected); }
+void RunCommands::AssemblercompileallClick() { Run(NodeCommand::AssemblerCompileAll); }
+void RunCommands::CompileCurrentClick() { Run(NodeCommand::CompileCurrent); }
 
 void RunCommands::BuildallClick() { StartBuild(false); }
 void RunCommands::RebuildallClick() { StartBuild(true); }
 
 void RunCommands::StartBuild(bool rebuildAll) {
-  if (m_build) return;
+  // The compile commands' runs first end: a build would replace them halfway.
+  if (Busy()) return;
   // A `vornel make` of the same project would take this build's half-written results.
   const std::string projectFile = ProjectFilePath(m_ws);
   m_buildLock = BuildLock::Acquire(BuildLockPath(projectFile), false);
@@ -87,8 +115,7 @@ void RunCommands::StartBuild(bool rebuildAll) {
   m_build = std::make_unique<BuildAll>(
       m_ws, m_runs, m_poll,
       BuildOptions{
-          .maxParallel = m_ws.Tools.ParallelRuns > 0 ? m_ws.Tools.ParallelRuns
-                                                : static_cast<int>(std::max(1u, std::thread::hardware_concurrency())),
+          .maxParallel = JobLimit(),
           .keepGoing = false,
           .incremental = true,
           .rebuildAll = rebuildAll,
@@ -107,7 +134,7 @@ void RunCommands::StartBuild(bool rebuildAll) {
                                 : tr("Build all: %n source(s)", nullptr, m_build->Planned())) +
                         (upToDate > 0 ? tr(", %n up to date", nullptr, upToDate) : QString()),
                     false);
-  m_pane.SetBuilding(true);
+  NoteBusy();
   const std::string logPath = m_ws.ProjectDir() + "build.log";
   m_log.open(logPath, std::ios::binary | std::ios::trunc);
   if (m_log) m_pane.SetLogFile(Local(logPath));
@@ -118,7 +145,17 @@ void RunCommands::StartBuild(bool rebuildAll) {
 }
 
 void RunCommands::StopbuildClick() {
-  if (!m_build) return;
+  if (!m_build) {
+    if (!Busy()) return;
+    // The compile commands' runs: those waiting never start, those going end.
+    m_queue.clear();
+    const std::set<int> going = m_commandRuns;
+    for (int id : going) m_runs.Stop(id);
+    ++m_pendingChanges;
+    emit Message(tr("Stopping the runs"));
+    PollRuns();
+    return;
+  }
   ++m_pendingChanges;
   m_build->Stop();
   emit Message(tr("Stopping the build"));
@@ -133,10 +170,12 @@ void RunCommands::AfterStart() {
 
 void RunCommands::PollRuns() {
   m_runs.Poll();
+  StartQueued();
   StepBuild();
   if (m_runs.ActiveCount() == 0) m_timer->stop();
   WatchRuns();
   ShowPending();
+  NoteBusy();
 }
 
 void RunCommands::WatchRuns() {
@@ -217,7 +256,7 @@ void RunCommands::ShowJoinWarnings(const PollResult& result) {
   std::vector<Diagnostic> warnings;
   for (const std::string& text : result.warnings) warnings.push_back({result.listPath, 0, 0, Severity::Warning, text});
   const std::string name = ExtractFileName(run ? run->source : result.listPath);
-  m_pane.RunWarnings(run ? run->id : 0, Local(name), warnings);
+  m_pane.RunWarnings(run ? run->id : 0, Local(name), run ? Local(run->source) : QString(), warnings);
   emit Message(Local(name + ": finished with warnings: " + result.warnings.front()));
   if (run) ShowRunStates();
 }
@@ -248,7 +287,7 @@ void RunCommands::StepBuild() {
     m_log.close();
   }
   m_buildLock = BuildLock();
-  m_pane.SetBuilding(false);
+  NoteBusy();
   ShowViews();
   emit Message(status);
   emit BuildEnded();
@@ -342,6 +381,7 @@ void RunCommands::RunOutput(const ToolRun& run, std::string_view text) {
 
 void RunCommands::RunFinished(const ToolRun& run) {
   ++m_pendingChanges;
+  m_commandRuns.erase(run.id);
   if (m_log.is_open()) m_log << '\n' << ExtractFileName(run.source) << ": " << RunFooterText(run) << '\n';
   m_pane.RunFinished(run.id, Local(ExtractFileName(run.source)), Local(RunFooterText(run)), run.Failed(),
                      run.diagnostics);

@@ -7,7 +7,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QTableWidget>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTreeView>
 
@@ -27,7 +28,9 @@ class BuildOutputTest : public WindowTest {
 
  private:
   QString OutputText() { return m_form->OutputPane()->Text(); }
-  QTableWidget* Issues() { return Find<QTableWidget>("IssuesTable"); }
+  QTableView* IssuesView() { return Find<QTableView>("IssuesTable"); }
+  QAbstractItemModel* Issues() { return IssuesView()->model(); }
+  QString Cell(int row, int column) { return Issues()->index(row, column).data().toString(); }
   QVariant NodeData(const TreeNode* node, int role) {
     auto* model = static_cast<ProjectTreeModel*>(m_form->Tree()->model());
     return model->data(model->IndexOf(node), role);
@@ -67,7 +70,7 @@ class BuildOutputTest : public WindowTest {
     m_launcher.runs[0]->output.push_back({OutputStream::Err, error.substr(20)});
     m_form->Runs().PollRuns();
     QCOMPARE(Issues()->rowCount(), 1);
-    QCOMPARE(Issues()->item(0, 1)->text(), QString("3"));
+    QCOMPARE(Cell(0, 1), QString("3"));
     m_launcher.End(0, 1, (path + ":1:5: warning: unused\n2 errors generated.\n").toStdString());
     m_form->Runs().PollRuns();
 
@@ -75,11 +78,11 @@ class BuildOutputTest : public WindowTest {
     QVERIFY2(OutputText().contains("warning: unused\n2 errors generated.\nfailed with exit code 1"),
              qPrintable(OutputText()));
     QCOMPARE(Issues()->rowCount(), 2);
-    QCOMPARE(Issues()->item(0, 0)->text(), QString("hello.c"));
-    QCOMPARE(Issues()->item(0, 1)->text(), QString("3"));
-    QCOMPARE(Issues()->item(0, 2)->text(), QString("error"));
-    QCOMPARE(Issues()->item(0, 3)->text(), QString("use of undeclared identifier 'y'"));
-    QCOMPARE(Issues()->item(1, 2)->text(), QString("warning"));
+    QCOMPARE(Cell(0, 0), QString("hello.c"));
+    QCOMPARE(Cell(0, 1), QString("3"));
+    QCOMPARE(Cell(0, 2), QString("error"));
+    QCOMPARE(Cell(0, 3), QString("use of undeclared identifier 'y'"));
+    QCOMPARE(Cell(1, 2), QString("warning"));
     QCOMPARE(NodeData(source, Qt::ToolTipRole).toString(), QString("Failed: use of undeclared identifier 'y'"));
     QVERIFY(!NodeData(source, Qt::DecorationRole).value<QIcon>().isNull());
     QVERIFY(Ws().PendingList().empty());
@@ -97,10 +100,10 @@ class BuildOutputTest : public WindowTest {
       return false;
     });
     Ws().Tools.EditorCommand = "myedit --line %l %f";
-    emit Issues()->itemActivated(Issues()->item(0, 3));
+    emit IssuesView()->activated(Issues()->index(0, 3));
     QCOMPARE(started, QStringList({"myedit", "--line", "3", path}));
     Ws().Tools.EditorCommand.clear();
-    emit Issues()->itemActivated(Issues()->item(1, 0));
+    emit IssuesView()->activated(Issues()->index(1, 0));
     QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(path)});
     QVERIFY(m_form->statusBar()->currentMessage().startsWith("Cannot open " + path + " at line 1"));
 
@@ -127,6 +130,40 @@ class BuildOutputTest : public WindowTest {
     QCOMPARE(NodeData(source, Qt::ToolTipRole).toString(), QString("Compiled"));
     // Joined by a tick of its own, well before the next 500 ms tick.
     QTRY_COMPARE_WITH_TIMEOUT(Ws().Tree().CountKind(nkLlvmFile), 1, 300);
+  }
+
+  void thousandsOfWarningsKeepTheTabAndTheStatusEqual() {
+    BuildOutputPane* pane = m_form->OutputPane();
+    auto* tabs = Find<QTabWidget>("BuildOutputTabs");
+    auto* label = Find<QLabel>("IssueCountLabel");
+    int id = 0;
+    // Two rounds of 2,000 runs; in the second every source runs again and
+    // each third gains an error in place of its warnings.
+    const auto round = [&](bool second) {
+      for (int i = 0; i < 2000; ++i) {
+        const QString source = QStringLiteral("/p/s%1.c").arg(i);
+        std::vector<Diagnostic> found;
+        const bool error = second && i % 3 == 0;
+        for (int w = 0; w < (error ? 1 : 5); ++w)
+          found.push_back({source.toStdString(), w + 1, 1, error ? Severity::Error : Severity::Warning, "unused"});
+        pane->RunStarted(++id, "cc " + source);
+        pane->StartIssuesOf(id, source);
+        pane->RunOutput(id, source, "", found);
+        pane->RunFinished(id, source, "finished in 0.0 s", error, found);
+        if (i % 500 == 0) QCoreApplication::processEvents();  // views follow in between
+      }
+      QCoreApplication::processEvents();
+    };
+    round(false);
+    QCOMPARE(tabs->tabText(1), QString("Issues (10000)"));
+    QCOMPARE(label->text(), QString("0 errors, 10000 warnings"));
+    round(true);
+    const int errors = 667;
+    const int warnings = (2000 - errors) * 5;
+    QCOMPARE(Issues()->rowCount(), errors + warnings);
+    QCOMPARE(tabs->tabText(1), QStringLiteral("Issues (%1)").arg(errors + warnings));
+    QCOMPARE(label->text(), QStringLiteral("%1 errors, %2 warnings").arg(errors).arg(warnings));
+    QCOMPARE(Cell(Issues()->rowCount() - 1, 0), QString("s1999.c"));
   }
 
   void pendingRunsAreListedAndCanBeForgotten() {
@@ -231,8 +268,8 @@ class BuildOutputTest : public WindowTest {
     QVERIFY(OutputText().contains("[boot.asm] warning: " + warning + "\n"));
     QVERIFY(OutputText().contains("  boot.asm: objects of its object list were left out\n"));
     QCOMPARE(Issues()->rowCount(), 1);
-    QCOMPARE(Issues()->item(0, 2)->text(), QString("warning"));
-    QCOMPARE(Issues()->item(0, 3)->text(), warning);
+    QCOMPARE(Cell(0, 2), QString("warning"));
+    QCOMPARE(Cell(0, 3), warning);
     QCOMPARE(NodeData(source, Qt::ToolTipRole).toString(), "Finished with warnings: " + warning);
     QVERIFY(!QFile::exists(m_dir->filePath("demo/demo.process")));
     QCOMPARE(Ws().Tree().CountKind(nkBinary), 1);  // the object inside the folder joined
