@@ -3,11 +3,15 @@
 #include <span>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QRegularExpression>
+#include <QTextBlock>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -53,6 +57,8 @@ BuildOutputPane::BuildOutputPane(QWidget* parent) : QWidget(parent) {
   QFont fixed(QStringLiteral("monospace"));
   fixed.setStyleHint(QFont::TypeWriter);
   m_output->setFont(fixed);
+  m_output->viewport()->installEventFilter(this);
+  m_output->setToolTip(tr("Double click a FILE:LINE line to open the file at that line"));
   m_tabs->addTab(m_output, tr("Output"));
 
   m_issueModel = new IssuesModel(this);
@@ -122,10 +128,15 @@ BuildOutputPane::BuildOutputPane(QWidget* parent) : QWidget(parent) {
   connect(escape, &QShortcut::activated, this, [this] {
     if (m_stop->isEnabled()) emit StopRequested();
   });
+  m_showCommands = new QCheckBox(tr("Show co&mmands"), this);
+  m_showCommands->setObjectName("ShowCommandsBox");
+  m_showCommands->setToolTip(tr("Show each run's command line; build.log always holds them"));
+  connect(m_showCommands, &QCheckBox::toggled, this, &BuildOutputPane::ShowCommandsToggled);
   auto* buttons = new QVBoxLayout;
   buttons->addWidget(m_stop);
   buttons->addWidget(clear);
   buttons->addWidget(copy);
+  buttons->addWidget(m_showCommands);
   buttons->addStretch(1);
   auto* column = new QVBoxLayout;
   column->addWidget(m_dropped);
@@ -135,6 +146,37 @@ BuildOutputPane::BuildOutputPane(QWidget* parent) : QWidget(parent) {
   layout->addLayout(column, 1);
   layout->addLayout(buttons);
   UpdateTabTitles();
+}
+
+bool BuildOutputPane::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_output->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+    if (OpenLineAt(static_cast<QMouseEvent*>(event)->position().toPoint())) return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+bool BuildOutputPane::OpenLineAt(const QPoint& viewportPoint) {
+  Flush();
+  const QString text = m_output->cursorForPosition(viewportPoint).block().text();
+  // A line of runs side by side may begin with its run's name: "[util.c] util.c:3:1: ...".
+  QString line = text;
+  if (line.startsWith(u'[')) {
+    const qsizetype close = line.indexOf(QStringLiteral("] "));
+    if (close > 0) line = line.mid(close + 2);
+  }
+  const std::string bytes = Bytes(line);
+  if (const std::optional<Diagnostic> found = ParseDiagnosticLine(bytes); found && !found->file.empty() && found->line > 0) {
+    emit IssueActivated(Local(found->file), found->line);
+    return true;
+  }
+  // Notes and include chains: "In file included from a.h:3:", "note: ... b.c:7:2: ...".
+  static const QRegularExpression place(QStringLiteral(R"(^(?:In file included from |\s+from )?(\S.*?):(\d+)(?::\d+)?(?::|,|$))"));
+  const QRegularExpressionMatch match = place.match(line);
+  if (!match.hasMatch()) return false;
+  const int number = match.captured(2).toInt();
+  if (number <= 0) return false;
+  emit IssueActivated(match.captured(1), number);
+  return true;
 }
 
 void BuildOutputPane::SetBuilding(bool building) { m_stop->setEnabled(building); }
@@ -221,10 +263,23 @@ void BuildOutputPane::EnsureLineStart() {
   if (!m_atLineStart) Write(QStringLiteral("\n"), Style::Plain);
 }
 
+bool BuildOutputPane::ShowCommands() const { return m_showCommands->isChecked(); }
+
+void BuildOutputPane::SetShowCommands(bool show) { m_showCommands->setChecked(show); }
+
+void BuildOutputPane::ShowFailure() {
+  SettleIssues();
+  m_tabs->setCurrentIndex(m_issueModel->Errors() > 0 ? 1 : 0);
+}
+
 void BuildOutputPane::RunStarted(int runId, const QString& header) {
-  EnsureLineStart();
-  Write(header + u'\n', Style::Header);
-  m_lastWriter = runId;
+  if (!header.isEmpty()) {
+    EnsureLineStart();
+    Write(header + u'\n', Style::Header);
+    m_lastWriter = runId;
+  } else if (m_decoders.empty()) {
+    m_lastWriter = runId;  // alone: its output needs no name before it
+  }
   m_decoders.emplace(runId, QStringDecoder(QStringDecoder::System));
 }
 
@@ -243,14 +298,11 @@ void BuildOutputPane::RunOutput(int runId, const QString& name, std::string_view
   AddIssues(runId, diagnostics);
 }
 
-void BuildOutputPane::RunFinished(int runId, const QString& name, const QString& footer, bool failed,
+void BuildOutputPane::RunFinished(int runId, const QString& footer, bool failed,
                                   const std::vector<Diagnostic>& diagnostics) {
   m_decoders.erase(runId);
   EnsureLineStart();
-  // Runs side by side: say whose end this is.
-  const bool alone = m_lastWriter == runId && m_decoders.empty();
-  const QString whose = alone ? QString() : QStringLiteral("[%1] ").arg(name);
-  Write(whose + footer + u'\n', failed ? Style::Bad : Style::Good);
+  Write(footer + u'\n', failed ? Style::Bad : Style::Good);
   m_lastWriter = 0;
   AddIssues(runId, diagnostics);
   m_issuesShown.erase(runId);

@@ -11,6 +11,7 @@
 #include "toolchain/diagnostics.h"
 #include "ui/issues_model.h"
 
+class QCheckBox;
 class QLabel;
 class QListWidget;
 class QPlainTextEdit;
@@ -37,16 +38,17 @@ class BuildOutputPane : public QWidget {
  public:
   explicit BuildOutputPane(QWidget* parent = nullptr);
 
-  // A run's header: the start time and its command line.
+  // A run's start; header: its first line (the start time and its command
+  // line), or empty when commands are not shown.
   void RunStarted(int runId, const QString& header);
   // Output as it arrives; name tells whose it is when runs go side by side.
   // diagnostics: the run's diagnostics so far; those not yet in the Issues
   // table join it, so an error shows there as soon as its line is complete.
   void RunOutput(int runId, const QString& name, std::string_view bytes,
                  const std::vector<Diagnostic>& diagnostics);
-  // The run's last line (named when other output came between), and the rest
-  // of its diagnostics into the Issues table.
-  void RunFinished(int runId, const QString& name, const QString& footer, bool failed,
+  // The run's last line (which names it), and the rest of its diagnostics
+  // into the Issues table.
+  void RunFinished(int runId, const QString& footer, bool failed,
                    const std::vector<Diagnostic>& diagnostics);
   // Warnings given when a finished run's results joined: a line each in the
   // output, named by the run, and a row each in the Issues table.
@@ -54,6 +56,11 @@ class BuildOutputPane : public QWidget {
   // A line of the pane's own (a build's outcome).
   void AppendNote(const QString& text, bool failed);
   void SetPending(const std::vector<PendingRow>& rows);
+  // The "Show commands" option.
+  bool ShowCommands() const;
+  void SetShowCommands(bool show);
+  // After a failed build: the Issues tab when it lists errors, else the output.
+  void ShowFailure();
   // While a build runs its "Stop build" button (and Escape) can stop it.
   void SetBuilding(bool building);
   // The file that holds the whole text of the build; the pane keeps only its
@@ -82,12 +89,20 @@ class BuildOutputPane : public QWidget {
   // The tab shown, kept with the window's layout.
   int CurrentTab() const;
   void SetCurrentTab(int index);
+  // A FILE:LINE line of the output at a point of its viewport opens as an issue
+  // does (the double click); false when the line names no place.
+  bool OpenLineAt(const QPoint& viewportPoint);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+ public:
 
  signals:
   void IssueActivated(const QString& file, int line);
   void ForgetRequested(const std::string& entry);
   void StopRequested();
   void LogFileActivated(const QString& path);
+  void ShowCommandsToggled(bool show);
   // The Issues list changed: its counts may differ.
   void IssuesChanged();
 
@@ -118,6 +133,7 @@ class BuildOutputPane : public QWidget {
   QListWidget* m_pending;
   QPushButton* m_forget;
   QPushButton* m_stop;
+  QCheckBox* m_showCommands;
   QLabel* m_dropped;
   QString m_logFile;
   int m_droppedLines = 0;

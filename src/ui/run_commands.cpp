@@ -1,5 +1,6 @@
 #include "ui/run_commands.h"
 
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QProcess>
 #include <QSocketNotifier>
@@ -63,7 +64,11 @@ int RunCommands::JobLimit() const {
 void RunCommands::Run(NodeCommand command) {
   // Refused while a build runs (the menus say so too): its runs would be replaced.
   if (m_build) return;
-  for (RunRequest& request : CompileRequests(m_ws, command)) m_queue.push_back(std::move(request));
+  if (!RunsGoing()) m_endedCount = m_toRunCount = 0;
+  for (RunRequest& request : CompileRequests(m_ws, command)) {
+    m_queue.push_back(std::move(request));
+    ++m_toRunCount;
+  }
   m_runs.SetTimeLimit(m_ws.Tools.RunTimeLimit);
   StartQueued();
   AfterStart();
@@ -116,7 +121,7 @@ void RunCommands::StartBuild(bool rebuildAll) {
       m_ws, m_runs, m_poll,
       BuildOptions{
           .maxParallel = JobLimit(),
-          .keepGoing = false,
+          .keepGoing = m_ws.Tools.KeepGoing,
           .incremental = true,
           .rebuildAll = rebuildAll,
           // As "vornel make": an object that could not join fails the build unless allowed.
@@ -130,14 +135,23 @@ void RunCommands::StartBuild(bool rebuildAll) {
   emit BuildStarted();
   emit RunsStarted();
   const int upToDate = static_cast<int>(m_build->UpToDate().size());
+  m_endedCount = m_compiledCount = m_failedCount = m_warningCount = 0;
+  m_toRunCount = m_build->ToRun();
+  m_buildTime.start();
   m_pane.AppendNote((rebuildAll ? tr("Rebuild all: %n source(s)", nullptr, m_build->Planned())
                                 : tr("Build all: %n source(s)", nullptr, m_build->Planned())) +
                         (upToDate > 0 ? tr(", %n up to date", nullptr, upToDate) : QString()),
                     false);
   NoteBusy();
   const std::string logPath = m_ws.ProjectDir() + "build.log";
-  m_log.open(logPath, std::ios::binary | std::ios::trunc);
-  if (m_log) m_pane.SetLogFile(Local(logPath));
+  // Every build of the session, so that the pane's lines it no longer shows are all there.
+  m_log.open(logPath, std::ios::binary | (m_logStarted ? std::ios::app : std::ios::trunc));
+  if (m_log) {
+    m_logStarted = true;
+    m_pane.SetLogFile(Local(logPath));
+    m_log << "== " << Bytes(QDateTime::currentDateTime().toString(Qt::ISODate)) << "  "
+          << (rebuildAll ? "Rebuild all" : "Build all") << " of " << ProjectFilePath(m_ws) << '\n';
+  }
   m_progressEnded = -1;
   ShowProgress(true);
   StepBuild();
@@ -253,6 +267,7 @@ PollResult RunCommands::Tick() {
 
 void RunCommands::ShowJoinWarnings(const PollResult& result) {
   const ToolRun* run = m_runs.NoteJoinWarnings(result.entry, result.listPath, result.warnings);
+  m_warningCount += static_cast<int>(result.warnings.size());
   std::vector<Diagnostic> warnings;
   for (const std::string& text : result.warnings) warnings.push_back({result.listPath, 0, 0, Severity::Warning, text});
   const std::string name = ExtractFileName(run ? run->source : result.listPath);
@@ -278,13 +293,24 @@ void RunCommands::StepBuild() {
   for (const std::string& warning : m_build->ProcessFile().warnings)
     m_pane.AppendNote(QStringLiteral("warning: ") + Local(warning), false);
   const QString status = Local(m_build->StatusText());
+  const QString summary = tr("%1 compiled, %2 failed, %3 %4 in %5 s")
+                              .arg(m_compiledCount)
+                              .arg(m_failedCount)
+                              .arg(m_warningCount)
+                              .arg(m_warningCount == 1 ? tr("warning") : tr("warnings"))
+                              .arg(static_cast<double>(m_buildTime.elapsed()) / 1000.0, 0, 'f', 1);
+  m_pane.AppendNote(summary, failed);
   m_pane.AppendNote(status, failed);
   // The window adds the line of what changed and reads the file again.
   if (m_build->ProcessFile().written) emit ProcessFileWritten(m_build->ProcessFile());
   m_build.reset();
   if (m_log.is_open()) {
-    m_log << Bytes(status) << '\n';
+    m_log << Bytes(summary) << '\n' << Bytes(status) << "\n\n";
     m_log.close();
+  }
+  if (failed) {
+    m_pane.ShowFailure();
+    emit RunsStarted();  // the pane comes forward as when a run starts
   }
   m_buildLock = BuildLock();
   NoteBusy();
@@ -369,7 +395,7 @@ void RunCommands::RunStarted(const ToolRun& run) {
   ++m_pendingChanges;
   if (m_log.is_open()) m_log << RunHeaderText(run) << '\n';
   emit RunsStarted();
-  m_pane.RunStarted(run.id, Local(RunHeaderText(run)));
+  m_pane.RunStarted(run.id, m_ws.Tools.ShowCommands ? Local(RunHeaderText(run)) : QString());
   m_pane.StartIssuesOf(run.id, Local(run.source));
   ShowRunStates();
 }
@@ -383,8 +409,18 @@ void RunCommands::RunFinished(const ToolRun& run) {
   ++m_pendingChanges;
   m_commandRuns.erase(run.id);
   if (m_log.is_open()) m_log << '\n' << ExtractFileName(run.source) << ": " << RunFooterText(run) << '\n';
-  m_pane.RunFinished(run.id, Local(ExtractFileName(run.source)), Local(RunFooterText(run)), run.Failed(),
-                     run.diagnostics);
+  ++m_endedCount;
+  if (!run.stopped) ++(run.Failed() ? m_failedCount : m_compiledCount);
+  m_warningCount += static_cast<int>(run.diagnostics.size()) - run.ErrorCount();
+  const QString line = Local(RunEndLine(run, m_endedCount, std::max(m_toRunCount, m_endedCount)));
+  if (const auto failure = FailureDiagnostic(run, m_ws.ResolvedPath(run.source))) {
+    // Counted and listed as the errors a tool reports.
+    std::vector<Diagnostic> diagnostics = run.diagnostics;
+    diagnostics.push_back(*failure);
+    m_pane.RunFinished(run.id, line, true, diagnostics);
+  } else {
+    m_pane.RunFinished(run.id, line, run.Failed(), run.diagnostics);
+  }
   if (m_build) {
     m_heldMessage = Local(RunOutcomeText(run));
     ScheduleViews();

@@ -138,6 +138,17 @@ class RunCommands : public QObject, private ToolRunObserver {
   // The compile commands' runs not started yet, and those going.
   std::deque<RunRequest> m_queue;
   std::set<int> m_commandRuns;
+  // Runs ended and to run of the build, or of the compile commands' runs since
+  // they last were all done, for each run's "[12/2003]".
+  int m_endedCount = 0;
+  int m_toRunCount = 0;
+  // What the build's summary line counts.
+  int m_compiledCount = 0;
+  int m_failedCount = 0;
+  int m_warningCount = 0;
+  QElapsedTimer m_buildTime;
+  // build.log holds every build of the session: the first one starts it afresh.
+  bool m_logStarted = false;
   bool m_busyShown = false;
   BuildLock m_buildLock;
   // The whole text of the build going on, beside the project; the pane keeps its tail.

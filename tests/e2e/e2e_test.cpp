@@ -115,7 +115,7 @@ class EndToEndTest : public WindowTest {
     const QModelIndex index = static_cast<ProjectTreeModel*>(model)->IndexOf(node);
     QVERIFY(model->data(index, Qt::ToolTipRole).toString().startsWith("Failed: use of undeclared identifier 'y'"));
     QVERIFY(Ws().PendingList().empty());
-    QVERIFY(m_form->OutputPane()->Text().contains("failed with exit code 1"));
+    QVERIFY(m_form->OutputPane()->Text().contains("broken.c failed: exit code 1, 1 error ("));
     QTest::qWait(1200);  // two ticks: nothing joins for the failed run
     QCOMPARE(Ws().Tree().CountKind(nkLlvmFile), 0);
 
