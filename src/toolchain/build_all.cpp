@@ -131,7 +131,7 @@ void BuildAll::WriteDatabase() {
   const bool known = m_options.incremental && !m_options.rebuildAll;
   DatabaseStamp made;
   if (known) {
-    made.key = CompileDatabaseKey(m_items);
+    made.key = CompileDatabaseKey(m_ws, m_items);
     made.file = StampOf(path);
     if (made.file.exists && made == m_buildState.Database()) return;
   }
@@ -213,7 +213,7 @@ void BuildAll::NoteEnds() {
     item.state = ItemState::Joining;
     m_joining.push_back(i);
     if (m_options.incremental) {
-      StampRun(m_buildState, run->outputPath, run->command, item.kind == RunKind::Compile);
+      StampRun(m_buildState, run->outputPath, run->command, item.kind == RunKind::Compile, ToolFolder(m_ws));
       // An older vornel's stamp beside the output, which this one does not read.
       (void)RemoveFile(OldCompileStampPath(run->outputPath));
     }

@@ -47,6 +47,13 @@ std::vector<std::string> SplitOptions(std::string_view options) {
   return parts;
 }
 
+std::string ToolFolder(const Workspace& workspace) {
+  std::string folder = workspace.ProjectDir();
+  if (folder.empty()) return WorkingDir();
+  if (folder.size() > 1 && folder.back() == kPathDelim) folder.pop_back();
+  return folder;
+}
+
 std::string LlvmOutputPath(const Workspace& workspace, const std::string& sourcePath) {
   return workspace.ProjectDir() + ChangeFileExt(ExtractFileName(sourcePath), ".llvm");
 }

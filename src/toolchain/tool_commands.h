@@ -25,6 +25,11 @@ struct ToolCommand {
 // The options text split at blanks; runs of blanks separate once.
 std::vector<std::string> SplitOptions(std::string_view options);
 
+// The folder every tool runs in: the project folder (without its trailing
+// separator), or our working folder for a project not saved yet. Relative
+// paths in options and in the compiler's dependency files mean from there.
+std::string ToolFolder(const Workspace& workspace);
+
 // The compiler's output for a C source: the project folder and the source's
 // file name with the extension ".llvm".
 std::string LlvmOutputPath(const Workspace& workspace, const std::string& sourcePath);

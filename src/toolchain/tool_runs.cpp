@@ -114,7 +114,7 @@ const ToolRun& ToolRuns::Start(RunKind kind, const std::string& source, NodeTag 
   const std::string notSet = MissingToolText(m_ws, kind == RunKind::Compile);
   run->toolNotSet = !notSet.empty();
   LaunchResult launched =
-      notSet.empty() ? m_launcher->Start(run->command.program, run->command.args) : LaunchResult{nullptr, notSet};
+      notSet.empty() ? m_launcher->Start(run->command.program, run->command.args, ToolFolder(m_ws)) : LaunchResult{nullptr, notSet};
   SourceRunState& state = m_states[source];
   state.runId = run->id;
   if (!launched.process) {

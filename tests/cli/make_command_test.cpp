@@ -506,6 +506,36 @@ TEST_F(MakeCommandTest, TheCompileDatabaseHoldsTheCommandsRun) {
   EXPECT_EQ(fromDatabase, Slurp(dir.Path("ran")));
 }
 
+// Tools run in the project folder: a relative -I and the dependency file's
+// relative header paths mean the same from wherever make was started.
+TEST_F(MakeCommandTest, ARelativeIncludeBuildsOnceFromAnyWorkingFolder) {
+  std::filesystem::create_directory(dir.Path("demo/include"));
+  std::filesystem::create_directory(dir.Path("elsewhere"));
+  dir.Write("demo/include/common.h", "#define ANSWER 42\n");
+  dir.Write("demo/main.c", "#include \"common.h\"\nint main(void) { return ANSWER; }\n");
+  project = dir.Write("demo/demo.project",
+                      "[Global Settings]\nName=demo\n[C-sources]\nFile0=main.c|CORE1\n[ASSM files]\nFile0=" + boot +
+                          "\n[Build options]\nCompiler options=-Iinclude\n");
+  char* here = ::getcwd(nullptr, 0);
+  std::vector<CliRun> runs;
+  for (const std::string& folder : {std::string("/"), dir.Path("elsewhere"), dir.Path("demo")}) {
+    ASSERT_EQ(::chdir(folder.c_str()), 0);
+    runs.push_back(Make({"-v"}));
+  }
+  EXPECT_EQ(::chdir(here), 0);
+  std::free(here);
+  ASSERT_EQ(runs[0].code, 0) << runs[0].out << runs[0].err;
+  EXPECT_TRUE(Contains(runs[0].out, "main.c")) << runs[0].out;
+  for (std::size_t i : {1u, 2u}) {
+    EXPECT_EQ(runs[i].code, 0) << runs[i].err;
+    EXPECT_TRUE(Contains(runs[i].out, "no work to do")) << i << ": " << runs[i].out;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(dir.Path("elsewhere")));
+  const JsonValue entries = ParseJson(Slurp(Demo("compile_commands.json")));
+  ASSERT_EQ(entries.items.size(), 1u);
+  EXPECT_EQ(entries.items[0]["directory"].Str(), dir.Path("demo"));
+}
+
 TEST_F(MakeCommandTest, UsageProblemsExitWithTwo) {
   const struct {
     const char* name;
