@@ -66,6 +66,12 @@ BuildPlan PlanBuild(const Workspace& workspace, const BuildOptions& options) {
         item.command = commands.For(resolved, item.output, item.tag);
         // Also a refused compile's: compile_commands.json's key covers it.
         if (incremental) item.commandHash = CommandHash(item.command);
+        if (!item.command.error.empty()) {
+          plan.refused.push_back({item.source, item.command.error});
+          item.state = ItemState::Failed;
+          plan.items.push_back(std::move(item));
+          continue;
+        }
         const auto [first, isNew] = sourceOfOutput.emplace(item.output, std::pair(file, item.source));
         if (!isNew) {
           // Refused before any run starts; the build fails as for a failed run.

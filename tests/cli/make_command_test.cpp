@@ -254,7 +254,7 @@ TEST_F(MakeCommandTest, JsonSummaryReadsBack) {
   const JsonValue& util = json["runs"][1];
   EXPECT_EQ(util["source"].Str(), utilC);
   EXPECT_EQ(util["kind"].Str(), "compile");
-  EXPECT_TRUE(Contains(util["command"].Str(), VORNEL_CLANG " -c " + utilC + " -MMD -MF "));
+  EXPECT_TRUE(Contains(util["command"].Str(), VORNEL_CLANG " -c " + utilC + " -O0 -emit-llvm -S -MMD -MF "));
   EXPECT_EQ(util["exitCode"].text, "1");
   EXPECT_EQ(util["diagnostics"][0]["line"].U64(), 2u);
   EXPECT_EQ(util["diagnostics"][0]["severity"].Str(), "error");
@@ -534,6 +534,24 @@ TEST_F(MakeCommandTest, ARelativeIncludeBuildsOnceFromAnyWorkingFolder) {
   const JsonValue entries = ParseJson(Slurp(Demo("compile_commands.json")));
   ASSERT_EQ(entries.items.size(), 1u);
   EXPECT_EQ(entries.items[0]["directory"].Str(), dir.Path("demo"));
+}
+
+// Options are shell words: a quoted define keeps its blank; an unbalanced
+// quote fails the build before any run, naming the project key.
+TEST_F(MakeCommandTest, QuotedOptionsReachTheCompilerAsOneWord) {
+  dir.Write("src/util.c", "const char* greeting = GREETING;\n");
+  const std::string text = Slurp(project);
+  dir.Write("demo/demo.project", text + "[Build options]\nCompiler options=-DGREETING='\"a  b\"'\n");
+  const CliRun built = Make();
+  ASSERT_EQ(built.code, 0) << built.out << built.err;
+  EXPECT_TRUE(Contains(Slurp(Demo("util.llvm")), "a  b")) << Slurp(Demo("util.llvm"));
+
+  dir.Write("demo/demo.project", text + "[Build options]\nCompiler options=-DGREETING=\"a\n");
+  const CliRun refused = Make();
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_TRUE(Contains(refused.err + refused.out, "cannot split the project's compiler options ([Build options] "
+                                                  "Compiler options in " + project + "): a double quote"))
+      << refused.err << refused.out;
 }
 
 TEST_F(MakeCommandTest, UsageProblemsExitWithTwo) {
