@@ -361,7 +361,7 @@ class ProjectReader {
 }  // namespace
 
 std::string ProjectFilePath(const Workspace& workspace) {
-  return workspace.ProjectDir() + workspace.Settings().processName + kProjectFileExt;
+  return ProjectOutputPath(workspace, ProjectOutput::kSavedProject);
 }
 
 void SaveProject(Workspace& workspace) {
@@ -380,6 +380,8 @@ void SaveProject(Workspace& workspace, AtomicFile& file) {
     throw;
   }
   profile.Commit(file);
+  // From now on the lock and the state are those of the file just written.
+  workspace.SetProjectFile(ResolvePath({}, file.Target()));
   workspace.ClearModified();
 }
 
@@ -403,6 +405,7 @@ bool OpenProject(Workspace& workspace, const std::string& path, StatCache* files
   // Relative paths in the file are taken from its folder, so that folder is
   // kept as a whole path whatever the working folder is.
   workspace.SetProjectDir(ExtractFilePath(ResolvePath({}, path)));
+  workspace.SetProjectFile(ResolvePath({}, path));
   const std::string base = FileNameWithoutExt(path);
   ProjectReader reader(file, workspace, files);
   reader.ReadSettings(base);

@@ -566,7 +566,7 @@ bool MainForm::PromptSaveProject() {
 void MainForm::SaveprojectClick() {
   SaveProject(m_ws);
   m_history->setClean();
-  statusBar()->showMessage(tr("Saved %1").arg(Local(ProjectFilePath(m_ws))));
+  statusBar()->showMessage(tr("Saved %1").arg(Local(m_ws.ProjectFile())));
 }
 
 void MainForm::OpenprojectClick() {

@@ -360,10 +360,10 @@ TEST_F(ProjectFileTest, SavesFileNodesWithTheirConfigurations) {
     EXPECT_EQ(text.find(absent), std::string::npos) << absent;
 }
 
-TEST_F(ProjectFileTest, AnEmptyProcessNameSavesToDotProject) {
+TEST_F(ProjectFileTest, AnEmptyProcessNameIsRefusedAndNothingIsWritten) {
   ws.Settings().processName = "";
-  SaveProject(ws);
-  EXPECT_EQ(Slurp(dir.Path(".project")).rfind("[Global Settings]\r\nName=\r\nProcess CPL=0\r\n", 0), 0u);
+  EXPECT_EQ(ErrorOf([&] { SaveProject(ws); }), "Name= \"\" cannot name a file: it is empty");
+  EXPECT_FALSE(std::filesystem::exists(dir.Path(".project")));
 }
 
 TEST_F(ProjectFileTest, AFileThatCannotBeWrittenIsReportedAndNothingIsWritten) {
