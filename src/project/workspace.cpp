@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <unordered_set>
 
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -130,6 +131,22 @@ void Workspace::ClearProject() {
   m_options = {};
 }
 
+void Workspace::AddFileNode(TreeNode* category, NodeKind categoryKind, const std::string& stored,
+                            const std::string& config) {
+  const int index = config.empty() ? -1 : FindConfig(config).value_or(-1);
+  TreeNode* node = nullptr;
+  if (categoryKind == nkBinaries) {
+    node = AddBinaryObject(category, stored, index < 0 ? 0 : index);
+  } else {
+    node = m_tree.AddChild(category, stored);
+    node->SetKind(ItemKindOf(categoryKind));
+    // An ASSM source has no configuration of its own.
+    if (categoryKind != nkAssmSources) node->SetTag(index);
+    MarkModified();
+  }
+  if (!config.empty() && index < 0 && categoryKind != nkAssmSources) node->SetUnlistedConfig(config);
+}
+
 std::vector<std::string> Workspace::AddFiles(NodeKind categoryKind, const std::vector<std::string>& paths) {
   std::vector<std::string> refused;
   const int index = m_tree.FindCategory(categoryKind);
@@ -140,15 +157,53 @@ std::vector<std::string> Workspace::AddFiles(NodeKind categoryKind, const std::v
       refused.push_back(path);
       continue;
     }
-    if (categoryKind == nkBinaries) {
-      AddBinaryObject(category, StoredPath(path), 0);
-    } else {
-      m_tree.AddChild(category, StoredPath(path))->SetKind(ItemKindOf(categoryKind));
-      MarkModified();
-    }
+    AddFileNode(category, categoryKind, StoredPath(path), m_options.defaultConfig);
   }
   m_tree.RemoveEmptyEntry(categoryKind);
   return refused;
+}
+
+Workspace::AddOutcome Workspace::AddNewFiles(NodeKind categoryKind, const std::vector<std::string>& paths,
+                                             const std::string& config) {
+  AddOutcome outcome;
+  const int index = m_tree.FindCategory(categoryKind);
+  if (index <= 0) return outcome;
+  TreeNode* category = m_tree.NodeAt(index);
+  // By the file each names, so "a.c" and "./a.c" are one file.
+  std::unordered_set<std::string> listed;
+  listed.reserve(static_cast<std::size_t>(category->ChildCount()) + paths.size());
+  for (int row = 0; row < category->ChildCount(); ++row) {
+    const TreeNode* child = category->Child(row);
+    if (child->Kind() == ItemKindOf(categoryKind)) listed.insert(ResolvedPath(child->Text()));
+  }
+  const std::string& name = config.empty() ? m_options.defaultConfig : config;
+  for (const auto& path : paths) {
+    if (!IsStorablePath(path)) {
+      outcome.refused.push_back(path);
+      continue;
+    }
+    const std::string stored = StoredPath(path);
+    if (!listed.insert(ResolvedPath(stored)).second) {
+      outcome.alreadyThere.push_back(stored);
+      continue;
+    }
+    AddFileNode(category, categoryKind, stored, name);
+    ++outcome.added;
+  }
+  m_tree.RemoveEmptyEntry(categoryKind);
+  return outcome;
+}
+
+std::size_t Workspace::SetExcluded(const std::vector<TreeNode*>& nodes, bool excluded) {
+  std::size_t changed = 0;
+  for (TreeNode* node : nodes) {
+    if (!node || !IsExcludableKind(node->Kind()) || node->Excluded() == excluded) continue;
+    node->SetExcluded(excluded);
+    m_tree.Refresh(node);
+    ++changed;
+  }
+  if (changed > 0) MarkModified();
+  return changed;
 }
 
 std::vector<std::string> Workspace::AddSources(NodeKind categoryKind, const std::vector<std::string>& paths) {

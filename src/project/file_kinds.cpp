@@ -1,0 +1,73 @@
+#include "project/file_kinds.h"
+
+#include "platform/folder_walk.h"
+#include "platform/paths.h"
+#include "text/glob.h"
+
+namespace vornel {
+
+const std::vector<std::string_view>& ExtensionsOf(NodeKind categoryKind) {
+  static const std::vector<std::string_view> kC{"c"}, kAssm{"asm", "s"}, kBinary{"BIN", "bin"}, kNone;
+  switch (categoryKind) {
+    case nkCSources: return kC;
+    case nkAssmSources: return kAssm;
+    case nkBinaries: return kBinary;
+    default: return kNone;
+  }
+}
+
+std::optional<NodeKind> CategoryOfFile(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  const std::size_t dot = name.rfind('.');
+  // ".c" alone is a hidden file's name, not an extension.
+  if (dot == std::string_view::npos || dot == 0) return std::nullopt;
+  const std::string_view ext = name.substr(dot + 1);
+  for (const NodeKind kind : {nkCSources, nkAssmSources, nkBinaries})
+    for (const std::string_view known : ExtensionsOf(kind))
+      if (ext == known) return kind;
+  return std::nullopt;
+}
+
+std::string FileKindName(NodeKind categoryKind) {
+  switch (categoryKind) {
+    case nkCSources: return "C source";
+    case nkLlvmFiles: return "LLVM file";
+    case nkAssmSources: return "ASSM source";
+    case nkBinaries: return "binary object";
+    default: return "file";
+  }
+}
+
+std::optional<NodeKind> CategoryOfKindName(std::string_view name) {
+  if (name == "c") return nkCSources;
+  if (name == "asm") return nkAssmSources;
+  if (name == "bin") return nkBinaries;
+  return std::nullopt;
+}
+
+KindListing FilesOfKindBelow(const std::string& folder, std::optional<NodeKind> kind, std::string_view pattern) {
+  const FolderListing listing = FilesBelow(folder);
+  KindListing result;
+  for (const std::string& problem : listing.problems) result.problems.push_back("cannot read the folder " + problem);
+  const std::string base = IncludeTrailingDelimiter(folder);
+  const bool byPath = pattern.find('/') != std::string_view::npos;
+  for (const std::string& relative : listing.files) {
+    const std::optional<NodeKind> category = CategoryOfFile(relative);
+    if (!category || (kind && *category != *kind)) {
+      ++result.otherKind;
+      continue;
+    }
+    if (!pattern.empty()) {
+      const std::size_t slash = relative.rfind('/');
+      const std::string_view name = byPath || slash == std::string::npos
+                                        ? std::string_view(relative)
+                                        : std::string_view(relative).substr(slash + 1);
+      if (!GlobMatch(pattern, name)) continue;
+    }
+    result.files[*category].push_back(base + relative);
+  }
+  return result;
+}
+
+}  // namespace vornel
