@@ -20,9 +20,9 @@ constexpr Option kAddOptions[] = {
     {.name = "kind",
      .valueName = "KIND",
      .help = "add the files as this kind whatever their extension: c (C sources),\n"
-             "asm (ASSM sources) or bin (binary objects); a folder then gives\n"
-             "only the files of that kind",
-     .needs = "--kind needs one of c, asm, bin",
+             "llvm (LLVM files), asm (ASSM sources) or bin (binary objects); a\n"
+             "folder then gives only the files of that kind",
+     .needs = "--kind needs one of c, llvm, asm, bin",
      .accepts = [](std::string_view value) { return CategoryOfKindName(value).has_value(); }},
     {.name = "config",
      .valueName = "NAME",
@@ -34,7 +34,7 @@ constexpr Option kAddOptions[] = {
     kJsonOption,
 };
 
-constexpr std::array<NodeKind, 3> kAddedKinds = {nkCSources, nkAssmSources, nkBinaries};
+constexpr std::array<NodeKind, 4> kAddedKinds = {nkCSources, nkLlvmFiles, nkAssmSources, nkBinaries};
 
 // What the operands name, by category, in the order given.
 struct Gathered {
@@ -49,7 +49,8 @@ std::optional<NodeKind> CategoryFor(const std::string& path, std::optional<NodeK
 }
 
 std::string NoKindText(const std::string& path) {
-  return path + " is not a C source (.c), ASSM source (.asm, .s) or binary object (.BIN, .bin); --kind adds it as one";
+  return path + " is not a C source (.c), LLVM file (.llvm), ASSM source (.asm, .s, .assm) or binary object (.bin); "
+                "--kind adds it as one";
 }
 
 // Every file below a folder that is of the kind asked for, or of any kind.
@@ -118,6 +119,7 @@ std::string Counted(std::size_t n, NodeKind category) {
 const char* JsonName(NodeKind category) {
   switch (category) {
     case nkCSources: return "cSources";
+    case nkLlvmFiles: return "llvmFiles";
     case nkAssmSources: return "assmSources";
     default: return "binaries";
   }

@@ -1,14 +1,16 @@
 #include "project/file_kinds.h"
 
 #include "platform/folder_walk.h"
+#include "project/dropped_files.h"
 #include "platform/paths.h"
 #include "text/glob.h"
 
 namespace vornel {
 
 const std::vector<std::string_view>& ExtensionsOf(NodeKind categoryKind) {
-  static const std::vector<std::string_view> kC{"c"}, kAssm{"asm", "s"}, kBinary{"BIN", "bin"}, kNone;
+  static const std::vector<std::string_view> kC{"c"}, kLlvm{"llvm"}, kAssm{"asm", "s"}, kBinary{"BIN", "bin"}, kNone;
   switch (categoryKind) {
+    case nkLlvmFiles: return kLlvm;
     case nkCSources: return kC;
     case nkAssmSources: return kAssm;
     case nkBinaries: return kBinary;
@@ -17,16 +19,10 @@ const std::vector<std::string_view>& ExtensionsOf(NodeKind categoryKind) {
 }
 
 std::optional<NodeKind> CategoryOfFile(std::string_view path) {
-  const std::size_t slash = path.rfind('/');
-  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-  const std::size_t dot = name.rfind('.');
-  // ".c" alone is a hidden file's name, not an extension.
-  if (dot == std::string_view::npos || dot == 0) return std::nullopt;
-  const std::string_view ext = name.substr(dot + 1);
-  for (const NodeKind kind : {nkCSources, nkAssmSources, nkBinaries})
-    for (const std::string_view known : ExtensionsOf(kind))
-      if (ext == known) return kind;
-  return std::nullopt;
+  // The rule of dropped files, so a folder adds what dropping its files would.
+  const NodeKind kind = DropCategoryOf(std::string(path));
+  if (kind == nkEmpty) return std::nullopt;
+  return kind;
 }
 
 std::string FileKindName(NodeKind categoryKind) {
@@ -41,6 +37,7 @@ std::string FileKindName(NodeKind categoryKind) {
 
 std::optional<NodeKind> CategoryOfKindName(std::string_view name) {
   if (name == "c") return nkCSources;
+  if (name == "llvm") return nkLlvmFiles;
   if (name == "asm") return nkAssmSources;
   if (name == "bin") return nkBinaries;
   return std::nullopt;

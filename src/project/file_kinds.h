@@ -10,13 +10,13 @@
 
 namespace vornel {
 
-// The file name extensions of the files each category takes: "c" for
-// C-sources, "asm" and "s" for ASSM sources, "BIN" and "bin" for binary
-// objects; none for the other categories. Compared exactly, as the file
-// system names them.
+// The extensions the add dialogs' filters show for a category: "c" for
+// C-sources, "llvm" for LLVM files, "asm" and "s" for ASSM sources, "BIN" and
+// "bin" for binary objects; none for the other categories.
 const std::vector<std::string_view>& ExtensionsOf(NodeKind categoryKind);
 
-// The category whose files have path's extension; none for any other file (a
+// The category whose files have path's extension, as for dropped files
+// (DropCategoryOf: any letter case, .assm too); none for any other file (a
 // header, a text).
 std::optional<NodeKind> CategoryOfFile(std::string_view path);
 
@@ -24,7 +24,7 @@ std::optional<NodeKind> CategoryOfFile(std::string_view path);
 // "binary object"; in the plural with an "s".
 std::string FileKindName(NodeKind categoryKind);
 
-// The category a command-line kind names: "c", "asm", "bin"; none otherwise.
+// The category a command-line kind names: "c", "llvm", "asm", "bin"; none otherwise.
 std::optional<NodeKind> CategoryOfKindName(std::string_view name);
 
 // The files below a folder, by the category each goes to.

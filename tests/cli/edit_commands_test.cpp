@@ -162,7 +162,7 @@ TEST_F(EditCommandsTest, FilesOfAnotherKindAreNamedAndAddedOnlyWhenAKindIsGiven)
       {{dir.Path("lib/src/*.cpp")}, 1, "no file matches"},
       {{dir.Path("lib/nothing.c")}, 1, "nothing.c: no such file or folder"},
       {{dir.Path("lib/src/main.c"), "--config", "CORE_C"}, 1, "there is no code configuration \"CORE_C\""},
-      {{dir.Path("lib/src/main.c"), "--kind", "h"}, 2, "--kind needs one of c, asm, bin"},
+      {{dir.Path("lib/src/main.c"), "--kind", "h"}, 2, "--kind needs one of c, llvm, asm, bin"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.args.front());
