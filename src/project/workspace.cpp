@@ -163,28 +163,48 @@ std::vector<std::string> Workspace::AddFiles(NodeKind categoryKind, const std::v
   return refused;
 }
 
+namespace {
+
+// The files a category lists, by the file each names, so "a.c" and "./a.c" are one file.
+std::unordered_set<std::string> ListedFiles(const Workspace& ws, const TreeNode* category, NodeKind itemKind,
+                                            std::size_t more) {
+  std::unordered_set<std::string> listed;
+  listed.reserve(static_cast<std::size_t>(category->ChildCount()) + more);
+  for (int row = 0; row < category->ChildCount(); ++row) {
+    const TreeNode* child = category->Child(row);
+    if (child->Kind() == itemKind) listed.insert(ws.ResolvedPath(child->Text()));
+  }
+  return listed;
+}
+
+}  // namespace
+
+std::vector<std::string> Workspace::NotListed(NodeKind categoryKind, const std::vector<std::string>& paths) const {
+  const int index = m_tree.FindCategory(categoryKind);
+  if (index <= 0) return {};
+  std::unordered_set<std::string> listed = ListedFiles(*this, m_tree.NodeAt(index), ItemKindOf(categoryKind), paths.size());
+  std::vector<std::string> fresh;
+  for (const auto& path : paths)
+    if (listed.insert(ResolvedPath(StoredPath(path))).second) fresh.push_back(path);
+  return fresh;
+}
+
 Workspace::AddOutcome Workspace::AddNewFiles(NodeKind categoryKind, const std::vector<std::string>& paths,
                                              const std::string& config) {
   AddOutcome outcome;
   const int index = m_tree.FindCategory(categoryKind);
   if (index <= 0) return outcome;
   TreeNode* category = m_tree.NodeAt(index);
-  // By the file each names, so "a.c" and "./a.c" are one file.
-  std::unordered_set<std::string> listed;
-  listed.reserve(static_cast<std::size_t>(category->ChildCount()) + paths.size());
-  for (int row = 0; row < category->ChildCount(); ++row) {
-    const TreeNode* child = category->Child(row);
-    if (child->Kind() == ItemKindOf(categoryKind)) listed.insert(ResolvedPath(child->Text()));
-  }
+  std::unordered_set<std::string> listed = ListedFiles(*this, category, ItemKindOf(categoryKind), paths.size());
   const std::string& name = config.empty() ? m_options.defaultConfig : config;
   for (const auto& path : paths) {
     if (!IsStorablePath(path)) {
       outcome.refused.push_back(path);
       continue;
     }
-    const std::string stored = StoredPath(path);
+    std::string stored = StoredPath(path);
     if (!listed.insert(ResolvedPath(stored)).second) {
-      outcome.alreadyThere.push_back(stored);
+      outcome.alreadyThere.push_back(std::move(stored));
       continue;
     }
     AddFileNode(category, categoryKind, stored, name);

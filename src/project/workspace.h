@@ -123,6 +123,9 @@ class Workspace {
   // the configuration named (the project's default when config is empty); a
   // name the configuration list lacks is kept with the node and saved as given.
   AddOutcome AddNewFiles(NodeKind categoryKind, const std::vector<std::string>& paths, const std::string& config = {});
+  // The paths among paths that AddNewFiles would add: not listed in the
+  // category yet and not given before.
+  std::vector<std::string> NotListed(NodeKind categoryKind, const std::vector<std::string>& paths) const;
 
   // Keeps the sources and LLVM files among nodes out of the build, or puts
   // them back in; other nodes are left as they are. Returns how many changed.
