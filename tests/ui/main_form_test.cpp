@@ -62,9 +62,9 @@ class MainFormTest : public WindowTest {
     QStringList projectItems;
     for (QAction* item : m_form->findChild<QMenu*>("ProjectItem")->actions()) projectItems << item->text().remove('&');
     QCOMPARE(projectItems, QStringList({"Add C-source...", "Add ASSM-source...", "Add exported procedure entry",
-                                        "Add imported procedure entry", "Add binary to project...", "",
-                                        "Create process file", "", "Build options...", "Make paths relative", "",
-                                        "Remove from project", "Rename"}));
+                                        "Add imported procedure entry", "Add binary to project...", "Add folder...",
+                                        "", "Create process file", "", "Build options...", "Make paths relative", "",
+                                        "Remove from project", "Rename", "Exclude from build", "Include in build"}));
     QCOMPARE(items("HelpItem"), QStringList({"Getting started", "About Vornel Manager"}));
   }
 
