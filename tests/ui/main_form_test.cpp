@@ -56,7 +56,7 @@ class MainFormTest : public WindowTest {
     };
     QCOMPARE(items("RunItem"), QStringList({"CLang compile selected", "CLang compile all",
                                             "Assembler compile selected", "Assembler compile all", "", "Compile",
-                                            "Build all", "Rebuild all", "Stop build", "", "Build output",
+                                            "Build all", "Rebuild all", "Stop build", "Keep going", "", "Build output",
                                             "Process image"}));
     QCOMPARE(items("Settings1"), QStringList({"Cores collection", "Settings"}));
     QStringList projectItems;
