@@ -9,6 +9,11 @@ namespace {
 
 bool IsSourceKind(NodeKind kind) { return kind == nkCSource || kind == nkLlvmFile || kind == nkAssmSource; }
 
+// The categories whose files "Add folder..." can take.
+bool IsFolderCategory(NodeKind kind) {
+  return kind == nkCSources || kind == nkLlvmFiles || kind == nkAssmSources || kind == nkBinaries;
+}
+
 bool IsKind(const TreeNode* node, NodeKind kind) { return node && node->Kind() == kind; }
 
 // The category whose Add command a command is, or nkEmpty.
@@ -60,11 +65,14 @@ bool CommandApplies(NodeCommand command, const Workspace& workspace, const TreeN
     case NodeCommand::AddExport:
     case NodeCommand::AddImport:
     case NodeCommand::AddBinary:
+    case NodeCommand::AddFolder:
     case NodeCommand::BuildOptions:
     case NodeCommand::MakePathsRelative:
     case NodeCommand::SaveProject: return hasProject;
     case NodeCommand::CreateProcessFile: return workspace.Tree().CountKind(nkBinary) > 0;
     case NodeCommand::Remove: return IsRemovable(node);
+    case NodeCommand::ExcludeFromBuild: return node && IsExcludableKind(node->Kind()) && !node->Excluded();
+    case NodeCommand::IncludeInBuild: return node && node->Excluded();
     case NodeCommand::Rename: return node && node->Kind() != nkEmpty;
     case NodeCommand::CopyPath:
     case NodeCommand::OpenFolder: return node && IsFileKind(node->Kind());
@@ -89,6 +97,9 @@ bool NodeMenuOffers(NodeCommand command, const TreeNode* node) {
   if (category != nkEmpty) return node->Kind() == category;
   switch (command) {
     case NodeCommand::SaveProject: return !node->Parent();
+    case NodeCommand::AddFolder: return IsFolderCategory(node->Kind());
+    case NodeCommand::ExcludeFromBuild:
+    case NodeCommand::IncludeInBuild: return true;
     case NodeCommand::ClangCompileSelected: return node->Kind() == nkCSource;
     case NodeCommand::AssemblerCompileSelected: return node->Kind() == nkAssmSource;
     case NodeCommand::Remove:

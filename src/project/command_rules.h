@@ -13,6 +13,11 @@ enum class NodeCommand {
   AddExport,
   AddImport,
   AddBinary,
+  // "Add folder...": the files of a kind below a folder (a file category's
+  // context menu: its kind).
+  AddFolder,
+  ExcludeFromBuild,
+  IncludeInBuild,
   CreateProcessFile,
   BuildOptions,
   MakePathsRelative,

@@ -105,12 +105,23 @@ void RunCommands::StartBuild(bool rebuildAll) {
   // The compile commands' runs first end: a build would replace them halfway.
   if (Busy()) return;
   // A `vornel make` of the same project would take this build's half-written results.
-  const std::string projectFile = ProjectFilePath(m_ws);
-  m_buildLock = BuildLock::Acquire(BuildLockPath(projectFile), false);
+  std::string text;
+  if (std::optional<std::string> refusal = ProcessNameRefusal(m_ws)) {
+    // Its process file could not be written inside the project folder.
+    text = std::move(*refusal);
+  } else {
+    try {
+      const std::string projectFile = BuiltProjectFile(m_ws);
+      const std::string lockPath = ProjectOutputPath(m_ws, ProjectOutput::kBuildLock);
+      m_buildLock = BuildLock::Acquire(lockPath, false);
+      if (!m_buildLock.Held())
+        text = m_buildLock.Error().empty() ? BuildLockedText(projectFile, m_buildLock.HolderPid())
+                                           : "Cannot lock " + lockPath + ": " + m_buildLock.Error();
+    } catch (const VornelError& error) {
+      text = error.what();
+    }
+  }
   if (!m_buildLock.Held()) {
-    const std::string text = m_buildLock.Error().empty()
-                                 ? BuildLockedText(projectFile, m_buildLock.HolderPid())
-                                 : "Cannot lock " + BuildLockPath(projectFile) + ": " + m_buildLock.Error();
     emit RunsStarted();
     m_pane.AppendNote(Local(text), true);
     emit Message(Local(text));
@@ -143,14 +154,14 @@ void RunCommands::StartBuild(bool rebuildAll) {
                         (upToDate > 0 ? tr(", %n up to date", nullptr, upToDate) : QString()),
                     false);
   NoteBusy();
-  const std::string logPath = m_ws.ProjectDir() + "build.log";
+  const std::string logPath = ProjectOutputPath(m_ws, ProjectOutput::kBuildLog);
   // Every build of the session, so that the pane's lines it no longer shows are all there.
   m_log.open(logPath, std::ios::binary | (m_logStarted ? std::ios::app : std::ios::trunc));
   if (m_log) {
     m_logStarted = true;
     m_pane.SetLogFile(Local(logPath));
     m_log << "== " << Bytes(QDateTime::currentDateTime().toString(Qt::ISODate)) << "  "
-          << (rebuildAll ? "Rebuild all" : "Build all") << " of " << ProjectFilePath(m_ws) << '\n';
+          << (rebuildAll ? "Rebuild all" : "Build all") << " of " << BuiltProjectFile(m_ws) << '\n';
   }
   m_progressEnded = -1;
   ShowProgress(true);
