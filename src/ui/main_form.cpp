@@ -736,8 +736,21 @@ void MainForm::MakePathsRelativeClick() {
 void MainForm::CorescollectionClick() {
   m_isetDialog->SetPaths(m_ws.ISetList());
   if (!m_dialogs.RunModal(*m_isetDialog)) return;
+  // The open project's sources and objects take their configurations from
+  // the new list at once: one step to undo.
+  m_commandName = tr("Cores collection");
   m_ws.ISetList() = m_isetDialog->Paths();
-  ScanConfigurations();
+  try {
+    ScanConfigurations();
+  } catch (...) {
+    RefreshViews();
+    FinishChange();
+    m_commandName.clear();
+    throw;
+  }
+  RefreshViews();
+  FinishChange();
+  m_commandName.clear();
 }
 
 void MainForm::ScanConfigurations() {
