@@ -85,8 +85,12 @@ int OpenProjectForCommand(const Command& command, const ProjectCommandArgs& args
 
 void ReportLeftOutObjects(const ProcessFileResult& result, std::ostream& err) {
   const std::string prefix = result.written ? "warning: " : "";
-  for (const std::string& skipped : result.skipped)
-    ReportError(prefix + "object file left out, cannot be opened: " + skipped, err);
+  for (std::size_t i = 0; i < result.skipped.size(); ++i) {
+    const std::string& why = i < result.skippedReasons.size() ? result.skippedReasons[i] : std::string();
+    ReportError(why.empty() ? prefix + "object file left out, cannot be opened: " + result.skipped[i]
+                            : prefix + "object file left out: " + result.skipped[i] + ": " + why,
+                err);
+  }
   if (!result.written && !result.skipped.empty())
     ReportError("--allow-missing writes the process file without them", err);
 }

@@ -23,6 +23,7 @@
 #include "formats/instruction_sets.h"
 #include "formats/manager_settings.h"
 #include "formats/process_file.h"
+#include "toolchain/object_list_harvest.h"
 #include "toolchain/tool_commands.h"
 #include "formats/project_file.h"
 #include "platform/paths.h"
@@ -453,7 +454,7 @@ void MainForm::AddbinarytoprojectItemClick() {
 void MainForm::CreateProcFileClick() {
   // The status bar says what happened; a file that cannot be written at all
   // gets the error box as every other file the window writes.
-  const ProcessFileResult result = CreateProcessFile(m_ws);
+  const ProcessFileResult result = CreateProjectProcessFile(m_ws, MissingObjects::kLeaveOut);
   statusBar()->showMessage(Local(ProcessFileStatusText(result)));
   for (const std::string& warning : result.warnings) m_outputPane->AppendNote(Local("warning: " + warning), false);
   if (!result.writeError.empty()) ShowError(result.writeError);
