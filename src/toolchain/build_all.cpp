@@ -69,6 +69,12 @@ BuildPlan PlanBuild(const Workspace& workspace, const BuildOptions& options) {
         item.command = commands.For(resolved, item.output, item.tag);
         // Also a refused compile's: compile_commands.json's key covers it.
         if (incremental) item.commandHash = CommandHash(item.command);
+        if (!item.command.error.empty()) {
+          plan.refused.push_back({item.source, item.command.error});
+          item.state = ItemState::Failed;
+          plan.items.push_back(std::move(item));
+          continue;
+        }
         const auto [first, isNew] = sourceOfOutput.emplace(item.output, std::pair(file, item.source));
         if (!isNew) {
           // Refused before any run starts; the build fails as for a failed run.
@@ -134,7 +140,7 @@ void BuildAll::WriteDatabase() {
   const bool known = m_options.incremental && !m_options.rebuildAll;
   DatabaseStamp made;
   if (known) {
-    made.key = CompileDatabaseKey(m_items);
+    made.key = CompileDatabaseKey(m_ws, m_items);
     made.file = StampOf(path);
     if (made.file.exists && made == m_buildState.Database()) return;
   }
@@ -220,7 +226,7 @@ void BuildAll::NoteEnds() {
     item.state = ItemState::Joining;
     m_joining.push_back(i);
     if (m_options.incremental) {
-      StampRun(m_buildState, run->outputPath, run->command, item.kind == RunKind::Compile);
+      StampRun(m_buildState, run->outputPath, run->command, item.kind == RunKind::Compile, ToolFolder(m_ws));
       // An older vornel's stamp beside the output, which this one does not read.
       (void)RemoveFile(OldCompileStampPath(run->outputPath));
     }

@@ -111,10 +111,11 @@ const ToolRun& ToolRuns::Start(RunKind kind, const std::string& source, NodeTag 
 
   // An empty setting is named, with the file it is read from, rather than
   // left to the system's "no such file".
-  const std::string notSet = MissingToolText(m_ws, kind == RunKind::Compile);
+  std::string notSet = MissingToolText(m_ws, kind == RunKind::Compile);
+  if (notSet.empty()) notSet = run->command.error;
   run->toolNotSet = !notSet.empty();
   LaunchResult launched =
-      notSet.empty() ? m_launcher->Start(run->command.program, run->command.args) : LaunchResult{nullptr, notSet};
+      notSet.empty() ? m_launcher->Start(run->command.program, run->command.args, ToolFolder(m_ws)) : LaunchResult{nullptr, notSet};
   SourceRunState& state = m_states[source];
   state.runId = run->id;
   if (!launched.process) {

@@ -33,7 +33,7 @@ struct ToolRun {
   std::string pendingEntry;  // its entry in the pending list while it has one
   std::time_t startedAt = 0;
   std::string startFailure;  // why it could not be started; empty when it was
-  bool toolNotSet = false;   // startFailure says which setting is empty
+  bool toolNotSet = false;   // startFailure names the setting that keeps it from starting (empty, or options that do not split)
   bool finished = false;
   bool stopped = false;        // stopped before its end: forgotten, replaced or the build stopped
   bool timedOut = false;       // ended because it went on past the time limit
