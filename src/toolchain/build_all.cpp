@@ -54,6 +54,8 @@ BuildPlan PlanBuild(const Workspace& workspace, const BuildOptions& options) {
   plan.items.reserve(sources);
   for (NodeKind kind : {nkCSource, nkAssmSource}) {
     for (const TreeNode* node : tree.NodesOfKind(kind)) {
+      // Kept in the project, out of the build.
+      if (node->Excluded()) continue;
       const std::string resolved = workspace.ResolvedPath(node->Text());
       const std::string file = FileOf(resolved);
       std::string key = file;

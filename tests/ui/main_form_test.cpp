@@ -56,15 +56,15 @@ class MainFormTest : public WindowTest {
     };
     QCOMPARE(items("RunItem"), QStringList({"CLang compile selected", "CLang compile all",
                                             "Assembler compile selected", "Assembler compile all", "", "Compile",
-                                            "Build all", "Rebuild all", "Stop build", "", "Build output",
+                                            "Build all", "Rebuild all", "Stop build", "Keep going", "", "Build output",
                                             "Process image"}));
     QCOMPARE(items("Settings1"), QStringList({"Cores collection", "Settings"}));
     QStringList projectItems;
     for (QAction* item : m_form->findChild<QMenu*>("ProjectItem")->actions()) projectItems << item->text().remove('&');
     QCOMPARE(projectItems, QStringList({"Add C-source...", "Add ASSM-source...", "Add exported procedure entry",
-                                        "Add imported procedure entry", "Add binary to project...", "",
-                                        "Create process file", "", "Build options...", "Make paths relative", "",
-                                        "Remove from project", "Rename"}));
+                                        "Add imported procedure entry", "Add binary to project...", "Add folder...",
+                                        "", "Create process file", "", "Build options...", "Make paths relative", "",
+                                        "Remove from project", "Rename", "Exclude from build", "Include in build"}));
     QCOMPARE(items("HelpItem"), QStringList({"Getting started", "About Vornel Manager"}));
   }
 
