@@ -80,6 +80,7 @@ int OpenProjectForCommand(const Command& command, const ProjectCommandArgs& args
   // project, and a build would write an empty process file beside it.
   if (!OpenProject(workspace, project, files))
     return UsageError(command, FormatMessage("%s is not a project file", {args.projectPath}), err);
+  for (const std::string& warning : workspace.OpenWarnings()) ReportError("warning: " + warning, err);
   return kExitOk;
 }
 

@@ -1,5 +1,6 @@
 #include "project/project_outputs.h"
 
+#include "platform/build_lock.h"
 #include "platform/paths.h"
 #include "project/workspace.h"
 #include "text/error.h"
@@ -50,7 +51,7 @@ std::string ProjectOutputPath(const Workspace& workspace, ProjectOutput output) 
   switch (output) {
     case ProjectOutput::kSavedProject: return NamedAfterProcess(workspace, kProjectFileExt);
     case ProjectOutput::kProcessFile: return NamedAfterProcess(workspace, ".process");
-    case ProjectOutput::kBuildLock: return BuiltProjectFile(workspace) + ".lock";
+    case ProjectOutput::kBuildLock: return BuildLockPath(BuiltProjectFile(workspace));
     case ProjectOutput::kBuildState: return BuiltProjectFile(workspace) + ".state";
     case ProjectOutput::kBuildLog: return workspace.ProjectDir() + "build.log";
     case ProjectOutput::kCompileDatabase: return workspace.ProjectDir() + "compile_commands.json";

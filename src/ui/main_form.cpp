@@ -707,6 +707,10 @@ void MainForm::OpenProjectFile(const std::string& path) {
   PTreeClick();
   QString status = tr("Opened %1").arg(Local(path));
   if (const int missing = m_ws.Tree().CountMissing()) status = Local(MissingFilesText(missing));
+  // What could not be read as it stands is kept; the user is told which entries.
+  for (const std::string& warning : m_ws.OpenWarnings()) m_outputPane->AppendNote(Local("warning: " + warning), false);
+  if (const auto unread = static_cast<int>(m_ws.OpenWarnings().size()))
+    status = tr("%n entry(s) of the project file could not be read as they stand and were kept; see Build output", nullptr, unread);
   // Opened all the same, as any file is; but the user should know it was none.
   if (!holdsProject) status = Local(HoldsNoProjectText(path));
   statusBar()->showMessage(status);

@@ -271,6 +271,17 @@ TEST_F(MakeCommandTest, JsonSummaryReadsBack) {
   EXPECT_EQ(ok["runs"][0]["exitCode"].text, "0");
 }
 
+// A hand-written source without "|" is built, named, and ends nothing.
+TEST_F(MakeCommandTest, ASourceWithoutConfigurationIsNamedAndTheLaterOnesAreBuilt) {
+  project = dir.Write("demo/demo.project",
+                      "[Global Settings]\nName=demo\n[C-sources]\nFile0=" + mainC + "\nFile1=" + utilC + "|CORE1\n");
+  const CliRun run = Make();
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_TRUE(Contains(run.err, "warning: [C-sources] File0=" + mainC + ": no configuration; taken with none")) << run.err;
+  EXPECT_TRUE(std::filesystem::exists(Demo("main.llvm")));
+  EXPECT_TRUE(std::filesystem::exists(Demo("util.llvm")));
+}
+
 TEST_F(MakeCommandTest, AnObjectThatCannotBeReadIsRefusedUnlessAllowed) {
   std::ofstream(project, std::ios::app) << "[Binary]\nObject0=" << dir.Path("gone.BIN") << "|gone|CORE1\n";
   // The node of a missing file is not made when the project opens: make it vanish after.
