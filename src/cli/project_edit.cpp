@@ -5,6 +5,7 @@
 #include "platform/atomic_file.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "project/project_outputs.h"
 #include "text/error.h"
 
 namespace vornel {
@@ -39,11 +40,11 @@ int OpenForEdit(const Command& command, const ProjectCommandArgs& args, ProjectE
   edit.projectFile = AbsolutePath(args.projectPath);
   // A missing file is no project to lock; OpenProjectForCommand says so.
   if (FileExists(edit.projectFile)) {
-    edit.lock = BuildLock::Acquire(BuildLockPath(edit.projectFile), false);
+    edit.lock = BuildLock::Acquire(BuildLockOf(edit.projectFile), false);
     if (!edit.lock.Held()) {
       ReportError(edit.lock.Error().empty()
                       ? BuildLockedText(edit.projectFile, edit.lock.HolderPid())
-                      : "cannot lock " + BuildLockPath(edit.projectFile) + ": " + edit.lock.Error(),
+                      : "cannot lock " + BuildLockOf(edit.projectFile) + ": " + edit.lock.Error(),
                   err);
       return kExitFailure;
     }

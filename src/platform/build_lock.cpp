@@ -68,8 +68,6 @@ BuildLock BuildLock::Acquire(const std::string& lockPath, bool wait) {
 
 namespace vornel {
 
-std::string BuildLockPath(const std::string& projectFile) { return projectFile + ".lock"; }
-
 std::string BuildLockedText(const std::string& projectFile, long holderPid) {
   return "another build of " + projectFile + " is running" +
          (holderPid > 0 ? " (pid " + std::to_string(holderPid) + ")" : std::string());
