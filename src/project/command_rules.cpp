@@ -33,6 +33,8 @@ bool CanCompile(const Workspace& workspace) { return !workspace.Tools.CLangPath.
 
 bool RunApplies(NodeCommand command, const Workspace& workspace, const TreeNode* node, CommandContext context) {
   const ProjectTree& tree = workspace.Tree();
+  // A build's runs would be replaced halfway: every run command waits for its end.
+  if (context.building) return false;
   switch (command) {
     case NodeCommand::ClangCompileSelected: return CanCompile(workspace) && IsKind(node, nkCSource);
     case NodeCommand::ClangCompileAll: return CanCompile(workspace) && tree.CountKind(nkCSource) > 0;
@@ -48,7 +50,7 @@ bool RunApplies(NodeCommand command, const Workspace& workspace, const TreeNode*
         default: return false;
       }
     case NodeCommand::BuildAll:
-    case NodeCommand::RebuildAll: return !context.building;
+    case NodeCommand::RebuildAll: return !context.runsGoing;
     default: return false;
   }
 }
@@ -77,7 +79,7 @@ bool CommandApplies(NodeCommand command, const Workspace& workspace, const TreeN
     case NodeCommand::OpenInEditor: return node && IsSourceKind(node->Kind());
     case NodeCommand::OpenRecentProject: return !workspace.RecentList().empty();
     // A build can be stopped whatever became of the project since it started.
-    case NodeCommand::StopBuild: return context.building;
+    case NodeCommand::StopBuild: return context.building || context.runsGoing;
     case NodeCommand::ClangCompileSelected:
     case NodeCommand::ClangCompileAll:
     case NodeCommand::AssemblerCompileSelected:

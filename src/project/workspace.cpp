@@ -97,6 +97,7 @@ void Workspace::EraseObjectName(std::size_t position) {
 std::string Workspace::CreateProject(const std::string& chosenPath, bool createFolder) {
   const std::string name = ExtractFileName(chosenPath);
   m_projectDir = ExtractFilePath(chosenPath);
+  m_projectFile.clear();
   std::string folderProblem;
   if (createFolder) {
     // An existing folder is the usual case of reopening a name: not an error.

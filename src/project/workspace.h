@@ -39,6 +39,10 @@ class Workspace {
   // The project folder, ending with the separator; empty before the first project.
   const std::string& ProjectDir() const { return m_projectDir; }
   void SetProjectDir(std::string dir) { m_projectDir = std::move(dir); }
+  // The project file that was opened or last saved, as a whole path; empty
+  // for a project not yet on disk. Its lock and build state are named after it.
+  const std::string& ProjectFile() const { return m_projectFile; }
+  void SetProjectFile(std::string path) { m_projectFile = std::move(path); }
 
   // The file a node's stored path names: a relative path is taken from the
   // project folder, whatever the working folder is.
@@ -170,6 +174,7 @@ class Workspace {
   ProcessSettings m_settings;
   ProjectOptions m_options;
   std::string m_projectDir;
+  std::string m_projectFile;
   std::vector<std::string> m_objectNames;
   std::vector<std::string> m_exportList;
   std::vector<std::string> m_importList;

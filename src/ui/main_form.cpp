@@ -208,6 +208,8 @@ void MainForm::FormCreate() {
   // A file that cannot be read is shown, and its keys keep their defaults; the
   // close then refuses to replace it, so none of its settings are lost.
   RunCommand([&] { ReadManagerSettings(m_settingsPath, m_ws, placement); });
+  m_outputPane->SetShowCommands(m_ws.Tools.ShowCommands);
+  RunItemClick();
   // Placed before the state: a later move would take the maximized state back.
   setGeometry(BoundsOnScreen(QRect(placement.left, placement.top, placement.width, placement.height)));
   setWindowState(placement.maximized ? Qt::WindowMaximized : Qt::WindowNoState);
@@ -298,6 +300,9 @@ void MainForm::BuildOutputDock() {
     QTimer::singleShot(0, this, &MainForm::RecheckDisk);
   });
   connect(m_runCommands, &RunCommands::Message, this, &MainForm::ShowIssueCounts);
+  connect(m_outputPane, &BuildOutputPane::IssuesChanged, this, &MainForm::ShowIssueCounts);
+  connect(m_runCommands, &RunCommands::BusyChanged, this, &MainForm::RunItemClick);
+  connect(m_outputPane, &BuildOutputPane::ShowCommandsToggled, this, [this](bool show) { m_ws.Tools.ShowCommands = show; });
   connect(m_runCommands, &RunCommands::ProcessFileWritten, this, &MainForm::ShowProcessWritten);
   connect(m_runCommands, &RunCommands::BuildProgress, this, &MainForm::ShowBuildProgress);
   connect(m_runCommands, &RunCommands::BuildEnded, this, [this] { ShowBuildProgress(0, -1); });
@@ -571,6 +576,7 @@ void MainForm::ExitItemClick() { close(); }
 
 void MainForm::RunItemClick() {
   if (m_runMenu) m_runMenu->UpdateEnabled();  // null while the menus are built
+  if (auto* keepGoing = findChild<QAction*>("KeepGoing")) keepGoing->setChecked(m_ws.Tools.KeepGoing);
 }
 
 void MainForm::ShowBuildProgress(int ended, int total) {
@@ -661,7 +667,7 @@ bool MainForm::PromptSaveProject() {
 void MainForm::SaveprojectClick() {
   SaveProject(m_ws);
   m_history->setClean();
-  statusBar()->showMessage(tr("Saved %1").arg(Local(ProjectFilePath(m_ws))));
+  statusBar()->showMessage(tr("Saved %1").arg(Local(m_ws.ProjectFile())));
 }
 
 void MainForm::OpenprojectClick() {

@@ -325,7 +325,7 @@ class IncrementalBuildTest : public BuildAllTest {
     } while (StampOf(path).modifiedNs <= StampOf(output).modifiedNs);
   }
   // The build state as the last build left it.
-  std::string StatePath() const { return BuildStatePath(ProjectFilePath(m_ws)); }
+  std::string StatePath() const { return ProjectOutputPath(m_ws, ProjectOutput::kBuildState); }
   bool Stamped(const std::string& output) const {
     BuildState state;
     state.Load(StatePath());

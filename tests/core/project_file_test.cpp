@@ -402,10 +402,10 @@ TEST_F(ProjectFileTest, TheDefaultConfigurationAndExclusionSaveAndOpenAgain) {
   EXPECT_EQ(text.find("Build options"), std::string::npos);
 }
 
-TEST_F(ProjectFileTest, AnEmptyProcessNameSavesToDotProject) {
+TEST_F(ProjectFileTest, AnEmptyProcessNameIsRefusedAndNothingIsWritten) {
   ws.Settings().processName = "";
-  SaveProject(ws);
-  EXPECT_EQ(Slurp(dir.Path(".project")).rfind("[Global Settings]\r\nName=\r\nProcess CPL=0\r\n", 0), 0u);
+  EXPECT_EQ(ErrorOf([&] { SaveProject(ws); }), "Name= \"\" cannot name a file: it is empty");
+  EXPECT_FALSE(std::filesystem::exists(dir.Path(".project")));
 }
 
 TEST_F(ProjectFileTest, AFileThatCannotBeWrittenIsReportedAndNothingIsWritten) {
