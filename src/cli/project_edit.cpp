@@ -5,6 +5,7 @@
 #include "platform/atomic_file.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "project/project_outputs.h"
 #include "text/error.h"
 
 namespace vornel {
@@ -39,11 +40,15 @@ int OpenForEdit(const Command& command, const ProjectCommandArgs& args, ProjectE
   edit.projectFile = AbsolutePath(args.projectPath);
   // A missing file is no project to lock; OpenProjectForCommand says so.
   if (FileExists(edit.projectFile)) {
-    edit.lock = BuildLock::Acquire(BuildLockPath(edit.projectFile), false);
+    // The lock a build of this file takes, taken before the file is read.
+    Workspace named;
+    named.SetProjectDir(ExtractFilePath(edit.projectFile));
+    named.SetProjectFile(edit.projectFile);
+    const std::string lockPath = ProjectOutputPath(named, ProjectOutput::kBuildLock);
+    edit.lock = BuildLock::Acquire(lockPath, false);
     if (!edit.lock.Held()) {
-      ReportError(edit.lock.Error().empty()
-                      ? BuildLockedText(edit.projectFile, edit.lock.HolderPid())
-                      : "cannot lock " + BuildLockPath(edit.projectFile) + ": " + edit.lock.Error(),
+      ReportError(edit.lock.Error().empty() ? BuildLockedText(edit.projectFile, edit.lock.HolderPid())
+                                            : "cannot lock " + lockPath + ": " + edit.lock.Error(),
                   err);
       return kExitFailure;
     }
