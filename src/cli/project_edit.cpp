@@ -40,15 +40,11 @@ int OpenForEdit(const Command& command, const ProjectCommandArgs& args, ProjectE
   edit.projectFile = AbsolutePath(args.projectPath);
   // A missing file is no project to lock; OpenProjectForCommand says so.
   if (FileExists(edit.projectFile)) {
-    // The lock a build of this file takes, taken before the file is read.
-    Workspace named;
-    named.SetProjectDir(ExtractFilePath(edit.projectFile));
-    named.SetProjectFile(edit.projectFile);
-    const std::string lockPath = ProjectOutputPath(named, ProjectOutput::kBuildLock);
-    edit.lock = BuildLock::Acquire(lockPath, false);
+    edit.lock = BuildLock::Acquire(BuildLockOf(edit.projectFile), false);
     if (!edit.lock.Held()) {
-      ReportError(edit.lock.Error().empty() ? BuildLockedText(edit.projectFile, edit.lock.HolderPid())
-                                            : "cannot lock " + lockPath + ": " + edit.lock.Error(),
+      ReportError(edit.lock.Error().empty()
+                      ? BuildLockedText(edit.projectFile, edit.lock.HolderPid())
+                      : "cannot lock " + BuildLockOf(edit.projectFile) + ": " + edit.lock.Error(),
                   err);
       return kExitFailure;
     }

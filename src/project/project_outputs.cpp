@@ -50,12 +50,14 @@ std::string ProjectOutputPath(const Workspace& workspace, ProjectOutput output) 
   switch (output) {
     case ProjectOutput::kSavedProject: return NamedAfterProcess(workspace, kProjectFileExt);
     case ProjectOutput::kProcessFile: return NamedAfterProcess(workspace, ".process");
-    case ProjectOutput::kBuildLock: return BuiltProjectFile(workspace) + ".lock";
+    case ProjectOutput::kBuildLock: return BuildLockOf(BuiltProjectFile(workspace));
     case ProjectOutput::kBuildState: return BuiltProjectFile(workspace) + ".state";
     case ProjectOutput::kBuildLog: return workspace.ProjectDir() + "build.log";
     case ProjectOutput::kCompileDatabase: return workspace.ProjectDir() + "compile_commands.json";
   }
   return {};
 }
+
+std::string BuildLockOf(const std::string& projectFile) { return projectFile + ".lock"; }
 
 }  // namespace vornel

@@ -31,6 +31,10 @@ std::string ProjectOutputPath(const Workspace& workspace, ProjectOutput output);
 // last saved, NAME.project for a project not yet on disk. Throws as above.
 std::string BuiltProjectFile(const Workspace& workspace);
 
+// The lock of a project file given by its path, for commands that lock
+// before they open it.
+std::string BuildLockOf(const std::string& projectFile);
+
 // Why the process name cannot name the project's files ("Name= "../x" cannot
 // name a file: it holds a path separator"); none when it can.
 std::optional<std::string> ProcessNameRefusal(const Workspace& workspace);
