@@ -107,6 +107,7 @@ MainForm::MainForm(Dialogs& dialogs, std::string settingsPath, QWidget* parent)
     m_ws.SetNodeText(node, std::move(text));
     FinishChange();
     m_commandName.clear();
+    WatchFilesSoon();  // the new path is followed from now on
   });
   m_model->SetProjectFolder(&m_ws.ProjectDir());
   m_model->SetPathResolver([this](const std::string& stored) { return m_ws.ResolvedPath(stored); });
