@@ -126,6 +126,8 @@ std::string Workspace::CreateProject(const std::string& chosenPath, bool createF
 
 void Workspace::ClearProject() {
   m_tree.Clear();
+  m_keptEntries.clear();
+  m_openWarnings.clear();
   m_exportList.clear();
   m_importList.clear();
   m_objectNames.clear();
