@@ -215,7 +215,8 @@ void MainForm::FormCreate() {
   m_outputPane->SetShowCommands(m_ws.Tools.ShowCommands);
   RunItemClick();
   // Placed before the state: a later move would take the maximized state back.
-  setGeometry(BoundsOnScreen(QRect(placement.left, placement.top, placement.width, placement.height)));
+  // Room for a title bar now; the frame the window system tells is taken once shown.
+  setGeometry(BoundsOnScreen(QRect(placement.left, placement.top, placement.width, placement.height), FrameMargins()));
   setWindowState(placement.maximized ? Qt::WindowMaximized : Qt::WindowNoState);
   RestoreLayout();
   RunCommand([this] { ScanConfigurations(); });
