@@ -380,6 +380,7 @@ void SaveProject(Workspace& workspace, AtomicFile& file) {
     throw;
   }
   profile.Commit(file);
+  workspace.ProjectFile = ResolvePath({}, file.Target());
   workspace.ClearModified();
 }
 
@@ -403,6 +404,7 @@ bool OpenProject(Workspace& workspace, const std::string& path, StatCache* files
   // Relative paths in the file are taken from its folder, so that folder is
   // kept as a whole path whatever the working folder is.
   workspace.SetProjectDir(ExtractFilePath(ResolvePath({}, path)));
+  workspace.ProjectFile = ResolvePath({}, path);
   const std::string base = FileNameWithoutExt(path);
   ProjectReader reader(file, workspace, files);
   reader.ReadSettings(base);

@@ -108,6 +108,7 @@ std::string Workspace::CreateProject(const std::string& chosenPath, bool createF
   }
 
   ClearProject();
+  ProjectFile.clear();
   TreeNode* root = m_tree.AddChild(nullptr, name);
   root->SetKind(nkRoot);
   for (NodeKind kind = nkCSources; kind <= nkImports; ++kind) {

@@ -47,6 +47,11 @@ class Workspace {
   // inside the project folder, as given otherwise.
   std::string StoredPath(const std::string& path) const;
 
+  // The project file opened or last saved, as a whole path; empty for a
+  // project not saved yet. (A file opened may be named otherwise than its
+  // Name= gives: the process file is made from this one.)
+  std::string ProjectFile;
+
   // The manager settings file read, as a whole path; relative paths of the
   // settings are taken from its folder. Empty: none was read.
   std::string SettingsFile;
@@ -66,6 +71,7 @@ class Workspace {
   std::vector<std::string>& CodeConfigList() { return m_codeConfigList; }
   const std::vector<std::string>& CodeConfigList() const { return m_codeConfigList; }
   std::vector<std::string>& ISetList() { return m_isetList; }
+  const std::vector<std::string>& ISetList() const { return m_isetList; }
   std::vector<std::string>& RecentList() { return m_recentList; }
   const std::vector<std::string>& RecentList() const { return m_recentList; }
   // Tool runs waiting for their output: "path|kind|tag".

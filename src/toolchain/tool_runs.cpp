@@ -76,7 +76,8 @@ int ToolRun::ErrorCount() const {
                                         [](const Diagnostic& d) { return d.severity == Severity::Error; }));
 }
 
-const ToolRun& ToolRuns::Start(RunKind kind, const std::string& source, NodeTag tag, bool dependencyFile) {
+const ToolRun& ToolRuns::Start(RunKind kind, const std::string& source, NodeTag tag, bool dependencyFile,
+                               bool entryLater) {
   auto run = std::make_unique<ToolRun>();
   run->id = m_nextId++;
   run->kind = kind;
@@ -132,7 +133,7 @@ const ToolRun& ToolRuns::Start(RunKind kind, const std::string& source, NodeTag 
   }
   run->process = std::move(launched.process);
   run->pendingEntry = entry;
-  pending.push_back(entry);
+  if (!entryLater) pending.push_back(entry);
   state.state = RunState::Running;
   state.firstError.clear();
   m_active.push_back(std::move(run));

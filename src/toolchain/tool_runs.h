@@ -96,8 +96,11 @@ class ToolRuns {
   // source. A run still going for the same output is stopped and replaced,
   // and an older entry for that output dropped. A compile's output file is
   // stamped first: what it was then is not taken as this run's result. With
-  // dependencyFile a compile also writes the list of headers it read.
-  const ToolRun& Start(RunKind kind, const std::string& source, NodeTag tag, bool dependencyFile = false);
+  // dependencyFile a compile also writes the list of headers it read. With
+  // entryLater the run's entry (its pendingEntry) is not appended: the
+  // caller appends it once the run ended well (a build, in its own order).
+  const ToolRun& Start(RunKind kind, const std::string& source, NodeTag tag, bool dependencyFile = false,
+                       bool entryLater = false);
 
   // Reads every active run's output and notes the ends.
   void Poll();

@@ -95,6 +95,8 @@ void RunCommands::StartBuild(bool rebuildAll) {
           // As "vornel make": an object that could not join fails the build unless allowed.
           .missingObjects = m_ws.Tools.AllowMissingObjects ? MissingObjects::kLeaveOut : MissingObjects::kRefuse,
           .onUpToDate = {},
+          .files = nullptr,
+          .fileClock = {},
       });
   // Their files are known to be there: the first join does not look again.
   for (const BuildItem& item : m_build->Items()) {

@@ -57,6 +57,7 @@ class MakeCommandTest : public ::testing::Test {
   }
 
   CliRun Make(std::vector<std::string> options = {}) {
+    LetFileClockPass();
     std::vector<std::string> args{"make", project, "--settings", settings};
     args.insert(args.end(), options.begin(), options.end());
     return RunVornel(args);

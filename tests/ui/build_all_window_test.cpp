@@ -8,6 +8,7 @@
 #include <csignal>
 #include <fstream>
 
+#include "core/temp_dir.h"
 #include "platform/process_launcher.h"
 #include "ui/main_form.h"
 #include "ui/project_tree_model.h"
@@ -74,6 +75,7 @@ class BuildAllWindowTest : public WindowTest {
     return counts;
   }
   void Build(const char* action) {
+    LetFileClockPass();
     QFile::remove(m_tools + "/counts");
     QVERIFY(TriggerAction(m_form.get(), action));
     QTRY_VERIFY_WITH_TIMEOUT(!m_form->Runs().Building(), 30000);
