@@ -47,10 +47,14 @@ BuildPlan PlanBuild(const Workspace& workspace, const BuildOptions& options) {
   StatCache ownFiles;
   StatCache& files = options.files ? *options.files : ownFiles;
   const bool incremental = options.incremental && !options.rebuildAll;
-  if (incremental) plan.state.Load(BuildStatePath(ProjectFilePath(workspace)));
+  // A project whose name is refused has no state of its own: everything runs.
+  if (incremental && !ProcessNameRefusal(workspace))
+    plan.state.Load(ProjectOutputPath(workspace, ProjectOutput::kBuildState));
   plan.items.reserve(sources);
   for (NodeKind kind : {nkCSource, nkAssmSource}) {
     for (const TreeNode* node : tree.NodesOfKind(kind)) {
+      // Kept in the project, out of the build.
+      if (node->Excluded()) continue;
       const std::string resolved = workspace.ResolvedPath(node->Text());
       const std::string file = FileOf(resolved);
       std::string key = file;
@@ -207,7 +211,11 @@ void BuildAll::Step() {
 // ended well and of the outputs that were up to date.
 void BuildAll::SaveState() {
   if (!m_options.incremental || !m_buildState.Changed()) return;
-  const std::string path = BuildStatePath(ProjectFilePath(m_ws));
+  if (const std::optional<std::string> refusal = ProcessNameRefusal(m_ws)) {
+    m_warnings.push_back("the build state is not written: " + *refusal);
+    return;
+  }
+  const std::string path = ProjectOutputPath(m_ws, ProjectOutput::kBuildState);
   std::string error;
   if (!m_buildState.Save(path, &error))
     m_warnings.push_back("cannot write " + path + ": " + error + "; every source will be run again");
@@ -332,7 +340,7 @@ void BuildAll::Finish() {
   // compiles still succeeded, and the status says why no process file was written.
   if (m_ws.Tree().CountKind(nkBinary) == 0) {
     m_processFile = ProcessFileResult{};
-    m_processFile.path = ProcessFilePath(m_ws);
+    m_processFile.path = ProcessNameRefusal(m_ws) ? m_ws.ProjectDir() : ProcessFilePath(m_ws);
     m_processFile.reason = "the project has no binary object";
     m_state = State::Succeeded;
     return;
@@ -372,7 +380,7 @@ namespace {
 // LLVM file and binary object in tree order.
 std::vector<std::string> ProcessFileInputs(const Workspace& workspace, std::size_t* userFiles) {
   std::vector<std::string> paths;
-  paths.push_back(workspace.ProjectFile.empty() ? ProjectFilePath(workspace) : workspace.ProjectFile);
+  paths.push_back(BuiltProjectFile(workspace));
   if (!workspace.SettingsFile.empty()) paths.push_back(workspace.SettingsFile);
   for (const std::string& iset : workspace.ISetList()) paths.push_back(workspace.SettingsFilePath(iset));
   if (userFiles) *userFiles = paths.size();
@@ -384,6 +392,8 @@ std::vector<std::string> ProcessFileInputs(const Workspace& workspace, std::size
 }  // namespace
 
 std::vector<std::pair<std::string, FileStamp>> ProcessFileInputStamps(const Workspace& workspace, std::int64_t nowNs) {
+  // A name that cannot name the files is refused when the file is written.
+  if (ProcessNameRefusal(workspace)) return {};
   std::size_t userFiles = 0;
   std::vector<std::string> paths = ProcessFileInputs(workspace, &userFiles);
   std::vector<std::pair<std::string, FileStamp>> inputs;
@@ -400,6 +410,7 @@ std::vector<std::pair<std::string, FileStamp>> ProcessFileInputStamps(const Work
 
 std::string ProcessFileReason(const Workspace& workspace, const BuildState& state, MissingObjects missing,
                               const std::unordered_map<std::string_view, FileStamp>& known) {
+  if (const auto refusal = ProcessNameRefusal(workspace)) return *refusal;
   const FileStamp made = StampOf(ProcessFilePath(workspace));
   if (!made.exists) return "output missing";
   const ProcessStamp& recorded = state.Process();

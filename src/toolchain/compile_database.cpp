@@ -7,6 +7,7 @@
 #include "platform/atomic_file.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "project/project_outputs.h"
 #include "project/workspace.h"
 #include "text/error.h"
 #include "toolchain/build_all.h"
@@ -48,7 +49,7 @@ void AddQuoted(std::string& out, const std::string& text) {
 }  // namespace
 
 std::string CompileDatabasePath(const Workspace& workspace) {
-  return workspace.ProjectDir() + "compile_commands.json";
+  return ProjectOutputPath(workspace, ProjectOutput::kCompileDatabase);
 }
 
 std::string CompileDatabaseText(const Workspace& workspace) {

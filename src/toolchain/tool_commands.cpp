@@ -19,19 +19,22 @@ TreeNode* SelectedOfKind(const Workspace& workspace, NodeKind kind) {
 
 RunKind KindOfSource(NodeKind kind) { return kind == nkCSource ? RunKind::Compile : RunKind::Assemble; }
 
-std::vector<int> RunSelected(Workspace& workspace, ToolRuns& runs, NodeKind kind) {
-  const TreeNode* source = SelectedOfKind(workspace, kind);
-  if (!source) return {};
-  return {runs.Start(KindOfSource(kind), source->Text(), source->Tag()).id};
+void RequestSelected(Workspace& workspace, NodeKind kind, std::vector<RunRequest>& requests) {
+  if (const TreeNode* source = SelectedOfKind(workspace, kind)) requests.push_back({kind, source->Text(), source->Tag()});
 }
 
-std::vector<int> RunAll(Workspace& workspace, ToolRuns& runs, NodeKind kind) {
-  std::vector<int> ids;
+void RequestAll(Workspace& workspace, NodeKind kind, std::vector<RunRequest>& requests) {
   ProjectTree& tree = workspace.Tree();
   for (TreeNode* node : tree.NodesOfKind(kind)) {
     tree.Select(node);
-    ids.push_back(runs.Start(KindOfSource(kind), node->Text(), node->Tag()).id);
+    requests.push_back({kind, node->Text(), node->Tag()});
   }
+}
+
+std::vector<int> StartAll(Workspace& workspace, ToolRuns& runs, NodeCommand command) {
+  std::vector<int> ids;
+  for (const RunRequest& request : CompileRequests(workspace, command))
+    ids.push_back(runs.Start(KindOfSource(request.kind), request.source, request.tag).id);
   return ids;
 }
 
@@ -68,7 +71,7 @@ CompileOptionWords CompileOptions(const Workspace& workspace, int configIndex) {
   CompileOptionWords result;
   const std::string settingsFile =
       workspace.SettingsFile.empty() ? std::string("the settings file") : workspace.SettingsFile;
-  const std::string projectFile = ProjectFilePath(workspace);
+  const std::string projectFile = workspace.ProjectFile().empty() ? ProjectFilePath(workspace) : workspace.ProjectFile();
   // Each text is split on its own, so an error names the one that holds it.
   const auto add = [&result](std::string_view text, const std::string& where) {
     if (!result.error.empty()) return false;
@@ -183,30 +186,47 @@ std::vector<std::string> EditorCommandArgs(std::string_view command, const std::
   return words;
 }
 
-std::vector<int> CLangcompileselectedClick(Workspace& workspace, ToolRuns& runs) {
-  return RunSelected(workspace, runs, nkCSource);
+std::vector<RunRequest> CompileRequests(Workspace& workspace, NodeCommand command) {
+  std::vector<RunRequest> requests;
+  switch (command) {
+    case NodeCommand::ClangCompileSelected: RequestSelected(workspace, nkCSource, requests); break;
+    case NodeCommand::ClangCompileAll: RequestAll(workspace, nkCSource, requests); break;
+    case NodeCommand::AssemblerCompileSelected: RequestSelected(workspace, nkAssmSource, requests); break;
+    case NodeCommand::AssemblerCompileAll: RequestAll(workspace, nkAssmSource, requests); break;
+    case NodeCommand::CompileCurrent:
+      if (const TreeNode* selected = workspace.Tree().Selected()) {
+        switch (selected->Kind()) {
+          case nkCSource: return CompileRequests(workspace, NodeCommand::ClangCompileSelected);
+          case nkCSources: return CompileRequests(workspace, NodeCommand::ClangCompileAll);
+          case nkAssmSource: return CompileRequests(workspace, NodeCommand::AssemblerCompileSelected);
+          case nkAssmSources: return CompileRequests(workspace, NodeCommand::AssemblerCompileAll);
+          default: break;
+        }
+      }
+      break;
+    default: break;
+  }
+  return requests;
 }
 
-std::vector<int> CLangcompileallClick(Workspace& workspace, ToolRuns& runs) { return RunAll(workspace, runs, nkCSource); }
+std::vector<int> CLangcompileselectedClick(Workspace& workspace, ToolRuns& runs) {
+  return StartAll(workspace, runs, NodeCommand::ClangCompileSelected);
+}
+
+std::vector<int> CLangcompileallClick(Workspace& workspace, ToolRuns& runs) {
+  return StartAll(workspace, runs, NodeCommand::ClangCompileAll);
+}
 
 std::vector<int> AssemblercompileselectedClick(Workspace& workspace, ToolRuns& runs) {
-  return RunSelected(workspace, runs, nkAssmSource);
+  return StartAll(workspace, runs, NodeCommand::AssemblerCompileSelected);
 }
 
 std::vector<int> AssemblercompileallClick(Workspace& workspace, ToolRuns& runs) {
-  return RunAll(workspace, runs, nkAssmSource);
+  return StartAll(workspace, runs, NodeCommand::AssemblerCompileAll);
 }
 
 std::vector<int> CompileCurrentClick(Workspace& workspace, ToolRuns& runs) {
-  const TreeNode* selected = workspace.Tree().Selected();
-  if (!selected) return {};
-  switch (selected->Kind()) {
-    case nkCSource: return CLangcompileselectedClick(workspace, runs);
-    case nkCSources: return CLangcompileallClick(workspace, runs);
-    case nkAssmSource: return AssemblercompileselectedClick(workspace, runs);
-    case nkAssmSources: return AssemblercompileallClick(workspace, runs);
-    default: return {};
-  }
+  return StartAll(workspace, runs, NodeCommand::CompileCurrent);
 }
 
 }  // namespace vornel

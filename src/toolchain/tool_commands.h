@@ -7,6 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "project/command_rules.h"
+#include "project/project_tree.h"
+
 namespace vornel {
 
 class ToolRuns;
@@ -97,6 +100,18 @@ std::string AssemblerLogPath(const Workspace& workspace, const std::string& sour
 // line in each; without any "%f" the file is added as the last argument.
 // Empty for an empty command.
 std::vector<std::string> EditorCommandArgs(std::string_view command, const std::string& file, int line);
+
+// One run a compile command asks for: the source's node kind (nkCSource or
+// nkAssmSource), its path as its node holds it, and its tag.
+struct RunRequest {
+  NodeKind kind;
+  std::string source;
+  NodeTag tag;
+};
+// The runs of one of the compile commands below, in the order they start,
+// without starting them, so that a caller can start them within its job
+// limit. Selects as the command does; empty when the command does not apply.
+std::vector<RunRequest> CompileRequests(Workspace& workspace, NodeCommand command);
 
 // "CLang compile selected": compiles the selected C source. Does nothing
 // unless a C source is selected. Returns the ids of the runs started.

@@ -304,6 +304,27 @@ std::string RunOutcomeText(const ToolRun& run) {
   return text;
 }
 
+std::optional<Diagnostic> FailureDiagnostic(const ToolRun& run, const std::string& sourcePath) {
+  if (!run.Failed() || run.stopped || run.ErrorCount() > 0) return std::nullopt;
+  const std::string tool = run.kind == RunKind::Compile ? "the compiler" : "the assembler";
+  std::string why;
+  if (run.toolNotSet) why = run.startFailure;
+  else if (!run.startFailure.empty()) why = tool + " could not start: " + run.command.program + ": " + run.startFailure;
+  else if (run.timedOut) why = tool + " timed out after " + std::to_string(run.timeLimitSeconds) + " s";
+  else if (run.exit.signal != 0) why = tool + " was ended by signal " + std::to_string(run.exit.signal);
+  else if (run.exit.code != 0) why = tool + " failed with exit code " + std::to_string(run.exit.code) + " and no error message";
+  else why = tool + " wrote no new " + run.outputPath;
+  return Diagnostic{sourcePath, 0, 0, Severity::Error, ExtractFileName(run.source) + ": " + why};
+}
+
+std::string RunEndLine(const ToolRun& run, int ended, int total) {
+  std::string line;
+  if (total > 0) line = "[" + std::to_string(ended) + "/" + std::to_string(total) + "] ";
+  line += RunOutcomeText(run);
+  if (run.startFailure.empty()) line += " (" + Seconds(run.elapsed) + " s)";
+  return line;
+}
+
 std::string RunHeaderText(const ToolRun& run) {
   char time[16] = "";
   std::tm local{};
