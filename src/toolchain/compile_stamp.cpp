@@ -32,7 +32,7 @@ std::string Shown(std::string_view path, std::string_view projectDir) {
 
 // How a file differs from its recorded stamp, in a few words.
 std::string Difference(const FileStamp& was, const FileStamp& now) {
-  if (!was.exists) return " (changed while its run went on)";
+  if (!was.exists) return " (changed during its run)";
   if (was.size != now.size) return " (size " + std::to_string(was.size) + " -> " + std::to_string(now.size) + ")";
   if (was.device != now.device || was.inode != now.inode) return " (replaced by another file)";
   if (was.modifiedNs != now.modifiedNs)
