@@ -14,6 +14,7 @@
 #include "text/error.h"
 #include "toolchain/compile_database.h"
 #include "toolchain/compile_stamp.h"
+#include "toolchain/object_list_harvest.h"
 #include "toolchain/pending_entry.h"
 #include "toolchain/pending_poll.h"
 
@@ -351,7 +352,7 @@ void BuildAll::Finish() {
     const std::int64_t now = m_options.fileClock ? m_options.fileClock() : FileClockNow();
     inputs = ProcessFileInputStamps(m_ws, now);
   }
-  m_processFile = CreateProcessFile(m_ws, m_options.missingObjects);
+  m_processFile = CreateProjectProcessFile(m_ws, m_options.missingObjects);
   if (m_processFile.written) {
     m_warnings.insert(m_warnings.end(), m_processFile.warnings.begin(), m_processFile.warnings.end());
     if (m_options.incremental)
