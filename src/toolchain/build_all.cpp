@@ -302,7 +302,7 @@ void BuildAll::StartMore() {
       const std::int64_t now = m_options.fileClock ? m_options.fileClock() : FileClockNow();
       item.start = StampRunStart(m_ws.ResolvedPath(item.source), m_buildState.Find(item.output), m_buildState, now);
     }
-    item.runId = m_runs.Start(item.kind, item.source, item.tag, m_options.incremental, true).id;
+    item.runId = m_runs.Start(item.kind, item.source, item.tag, m_options.incremental, true, item.reason).id;
     item.state = ItemState::Running;
     m_running.push_back(index);
     m_runIds.push_back(item.runId);

@@ -416,7 +416,11 @@ void RunCommands::RunStarted(const ToolRun& run) {
   ++m_pendingChanges;
   if (m_log.is_open()) m_log << RunHeaderText(run) << '\n';
   emit RunsStarted();
-  m_pane.RunStarted(run.id, m_ws.Tools.ShowCommands ? Local(RunHeaderText(run)) : QString());
+  // The first line says why it runs; the command line follows when shown.
+  QString header = m_ws.Tools.ShowCommands ? Local(RunHeaderText(run)) : QString();
+  if (const std::string reason = RunReasonText(run); !reason.empty())
+    header = header.isEmpty() ? Local(reason) : Local(reason) + u'\n' + header;
+  m_pane.RunStarted(run.id, header);
   m_pane.StartIssuesOf(run.id, Local(run.source));
   ShowRunStates();
 }
