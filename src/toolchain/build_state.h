@@ -51,6 +51,9 @@ class BuildState {
   // Reads the file at path. A missing, unreadable or damaged one holds no
   // stamps: every output then runs again once.
   void Load(const std::string& path);
+  // Why a file that is there was not taken ("PATH: not a regular file");
+  // empty when it was, or when there was none.
+  const std::string& LoadProblem() const { return m_loadProblem; }
   // The stamp of output, if the file held one or Set gave one.
   OutputStamp* Find(std::string_view output);
   // The stamp of output as a run that just ended well left it; kept.
@@ -69,6 +72,7 @@ class BuildState {
   [[nodiscard]] bool Save(const std::string& path, std::string* error) const;
 
  private:
+  std::string m_loadProblem;
   std::string_view Own(std::string text);
 
   // The file's text and every path set since, each held once; stamps point
