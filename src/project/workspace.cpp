@@ -57,8 +57,9 @@ void Workspace::SetOptions(ProjectOptions options) {
 
 void Workspace::SetNodeText(TreeNode* node, std::string text) {
   if (!node || node->Text() == text) return;
-  // A missing file's path put right is no longer missing.
-  if (node->Missing()) node->SetMissing(!FileExists(ResolvedPath(text)));
+  // A file's new path is looked at once: put right it is no longer missing,
+  // pointed at nothing it is.
+  if (IsFileKind(node->Kind())) node->SetMissing(!FileExists(ResolvedPath(text)));
   m_tree.SetText(node, std::move(text));
   MarkModified();
 }

@@ -318,6 +318,11 @@ const ToolRun* ToolRuns::NoteJoinWarnings(const std::string& pendingEntry, const
   return run;
 }
 
+void ToolRuns::NoteUpToDate(const std::string& source) {
+  const auto it = m_states.find(source);
+  if (it != m_states.end() && it->second.state != RunState::Running) m_states.erase(it);
+}
+
 SourceRunState ToolRuns::StateOf(const std::string& source) const {
   const auto it = m_states.find(source);
   return it == m_states.end() ? SourceRunState{} : it->second;

@@ -212,6 +212,26 @@ class BuildAllWindowTest : public WindowTest {
     QVERIFY(!ActionEnabled(m_form.get(), "Stopbuild"));
   }
 
+  void aStoppedRebuildLeavesNoMarkOnceTheNextBuildFindsItsSourcesUpToDate() {
+    Build("Buildall");
+    Write("tools/hang", "");
+    QVERIFY(TriggerAction(m_form.get(), "Rebuildall"));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_tools + "/pids"), 10000);
+    QVERIFY(TriggerAction(m_form.get(), "Stopbuild"));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_form->Runs().Building(), 10000);
+    const TreeNode* first = Category(nkCSources)->Child(0);
+    const auto tip = [&](const TreeNode* node) { return Model()->data(Model()->IndexOf(node), Qt::ToolTipRole).toString(); };
+    QVERIFY2(tip(first).startsWith("Failed"), qPrintable(tip(first)));
+    QFile::remove(m_tools + "/hang");
+    Build("Buildall");
+    QVERIFY2(m_form->statusBar()->currentMessage().startsWith("Build finished"),
+             qPrintable(m_form->statusBar()->currentMessage()));
+    for (int i = 0; i < Category(nkCSources)->ChildCount(); ++i) {
+      const TreeNode* source = Category(nkCSources)->Child(i);
+      QVERIFY2(!tip(source).startsWith("Failed"), qPrintable(QString::fromStdString(source->Text()) + ": " + tip(source)));
+    }
+  }
+
   void theCompileCommandsKeepTheJobLimitAndWaitForABuild() {
     QFile::remove(m_tools + "/counts");
     QVERIFY(TriggerAction(m_form.get(), "CLangcompileall"));
