@@ -109,6 +109,7 @@ MainForm::MainForm(Dialogs& dialogs, std::string settingsPath, QWidget* parent)
   });
   m_model->SetProjectFolder(&m_ws.ProjectDir());
   m_model->SetPathResolver([this](const std::string& stored) { return m_ws.ResolvedPath(stored); });
+  m_model->SetConfigNamer([this](const TreeNode& node) { return m_ws.ConfigNameOf(node); });
   m_tree->setModel(m_model);
   m_tree->setItemDelegate(new ProjectTreeDelegate(m_tree));
   connect(m_filter, &QLineEdit::textChanged, this, &MainForm::ApplyFilter);
