@@ -23,6 +23,7 @@
 #include "formats/instruction_sets.h"
 #include "formats/manager_settings.h"
 #include "formats/process_file.h"
+#include "toolchain/object_list_harvest.h"
 #include "toolchain/tool_commands.h"
 #include "formats/project_file.h"
 #include "platform/paths.h"
@@ -106,6 +107,7 @@ MainForm::MainForm(Dialogs& dialogs, std::string settingsPath, QWidget* parent)
     m_ws.SetNodeText(node, std::move(text));
     FinishChange();
     m_commandName.clear();
+    WatchFilesSoon();  // the new path is followed from now on
   });
   m_model->SetProjectFolder(&m_ws.ProjectDir());
   m_model->SetPathResolver([this](const std::string& stored) { return m_ws.ResolvedPath(stored); });
@@ -578,7 +580,7 @@ std::vector<TreeNode*> MainForm::SelectedNodes() const {
 void MainForm::CreateProcFileClick() {
   // The status bar says what happened; a file that cannot be written at all
   // gets the error box as every other file the window writes.
-  const ProcessFileResult result = CreateProcessFile(m_ws);
+  const ProcessFileResult result = CreateProjectProcessFile(m_ws, MissingObjects::kLeaveOut);
   statusBar()->showMessage(Local(ProcessFileStatusText(result)));
   for (const std::string& warning : result.warnings) m_outputPane->AppendNote(Local("warning: " + warning), false);
   if (!result.writeError.empty()) ShowError(result.writeError);
@@ -731,6 +733,10 @@ void MainForm::OpenProjectFile(const std::string& path) {
   PTreeClick();
   QString status = tr("Opened %1").arg(Local(path));
   if (const int missing = m_ws.Tree().CountMissing()) status = Local(MissingFilesText(missing));
+  // What could not be read as it stands is kept; the user is told which entries.
+  for (const std::string& warning : m_ws.OpenWarnings()) m_outputPane->AppendNote(Local("warning: " + warning), false);
+  if (const auto unread = static_cast<int>(m_ws.OpenWarnings().size()))
+    status = tr("%n entry(s) of the project file could not be read as they stand and were kept; see Build output", nullptr, unread);
   // Opened all the same, as any file is; but the user should know it was none.
   if (!holdsProject) status = Local(HoldsNoProjectText(path));
   statusBar()->showMessage(status);
