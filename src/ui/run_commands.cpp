@@ -12,6 +12,7 @@
 
 #include "formats/project_file.h"
 #include "platform/paths.h"
+#include "project/project_outputs.h"
 #include "project/workspace.h"
 #include "text/error.h"
 #include "toolchain/pending_entry.h"
@@ -109,6 +110,8 @@ void RunCommands::StartBuild(bool rebuildAll) {
   if (std::optional<std::string> refusal = ProcessNameRefusal(m_ws)) {
     // Its process file could not be written inside the project folder.
     text = std::move(*refusal);
+  } else if (std::string installed = InstalledDataRefusal(m_ws.ProjectDir(), InstalledDataDir()); !installed.empty()) {
+    text = std::move(installed);
   } else {
     try {
       const std::string projectFile = BuiltProjectFile(m_ws);
