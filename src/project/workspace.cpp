@@ -294,6 +294,18 @@ TreeNode* Workspace::SelectedOfKind(NodeKind a, NodeKind b) const {
   return node && (node->Kind() == a || node->Kind() == b) ? node : nullptr;
 }
 
+std::string Workspace::ConfigNameOf(const TreeNode& node) const {
+  if (node.Kind() != nkCSource && node.Kind() != nkLlvmFile && node.Kind() != nkBinary) return {};
+  if (!node.UnlistedConfig().empty()) return node.UnlistedConfig();
+  int index = node.Tag();
+  if (node.Kind() == nkBinary) {
+    const ObjectDescriptor* descriptor = m_slots.At(node.Tag());
+    if (!descriptor) return {};
+    index = descriptor->ConfigIndex();
+  }
+  return IsListedConfig(index) ? m_codeConfigList[static_cast<std::size_t>(index)] : std::string();
+}
+
 bool Workspace::IsListedConfig(int index) const {
   return index >= 0 && static_cast<std::size_t>(index) < m_codeConfigList.size();
 }
@@ -305,7 +317,10 @@ void Workspace::SetNodeConfig(TreeNode& node, int index) {
   if (descriptor) descriptor->SetConfigIndex(index);
   else node.SetTag(index);
   node.SetUnlistedConfig({});
-  if (changed) MarkModified();
+  if (!changed) return;
+  // The tree shows the configuration beside the node.
+  m_tree.Refresh(&node);
+  MarkModified();
 }
 
 }  // namespace vornel

@@ -176,6 +176,10 @@ class Workspace {
   void SetNodeConfig(TreeNode& node, int index);
   // The selected node when it has kind a or b; null otherwise.
   TreeNode* SelectedOfKind(NodeKind a, NodeKind b) const;
+  // The configuration name a C source, LLVM file or binary object is built
+  // for, as the project file stores it: a name kept from opening first, else
+  // the list's item; empty for none and for other nodes.
+  std::string ConfigNameOf(const TreeNode& node) const;
   // Whether index names an item of the configuration list.
   bool IsListedConfig(int index) const;
 

@@ -113,6 +113,7 @@ MainForm::MainForm(Dialogs& dialogs, std::string settingsPath, QWidget* parent)
   });
   m_model->SetProjectFolder(&m_ws.ProjectDir());
   m_model->SetPathResolver([this](const std::string& stored) { return m_ws.ResolvedPath(stored); });
+  m_model->SetConfigNamer([this](const TreeNode& node) { return m_ws.ConfigNameOf(node); });
   m_tree->setModel(m_model);
   m_tree->setItemDelegate(new ProjectTreeDelegate(m_tree));
   connect(m_filter, &QLineEdit::textChanged, this, &MainForm::ApplyFilter);
@@ -224,13 +225,26 @@ void MainForm::FormCreate() {
   RunCommand([this] { ScanConfigurations(); });
 }
 
-bool MainForm::FormClose() {
-  if (m_settingsPath.empty()) return true;
+void MainForm::WriteSettingsFile() {
   m_ws.WindowLayout = SavedLayout();
   const QRect bounds = geometry();
   const WindowPlacement placement{bounds.x(), bounds.y(), bounds.width(), bounds.height(), isMaximized()};
+  WriteManagerSettings(m_settingsPath, m_ws, placement);
+}
+
+void MainForm::SaveSettingsAfterOk() {
+  // vornel reads the same file: what was just set must not wait for the window to close.
+  if (m_settingsPath.empty()) return;
+  RunCommand([this] {
+    WriteSettingsFile();
+    statusBar()->showMessage(tr("Settings saved to %1").arg(Local(m_settingsPath)));
+  });
+}
+
+bool MainForm::FormClose() {
+  if (m_settingsPath.empty()) return true;
   try {
-    WriteManagerSettings(m_settingsPath, m_ws, placement);
+    WriteSettingsFile();
   } catch (const VornelError& e) {
     // The window must not become impossible to close.
     return m_dialogs.AskYesNo(this, QString::fromUtf8(kAppTitle),
@@ -748,7 +762,9 @@ void MainForm::Files1Click() { m_filesMenu->Update(); }
 
 void MainForm::SettingsItemClick() {
   m_settingsDialog->Load(m_ws);
-  if (m_dialogs.RunModal(*m_settingsDialog)) m_settingsDialog->Store(m_ws);
+  if (!m_dialogs.RunModal(*m_settingsDialog)) return;
+  m_settingsDialog->Store(m_ws);
+  SaveSettingsAfterOk();
 }
 
 void MainForm::BuildOptionsClick() {
@@ -797,6 +813,7 @@ void MainForm::CorescollectionClick() {
   // the new list at once: one step to undo.
   m_commandName = tr("Cores collection");
   m_ws.ISetList() = m_isetDialog->Paths();
+  SaveSettingsAfterOk();
   try {
     ScanConfigurations();
   } catch (...) {

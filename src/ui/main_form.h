@@ -199,6 +199,11 @@ class MainForm : public QMainWindow {
   // The open dialog filtered for a category's files; a chosen file of another
   // kind is named and taken only when the user confirms.
   std::optional<std::vector<std::string>> ChooseFiles(NodeKind categoryKind);
+  // The manager settings file as the window would write it at close; throws.
+  void WriteSettingsFile();
+  // After OK in Settings or Cores collection: the file is written at once, a
+  // failure shown.
+  void SaveSettingsAfterOk();
   // Delete on several nodes: one question, one step.
   void RemoveItems(const std::vector<TreeNode*>& nodes);
   void AddSources(NodeKind categoryKind);

@@ -1,3 +1,5 @@
+#include <QDialog>
+#include <QLineEdit>
 #include <QComboBox>
 #include <QFile>
 #include <QTemporaryDir>
@@ -52,6 +54,27 @@ class StartupTest : public QObject {
                               .arg(designed.x()).arg(designed.y()).arg(designed.width()).arg(designed.height())
                               .toLatin1()));
     QVERIFY(!text.contains("[Projects]"));
+  }
+
+  // vornel reads the same file, so OK in Settings or Cores collection writes it at once; Cancel does not.
+  void settingsAreWrittenWhenTheirDialogsCloseWithOk() {
+    const QString settings = m_dir->filePath("VornelManager.ini");
+    auto form = NewForm(settings);
+    m_dialogs.modal.push_back([](QDialog&) { return false; });
+    QVERIFY(TriggerAction(form.get(), "SettingsItem"));
+    QVERIFY(!QFile::exists(settings));
+    m_dialogs.modal.push_back([](QDialog& dialog) {
+      auto* clang = dialog.findChild<QLineEdit*>("CLangEdit");
+      if (!clang) return false;
+      clang->setText("/usr/bin/clang");
+      return true;
+    });
+    QVERIFY(TriggerAction(form.get(), "SettingsItem"));
+    QVERIFY(Read(settings).contains("CLang=/usr/bin/clang\r\n"));
+    QVERIFY(QFile::remove(settings));
+    m_dialogs.modal.push_back([](QDialog&) { return true; });
+    QVERIFY(TriggerAction(form.get(), "Corescollection"));
+    QVERIFY(Read(settings).contains("[Instruction sets]\r\n"));
   }
 
   void placementAndConfigurationsAreRead() {
