@@ -82,6 +82,7 @@ MainForm::MainForm(Dialogs& dialogs, std::string settingsPath, QWidget* parent)
   treeLayout->setSpacing(2);
   m_filter = new QLineEdit(treeSide);
   m_filter->setObjectName("TreeFilter");
+  m_filter->setAccessibleName(tr("Filter the tree"));
   m_filter->setPlaceholderText(tr("Filter: file or entry name"));
   m_filter->setClearButtonEnabled(true);
   m_filter->hide();
@@ -89,6 +90,7 @@ MainForm::MainForm(Dialogs& dialogs, std::string settingsPath, QWidget* parent)
   m_tree = new ProjectTreeView(treeSide);
   treeLayout->addWidget(m_tree);
   m_tree->setObjectName("PTree");
+  m_tree->setAccessibleName(tr("Project tree"));
   m_tree->setHeaderHidden(true);
   // Every row is one line with one icon. Without this, each node the view
   // repaints (a run's state, a result joined) measured every row above it.
@@ -190,6 +192,8 @@ MainForm::MainForm(Dialogs& dialogs, std::string settingsPath, QWidget* parent)
   m_isetDialog = new ISetDialog(m_dialogs, this);
   m_settingsDialog = new SettingsDialog(m_dialogs, this);
   m_buildOptionsDialog = new BuildOptionsDialog(this);
+  // The panels' and dialogs' fields are named for a screen reader by their labels.
+  NameControlsByTheirLabels(this);
 
   const double scale = logicalDpiX() / kDesignDpi;
   const auto scaled = [scale](int v) { return static_cast<int>(v * scale + 0.5); };
@@ -779,6 +783,13 @@ void MainForm::MakePathsRelativeClick() {
   statusBar()->showMessage(changed == 0 ? tr("No path inside %1 is stored as a whole path").arg(Local(m_ws.ProjectDir()))
                            : changed == 1 ? tr("1 path is now relative to %1").arg(Local(m_ws.ProjectDir()))
                                           : tr("%1 paths are now relative to %2").arg(changed).arg(Local(m_ws.ProjectDir())));
+}
+
+void MainForm::ShowOutputTab(int tab) {
+  m_outputDock->show();
+  m_outputDock->raise();
+  m_outputPane->SetCurrentTab(tab);
+  m_outputPane->FocusCurrentTab();
 }
 
 void MainForm::EndRunsOnStopSignals() {

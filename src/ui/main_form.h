@@ -125,6 +125,8 @@ class MainForm : public QMainWindow {
   // as vornel make does: the runs each have a process group of their own and
   // would outlive the window otherwise.
   void EndRunsOnStopSignals();
+  // Shows the build output pane at one of its tabs (0 Output, 1 Issues) and gives it the focus.
+  void ShowOutputTab(int tab);
 
  signals:
   // The program is to exit with this status (128 + the stop signal).
