@@ -71,6 +71,11 @@ constexpr Option kMakeOptions[] = {
     {.name = "compdb-only", .help = "only write compile_commands.json (for clangd and other editors)"},
     {.name = "wait", .help = "wait for another build of the project to end instead of failing"},
     {.name = "verbose", .shortName = 'v', .help = "print each command as it starts"},
+    {.name = "explain", .help = "say why each run runs before it starts, and why the process file is written"},
+    {.name = "dry-run",
+     .shortName = 'n',
+     .help = "print what would run and why; run nothing and write nothing",
+     .helpNames = HelpNames::kShort},
     {.name = "quiet", .shortName = 'q', .help = "print only failures and the summary"},
     {.name = "color",
      .valueName = "WHEN",
@@ -105,6 +110,8 @@ struct MakeArgs {
   int timeoutSeconds = 0;  // 0: no limit
   bool wait = false;
   bool compdbOnly = false;
+  bool explain = false;
+  bool dryRun = false;
   Verbosity verbosity = Verbosity::Normal;
   ColorWhen color = ColorWhen::Auto;
   bool keepGoing = false;
@@ -131,6 +138,10 @@ std::optional<MakeArgs> ParseMakeArgs(const std::vector<std::string>& args, std:
       parsed.compdbOnly = true;
     } else if (name == "wait") {
       parsed.wait = true;
+    } else if (name == "explain") {
+      parsed.explain = true;
+    } else if (name == "dry-run") {
+      parsed.dryRun = true;
     } else if (name == "verbose") {
       parsed.verbosity = Verbosity::Verbose;
     } else if (name == "quiet") {
@@ -192,7 +203,13 @@ class RunPrinter : public ToolRunObserver {
       : m_ws(workspace), m_out(out), m_verbosity(verbosity), m_color(color), m_statusLine(statusLine),
         m_columns(columns) {}
   void SetTotal(int total) { m_total = total; }
+  void SetExplain(bool explain) { m_explain = explain; }
   void RunStarted(const ToolRun& run) override {
+    if (m_explain && !run.reason.empty()) {
+      ClearStatus();
+      m_out << "explain: " << SourceLabel(m_ws, run.source) << ": " << DisplaySafe(run.reason) << '\n';
+      m_out.flush();
+    }
     if (m_verbosity != Verbosity::Verbose || !run.startFailure.empty()) return;
     m_out << DisplaySafe(run.command.commandLine) << '\n';
     m_out.flush();
@@ -259,6 +276,7 @@ class RunPrinter : public ToolRunObserver {
   bool m_statusLine;
   std::size_t m_columns;
   bool m_statusShown = false;
+  bool m_explain = false;
   int m_total = 0;
   int m_done = 0;
 };
@@ -283,6 +301,7 @@ void WriteRunJson(JsonWriter& json, const Workspace& workspace, const ToolRun& r
   json.Key("label").String(SourceLabel(workspace, run.source));
   json.Key("kind").String(run.kind == RunKind::Compile ? "compile" : "assemble");
   json.Key("upToDate").Bool(false);
+  json.Key("reason").String(run.reason);
   json.Key("command").String(run.command.commandLine);
   json.Key("failed").Bool(run.Failed());
   json.Key("outcome").String(RunOutcomeText(run));
@@ -333,6 +352,11 @@ void WriteMakeJson(std::ostream& out, const Workspace& workspace, const ToolRuns
     json.Number(build.ProcessFile().size);
   else
     json.Null();
+  json.Key("processFileReason");
+  if (build.NoWork() || build.ProcessReason().empty())
+    json.Null();
+  else
+    json.String(build.ProcessReason());
   json.Key("processFileChange");
   if (build.ProcessFile().written)
     json.String(build.ProcessFile().changeLine);
@@ -380,7 +404,7 @@ void WriteMakeJson(std::ostream& out, const Workspace& workspace, const ToolRuns
   out << '\n';
 }
 
-void WriteSummary(std::ostream& out, std::ostream& err, const BuildAll& build, const ToolRuns& runs) {
+void WriteSummary(std::ostream& out, std::ostream& err, const BuildAll& build, const ToolRuns& runs, bool explain) {
   int compiled = 0;
   int assembled = 0;
   for (int id : build.RunIds()) {
@@ -396,6 +420,9 @@ void WriteSummary(std::ostream& out, std::ostream& err, const BuildAll& build, c
   out << "Summary: " << compiled << " compiled, " << build.UpToDate().size() << " up to date, " << assembled
       << " assembled, " << failed << " failed\n";
   if (build.GetState() == BuildAll::State::Succeeded) {
+    if (explain && build.ProcessFile().written)
+      out << "explain: " << DisplaySafe(ExtractFileName(build.ProcessFile().path)) << ": "
+          << DisplaySafe(build.ProcessReason()) << '\n';
     out << DisplaySafe(ProcessFileStatusText(build.ProcessFile())) << '\n';
     out << DisplaySafe(build.ProcessFile().changeLine) << '\n';
     return;
@@ -405,6 +432,68 @@ void WriteSummary(std::ostream& out, std::ostream& err, const BuildAll& build, c
   for (const BuildFailure& failure : build.Failures()) {
     if (!failure.source.empty()) ReportLines("  " + BuildFailureText(failure), err);
   }
+}
+
+// -n: what a build would run and why, and whether it would write the
+// process file; nothing is run, locked or written.
+int DryRun(const Workspace& workspace, const MakeArgs& parsed, StatCache& files, std::ostream& out, std::ostream& err) {
+  const MissingObjects missing = parsed.allowMissing ? MissingObjects::kLeaveOut : MissingObjects::kRefuse;
+  BuildOptions options;
+  options.incremental = true;
+  options.missingObjects = missing;
+  options.files = &files;
+  const BuildPlan plan = PlanBuild(workspace, options);
+  std::string processReason;
+  if (plan.toRun > 0)
+    processReason = "sources would run";
+  else if (workspace.Tree().CountKind(nkBinary) > 0)
+    processReason = ProcessFileReason(workspace, plan.state, missing);
+  const std::string processName = ExtractFileName(ProjectOutputPath(workspace, ProjectOutput::kProcessFile));
+  if (parsed.project.json) {
+    JsonWriter json(out);
+    json.BeginObject();
+    json.Key("dryRun").Bool(true);
+    json.Key("runs").BeginArray();
+    for (const BuildItem& item : plan.items) {
+      if (item.upToDate || item.state == ItemState::Failed) continue;
+      json.BeginObject();
+      json.Key("source").String(item.source);
+      json.Key("label").String(SourceLabel(workspace, item.source));
+      json.Key("kind").String(item.kind == RunKind::Compile ? "compile" : "assemble");
+      json.Key("reason").String(item.reason);
+      json.EndObject();
+    }
+    json.EndArray();
+    json.Key("processFileReason");
+    if (processReason.empty())
+      json.Null();
+    else
+      json.String(processReason);
+    json.Key("failures").BeginArray();
+    for (const BuildFailure& failure : plan.refused) {
+      json.BeginObject();
+      json.Key("source").String(failure.source);
+      json.Key("reason").String(failure.reason);
+      json.EndObject();
+    }
+    json.EndArray();
+    json.EndObject();
+    out << '\n';
+  } else {
+    for (const BuildItem& item : plan.items) {
+      if (item.upToDate || item.state == ItemState::Failed) continue;
+      out << (item.kind == RunKind::Compile ? "would compile " : "would assemble ") << SourceLabel(workspace, item.source)
+          << ": " << DisplaySafe(item.reason) << '\n';
+      if (parsed.verbosity == Verbosity::Verbose && item.kind == RunKind::Compile)
+        out << "  " << DisplaySafe(item.command.commandLine) << '\n';
+    }
+    if (!processReason.empty())
+      out << "would write " << DisplaySafe(processName) << ": " << DisplaySafe(processReason) << '\n';
+    else if (plan.toRun == 0 && plan.refused.empty())
+      out << "no work to do\n";
+    for (const BuildFailure& failure : plan.refused) ReportError("cannot build " + BuildFailureText(failure), err);
+  }
+  return plan.refused.empty() ? kExitOk : kExitFailure;
 }
 
 }  // namespace
@@ -455,6 +544,8 @@ int RunMakeCommand(const std::vector<std::string>& args, std::ostream& out, std:
     return kExitOk;
   }
 
+  if (parsed->dryRun) return DryRun(workspace, *parsed, files, out, err);
+
   // One build of a project at a time: a second one would take the first one's
   // half-written results for its own.
   const std::string projectFile = BuiltProjectFile(workspace);
@@ -496,6 +587,7 @@ int RunMakeCommand(const std::vector<std::string>& args, std::ostream& out, std:
                      .fileClock = {},
                  });
   printer.SetTotal(build.ToRun());
+  printer.SetExplain(parsed->explain);
   RunBuildToEnd(
       build, workspace, runs, poll,
       [&](const std::string& message) {
@@ -526,7 +618,7 @@ int RunMakeCommand(const std::vector<std::string>& args, std::ostream& out, std:
   if (parsed->project.json) {
     WriteMakeJson(out, workspace, runs, outcome);
   } else {
-    WriteSummary(out, err, build, runs);
+    WriteSummary(out, err, build, runs, parsed->explain);
     if (outcome.savedPath) out << "Project saved: " << DisplaySafe(*outcome.savedPath) << '\n';
   }
   if (!outcome.saveError.empty()) ReportError(outcome.saveError, err);
