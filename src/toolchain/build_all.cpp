@@ -128,6 +128,8 @@ BuildAll::BuildAll(Workspace& workspace, ToolRuns& runs, const PendingPoll& poll
   BuildPlan plan = PlanBuild(workspace, m_options);
   m_items = std::move(plan.items);
   m_buildState = std::move(plan.state);
+  if (!m_buildState.LoadProblem().empty())
+    m_warnings.push_back("the build state " + m_buildState.LoadProblem() + "; every source runs again");
   m_failures = std::move(plan.refused);
   m_toRun = plan.toRun;
   if (workspace.Tree().CountKind(nkCSource) > 0) WriteDatabase();

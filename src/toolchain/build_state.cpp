@@ -104,13 +104,25 @@ void BuildState::Load(const std::string& path) {
   m_byPath.clear();
   m_database = {};
   m_process = {};
+  m_loadProblem.clear();
   std::string text;
+  std::string reason;
   constexpr std::size_t kEnd = 1 + sizeof(std::uint64_t);
-  if (!ReadReplacedFile(path, text) || !text.starts_with(kHeader) || text.size() < kHeader.size() + kEnd) return;
+  if (!ReadReplacedFile(path, text, &reason)) {
+    if (!PathIsMissing(path)) m_loadProblem = path + ": " + reason;
+    return;
+  }
+  if (!text.starts_with(kHeader) || text.size() < kHeader.size() + kEnd) {
+    m_loadProblem = path + ": damaged";
+    return;
+  }
   const std::size_t endMark = text.size() - kEnd;
   std::uint64_t sum = 0;
   std::memcpy(&sum, text.data() + endMark + 1, sizeof sum);
-  if (text[endMark] != 'E' || sum != StateHash(std::string_view(text).substr(0, endMark))) return;
+  if (text[endMark] != 'E' || sum != StateHash(std::string_view(text).substr(0, endMark))) {
+    m_loadProblem = path + ": damaged";
+    return;
+  }
   const std::string_view all = Own(std::move(text));
   Reader reader(all.substr(kHeader.size(), endMark - kHeader.size()));
   std::vector<std::string_view> paths;

@@ -71,6 +71,9 @@ class BuildState {
   // Reads the file at path. A missing, unreadable or damaged one holds no
   // stamps: every output then runs again once.
   void Load(const std::string& path);
+  // Why a file that is there was not taken ("PATH: not a regular file");
+  // empty when it was, or when there was none.
+  const std::string& LoadProblem() const { return m_loadProblem; }
   // The stamp of output, if the file held one or Set gave one.
   OutputStamp* Find(std::string_view output);
   // The stamp of output as a run that just ended well left it, with its
@@ -95,6 +98,7 @@ class BuildState {
   [[nodiscard]] bool Save(const std::string& path, std::string* error) const;
 
  private:
+  std::string m_loadProblem;
   std::string_view Own(std::string text);
   // The number of an input, added when new; path need not be owned.
   std::uint32_t InputNumber(std::string_view path, const FileStamp& stamp);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <functional>
+#include <sys/wait.h>
+#include <fcntl.h>
 
 #include <filesystem>
 #include <fstream>
@@ -456,6 +459,101 @@ TEST_F(MakeCommandTest, ASecondBuildOfALockedProjectIsRefused) {
   EXPECT_EQ(refused.code, 1);
   EXPECT_EQ(refused.err, "vornel: another build of " + project + " is running (pid " + std::to_string(::getpid()) + ")\n");
   EXPECT_TRUE(Outputs().empty());
+}
+
+// The lock is a regular file of the project folder: a link, a FIFO or a
+// folder in its place is refused at once and left as it was.
+TEST_F(MakeCommandTest, ALockThatIsNoRegularFileIsRefusedAndLeftAlone) {
+  const std::string lock = project + ".lock";
+  const std::string target = dir.Write("target.txt", "keep me");
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    std::string reason;
+  } cases[] = {
+      {"link to a file", [&] { std::filesystem::create_symlink(target, lock); }, "it is a symbolic link"},
+      {"link to a device", [&] { std::filesystem::create_symlink("/dev/zero", lock); }, "it is a symbolic link"},
+      {"FIFO", [&] { ASSERT_EQ(::mkfifo(lock.c_str(), 0644), 0); }, "not a regular file"},
+      {"folder", [&] { std::filesystem::create_directory(lock); }, "Is a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(lock);
+    c.make();
+    const auto type = std::filesystem::symlink_status(lock).type();
+    const auto start = std::chrono::steady_clock::now();
+    const CliRun refused = Make();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_EQ(refused.err, "vornel: cannot lock " + lock + ": " + c.reason + "\n");
+    EXPECT_EQ(std::filesystem::symlink_status(lock).type(), type);
+    EXPECT_EQ(Slurp(target), "keep me");
+    EXPECT_TRUE(Outputs().empty());
+  }
+}
+
+// A hundred builds started at once: one builds, and every other one names
+// the pid of that one, never none and never an earlier holder's.
+TEST_F(MakeCommandTest, OfBuildsStartedAtOnceEveryRefusalNamesTheRunningBuild) {
+  dir.Write("demo/demo.project.lock", "999999\n");  // an earlier holder's pid
+  const std::string launcher = dir.Write("slow-launcher", "#!/bin/sh\nsleep 3\nexec \"$@\"\n");
+  ::chmod(launcher.c_str(), 0755);
+  constexpr int kBuilds = 100;
+  std::vector<pid_t> pids;
+  for (int i = 0; i < kBuilds; ++i) {
+    const std::string err = dir.Path("err." + std::to_string(i));
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ::dup2(fd, 2);
+      const int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, 1);
+      ::execl(VORNEL_BINARY, VORNEL_BINARY, "make", project.c_str(), "--settings", settings.c_str(), "--launcher",
+              launcher.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    pids.push_back(pid);
+  }
+  std::vector<pid_t> winners;
+  std::vector<std::string> refusals;
+  for (int i = 0; i < kBuilds; ++i) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pids[static_cast<std::size_t>(i)], &status, 0), pids[static_cast<std::size_t>(i)]);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 0) winners.push_back(pids[static_cast<std::size_t>(i)]);
+    else refusals.push_back(Slurp(dir.Path("err." + std::to_string(i))));
+  }
+  ASSERT_EQ(winners.size(), 1u);
+  ASSERT_EQ(refusals.size(), static_cast<std::size_t>(kBuilds - 1));
+  const std::string expected = "vornel: another build of " + project + " is running (pid " + std::to_string(winners[0]) + ")\n";
+  for (const std::string& refusal : refusals) EXPECT_EQ(refusal, expected);
+}
+
+// A state or dependency file that is a link to a device is damaged, not read
+// without end: everything it stood for runs again, and the state is named.
+TEST_F(MakeCommandTest, AStateOrDependencyFileThatIsNoRegularFileMeansARerun) {
+  ASSERT_EQ(Make().code, 0);
+  const std::string state = project + ".state";
+  ASSERT_TRUE(std::filesystem::is_regular_file(state));
+  std::filesystem::remove(state);
+  std::filesystem::create_symlink("/dev/zero", state);
+  const CliRun again = Make();
+  EXPECT_EQ(again.code, 0) << again.err;
+  EXPECT_TRUE(Contains(again.err, "warning: the build state " + state + ": not a regular file; every source runs again"))
+      << again.err;
+  EXPECT_TRUE(Contains(again.out, "Summary: 2 compiled, 0 up to date, 1 assembled")) << again.out;
+
+  // Nor is the link replaced: writers take regular files only, and say so.
+  EXPECT_TRUE(Contains(again.err, "cannot write " + state + ": not a regular file")) << again.err;
+  EXPECT_TRUE(std::filesystem::is_symlink(state));
+  std::filesystem::remove(state);
+  ASSERT_EQ(Make().code, 0);
+  std::filesystem::remove(Demo("main.llvm.d"));
+  std::filesystem::create_symlink("/dev/zero", Demo("main.llvm.d"));
+  const CliRun third = Make();
+  EXPECT_EQ(third.code, 0) << third.err;
+  EXPECT_TRUE(Contains(third.out, "Summary: 1 compiled, 2 up to date")) << third.out;
 }
 
 // With --wait a second build waits for the first one's lock, then builds.
