@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "cli/json_writer.h"
+#include "cli/make_status.h"
 #include "cli/project_command.h"
 #include "cli/text_escape.h"
 #include "formats/project_file.h"
@@ -102,7 +103,6 @@ const Command kMakeCommand = {"make", "FILE.project [OPTIONS]",
 
 namespace {
 
-enum class Verbosity { Quiet, Normal, Verbose };
 enum class ColorWhen { Auto, Always, Never };
 
 struct MakeArgs {
@@ -162,125 +162,6 @@ std::optional<MakeArgs> ParseMakeArgs(const std::vector<std::string>& args, std:
   parsed.project = std::move(*project);
   return parsed;
 }
-
-// A source as the output names it: below the project folder relative to it,
-// elsewhere whole.
-std::string SourceLabel(const Workspace& workspace, const std::string& source) {
-  const std::string& dir = workspace.ProjectDir();
-  const std::string label = !dir.empty() && source.starts_with(dir) ? source.substr(dir.size()) : source;
-  return DisplaySafe(label);
-}
-
-void WriteLines(std::ostream& out, const std::string& prefix, std::string_view text) {
-  LineSplitter lines;
-  for (const std::string& line : lines.Feed(text)) out << prefix << DisplaySafe(line) << '\n';
-  if (auto last = lines.Finish()) out << prefix << DisplaySafe(*last) << '\n';
-}
-
-// On a terminal, as ninja does: one status line rewritten in place with the
-// latest count, and only runs that said something or failed printed above it.
-// Not with -v or -q, whose lines are the point, nor where output is kept
-// (a file, a pipe, --json).
-bool UseStatusLine(bool outputIsTerminal, Verbosity verbosity, bool json, const char* term) {
-  return outputIsTerminal && verbosity == Verbosity::Normal && !json && !(term && std::string_view(term) == "dumb");
-}
-
-// A status line that fits in columns: a line that wrapped could not be
-// rewritten in place. The middle gives way, as the count and the outcome
-// matter most. Bytes stand for columns: labels are shown display-safe.
-std::string FitStatus(const std::string& line, std::size_t columns) {
-  if (columns == 0 || line.size() < columns) return line;
-  const std::size_t keep = columns > 4 ? columns - 4 : 0;  // one column free, "..." in the middle
-  if (keep < 2) return line.substr(0, columns - 1);
-  return line.substr(0, keep / 2) + "..." + line.substr(line.size() - (keep - keep / 2));
-}
-
-// Prints each run whole once it has ended, so runs side by side never mix:
-// "[N/M] label compiled (0.4 s)", then its output as the tool wrote it.
-class RunPrinter : public ToolRunObserver {
- public:
-  RunPrinter(const Workspace& workspace, std::ostream& out, Verbosity verbosity, bool color, bool statusLine = false,
-             std::size_t columns = 0)
-      : m_ws(workspace), m_out(out), m_verbosity(verbosity), m_color(color), m_statusLine(statusLine),
-        m_columns(columns) {}
-  void SetTotal(int total) { m_total = total; }
-  void SetExplain(bool explain) { m_explain = explain; }
-  void RunStarted(const ToolRun& run) override {
-    if (m_explain && !run.reason.empty()) {
-      ClearStatus();
-      m_out << "explain: " << SourceLabel(m_ws, run.source) << ": " << DisplaySafe(run.reason) << '\n';
-      m_out.flush();
-    }
-    if (m_verbosity != Verbosity::Verbose || !run.startFailure.empty()) return;
-    m_out << DisplaySafe(run.command.commandLine) << '\n';
-    m_out.flush();
-  }
-  void RunOutput(const ToolRun&, std::string_view) override {}
-  void RunFinished(const ToolRun& run) override {
-    ++m_done;
-    const bool failed = run.Failed();
-    if (m_verbosity == Verbosity::Quiet && !failed) return;
-    // The outcome names the source by file name; the count line names it as listed.
-    const std::string outcome = RunOutcomeText(run);
-    const std::string name = ExtractFileName(run.source);
-    std::string line = "[" + std::to_string(m_done) + "/" + std::to_string(m_total) + "] " +
-                       SourceLabel(m_ws, run.source) +
-                       DisplaySafe(outcome.starts_with(name) ? outcome.substr(name.size()) : " " + outcome);
-    if (!failed) line += " (" + Seconds(run.elapsed) + " s)";
-    const std::string output = run.Output();
-    if (m_statusLine) {
-      ClearStatus();
-      if (failed || !output.empty()) PrintRun(line, failed, output);
-      m_out << FitStatus(line, m_columns);
-      m_statusShown = true;
-      m_out.flush();
-      return;
-    }
-    PrintRun(line, failed, output);
-    m_out.flush();
-  }
-  // Before anything else is printed: the status line is left as a line of its own.
-  void EndStatus() {
-    if (!m_statusShown) return;
-    m_out << '\n';
-    m_out.flush();
-    m_statusShown = false;
-  }
-  // Before a message on the other stream of the same terminal: the status line goes.
-  void ClearStatus() {
-    if (!m_statusShown) return;
-    m_out << "\r\033[K";
-    m_out.flush();
-    m_statusShown = false;
-  }
-  void UpToDate(const std::string& source) {
-    if (m_verbosity != Verbosity::Verbose) return;
-    m_out << SourceLabel(m_ws, source) << ": up to date\n";
-    m_out.flush();
-  }
-
- private:
-  void PrintRun(const std::string& line, bool failed, const std::string& output) {
-    m_out << (failed && m_color ? "\033[1;31m" + line + "\033[0m" : line) << '\n';
-    WriteLines(m_out, {}, output);
-  }
-  static std::string Seconds(std::chrono::milliseconds elapsed) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(elapsed.count()) / 1000.0);
-    return text;
-  }
-
-  const Workspace& m_ws;
-  std::ostream& m_out;
-  Verbosity m_verbosity;
-  bool m_color;
-  bool m_statusLine;
-  std::size_t m_columns;
-  bool m_statusShown = false;
-  bool m_explain = false;
-  int m_total = 0;
-  int m_done = 0;
-};
 
 bool UseColor(ColorWhen when) {
   if (when != ColorWhen::Auto) return when == ColorWhen::Always;
