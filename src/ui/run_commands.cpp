@@ -12,6 +12,7 @@
 
 #include "formats/project_file.h"
 #include "platform/paths.h"
+#include "project/project_outputs.h"
 #include "project/workspace.h"
 #include "text/error.h"
 #include "toolchain/pending_entry.h"
@@ -109,6 +110,8 @@ void RunCommands::StartBuild(bool rebuildAll) {
   if (std::optional<std::string> refusal = ProcessNameRefusal(m_ws)) {
     // Its process file could not be written inside the project folder.
     text = std::move(*refusal);
+  } else if (std::string installed = InstalledDataRefusal(m_ws.ProjectDir(), InstalledDataDir()); !installed.empty()) {
+    text = std::move(installed);
   } else {
     try {
       const std::string projectFile = BuiltProjectFile(m_ws);
@@ -138,6 +141,8 @@ void RunCommands::StartBuild(bool rebuildAll) {
           // As "vornel make": an object that could not join fails the build unless allowed.
           .missingObjects = m_ws.Tools.AllowMissingObjects ? MissingObjects::kLeaveOut : MissingObjects::kRefuse,
           .onUpToDate = {},
+          .files = nullptr,
+          .fileClock = {},
       });
   // Their files are known to be there: the first join does not look again.
   bool marksChanged = false;
@@ -415,7 +420,11 @@ void RunCommands::RunStarted(const ToolRun& run) {
   ++m_pendingChanges;
   if (m_log.IsOpen()) m_log << RunHeaderText(run) << '\n';
   emit RunsStarted();
-  m_pane.RunStarted(run.id, m_ws.Tools.ShowCommands ? Local(RunHeaderText(run)) : QString());
+  // The first line says why it runs; the command line follows when shown.
+  QString header = m_ws.Tools.ShowCommands ? Local(RunHeaderText(run)) : QString();
+  if (const std::string reason = RunReasonText(run); !reason.empty())
+    header = header.isEmpty() ? Local(reason) : Local(reason) + u'\n' + header;
+  m_pane.RunStarted(run.id, header);
   m_pane.StartIssuesOf(run.id, Local(run.source));
   ShowRunStates();
 }

@@ -60,6 +60,7 @@ class MakeCommandTest : public ::testing::Test {
   }
 
   CliRun Make(std::vector<std::string> options = {}) {
+    LetFileClockPass();
     std::vector<std::string> args{"make", project, "--settings", settings};
     args.insert(args.end(), options.begin(), options.end());
     return RunVornel(args);
@@ -304,6 +305,11 @@ TEST_F(MakeCommandTest, AnObjectThatCannotBeReadIsRefusedUnlessAllowed) {
   EXPECT_EQ(allowed.code, 0) << allowed.err;
   EXPECT_TRUE(Contains(allowed.err, "warning: object file left out, cannot be opened: " + dir.Path("gone.BIN")));
   EXPECT_EQ(ReadProcessFile(Demo("demo.process")).objects.size(), 1u);
+
+  // An image written without an object is never up to date for a build that needs every object.
+  const CliRun plain = Make({"--launcher", launcher});
+  EXPECT_FALSE(Contains(plain.out, "no work to do")) << plain.out;
+  EXPECT_EQ(plain.code, 1) << plain.out << plain.err;
 }
 
 // An object that joined in an earlier build and is then a link out of its
@@ -686,6 +692,76 @@ TEST_F(MakeCommandTest, QuotedOptionsReachTheCompilerAsOneWord) {
   EXPECT_TRUE(Contains(refused.err + refused.out, "cannot split the project's compiler options ([Build options] "
                                                   "Compiler options in " + project + "): a double quote"))
       << refused.err << refused.out;
+}
+
+// The process file is made of the project file that was opened (not the one
+// its Name= names), the settings and the instruction sets: a change to any of
+// them writes it again.
+TEST_F(MakeCommandTest, TheProcessFileFollowsTheOpenedProjectFileAndTheInstructionSets) {
+  ASSERT_EQ(Make().code, 0);
+  const std::string text = Slurp(project);
+  std::string withTask = text;
+  withTask.insert(withTask.find("Name=demo\n") + 10, "Task ID=1\n");
+  const std::string variant = dir.Write("demo/variant.project", withTask);
+  const auto makeVariant = [&] {
+    LetFileClockPass();
+    return RunVornel({"make", variant, "--settings", settings});
+  };
+  ASSERT_EQ(makeVariant().code, 0);
+  EXPECT_EQ(makeVariant().out, "no work to do\n");
+  const std::string image = Slurp(Demo("demo.process"));
+  withTask[withTask.find("Task ID=1") + 8] = '2';
+  std::ofstream(variant, std::ios::binary | std::ios::trunc) << withTask;
+  const CliRun changed = makeVariant();
+  ASSERT_EQ(changed.code, 0) << changed.err;
+  EXPECT_TRUE(Contains(changed.out, "Process file written")) << changed.out;
+  EXPECT_NE(Slurp(Demo("demo.process")), image);
+
+  // Two instruction-set files' contents swapped: the configurations' words change.
+  dir.Write("dsp.iset", "ISET DSP\n");
+  std::ofstream(settings, std::ios::app) << "[Instruction sets]\nSET1=" << dir.Path("dsp.iset") << "\n";
+  ASSERT_EQ(Make().code, 0);
+  EXPECT_EQ(Make().out, "no work to do\n");
+  dir.Write("core.iset", "ISET DSP\n");
+  dir.Write("dsp.iset", "ISET CORE1\n");
+  EXPECT_NE(Make().out, "no work to do\n");
+}
+
+// Runs that end in a random order give the same process file and the same
+// saved project file: results join in the project's order.
+TEST_F(MakeCommandTest, RunsEndingInRandomOrderGiveTheSameBytes) {
+  const std::string delay = "sleep 0.0$(od -An -N1 -tu1 /dev/urandom | tr -d ' ' | cut -c1)\n";
+  const std::string cc = dir.Write("slow-cc", "#!/bin/sh\n" + delay + "exec " VORNEL_CLANG " \"$@\"\n");
+  const std::string as = dir.Write("slow-as", "#!/bin/sh\n" + delay + "exec " FIXTURE_ASSEMBLER " \"$@\"\n");
+  ::chmod(cc.c_str(), 0755);
+  ::chmod(as.c_str(), 0755);
+  std::string text = Slurp(settings);
+  text.replace(text.find(VORNEL_CLANG), std::string(VORNEL_CLANG).size(), cc);
+  text.replace(text.find(FIXTURE_ASSEMBLER), std::string(FIXTURE_ASSEMBLER).size(), as);
+  std::ofstream(settings, std::ios::binary | std::ios::trunc) << text;
+  std::string projectText = "[Global Settings]\nName=demo\n[C-sources]\n";
+  for (int i = 0; i < 6; ++i)
+    projectText += "File" + std::to_string(i) + "=" + dir.Write("src/c" + std::to_string(i) + ".c", "int c" + std::to_string(i) + ";\n") + "|CORE1\n";
+  projectText += "[ASSM files]\n";
+  for (int i = 0; i < 4; ++i)
+    projectText += "File" + std::to_string(i) + "=" + dir.Write("src/a" + std::to_string(i) + ".asm", "ISET CORE1\nnop " + std::to_string(i) + "\n") + "\n";
+
+  std::vector<std::pair<std::string, std::string>> builds;
+  for (int round = 0; round < 3; ++round) {
+    std::filesystem::remove_all(dir.Path("demo"));
+    std::filesystem::create_directory(dir.Path("demo"));
+    for (int i = 0; i < 4; ++i) {
+      for (const char* ext : {".BIN", ".obj", ".log", ".LST"}) std::filesystem::remove(dir.Path("src/a" + std::to_string(i) + ext));
+    }
+    dir.Write("demo/demo.project", projectText);
+    const CliRun built = Make({"--save", "-j10"});
+    ASSERT_EQ(built.code, 0) << built.out << built.err;
+    builds.emplace_back(Slurp(Demo("demo.process")), Slurp(Demo("demo.project")));
+  }
+  for (std::size_t round = 1; round < 3; ++round) {
+    EXPECT_TRUE(builds[round].first == builds[0].first) << "process file of round " << round;
+    EXPECT_EQ(builds[round].second, builds[0].second) << "project file of round " << round;
+  }
 }
 
 TEST_F(MakeCommandTest, UsageProblemsExitWithTwo) {

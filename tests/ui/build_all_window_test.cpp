@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <fstream>
 
+#include "core/temp_dir.h"
 #include "platform/process_launcher.h"
 #include "ui/main_form.h"
 #include "ui/project_tree_model.h"
@@ -75,6 +76,7 @@ class BuildAllWindowTest : public WindowTest {
     return counts;
   }
   void Build(const char* action) {
+    LetFileClockPass();
     QFile::remove(m_tools + "/counts");
     QVERIFY(TriggerAction(m_form.get(), action));
     QTRY_VERIFY_WITH_TIMEOUT(!m_form->Runs().Building(), 30000);
