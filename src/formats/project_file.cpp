@@ -29,6 +29,8 @@ constexpr const char* kExports = "Exported procedures";
 constexpr const char* kImports = "Imported procedures";
 constexpr const char* kBuildOptions = "Build options";
 constexpr std::string_view kCompilerOptions = "Compiler options";
+constexpr std::string_view kConverterOptions = "Converter options";
+constexpr const char* kOutputFolder = "Output folder";
 
 bool EqualFolded(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -37,11 +39,11 @@ bool EqualFolded(std::string_view a, std::string_view b) {
 }
 
 // "Compiler options" for every C source, "Compiler options NAME" for those of
-// configuration NAME; nullopt for a key of neither form.
-std::optional<std::string> OptionsKeyConfig(std::string_view key) {
-  if (key.size() < kCompilerOptions.size() || !EqualFolded(key.substr(0, kCompilerOptions.size()), kCompilerOptions))
-    return std::nullopt;
-  const std::string_view rest = key.substr(kCompilerOptions.size());
+// configuration NAME (and the same of "Converter options"); nullopt for a key
+// of neither form.
+std::optional<std::string> OptionsKeyConfig(std::string_view key, std::string_view word) {
+  if (key.size() < word.size() || !EqualFolded(key.substr(0, word.size()), word)) return std::nullopt;
+  const std::string_view rest = key.substr(word.size());
   if (rest.empty()) return std::string();
   if (rest.front() != ' ' || rest.size() == 1) return std::nullopt;
   return std::string(rest.substr(1));
@@ -130,8 +132,13 @@ class ProjectWriter {
     };
     put(std::string(kCompilerOptions), options.compilerOptions);
     for (const auto& [config, value] : options.configOptions) put(std::string(kCompilerOptions) + " " + config, value);
+    put(std::string(kConverterOptions), options.converterOptions);
+    for (const auto& [config, value] : options.converterConfigOptions)
+      put(std::string(kConverterOptions) + " " + config, value);
+    put(kOutputFolder, options.outputFolder);
     m_file.DeleteKeys(kBuildOptions, [&](std::string_view key) {
-      return OptionsKeyConfig(key) &&
+      return (OptionsKeyConfig(key, kCompilerOptions) || OptionsKeyConfig(key, kConverterOptions) ||
+              EqualFolded(key, kOutputFolder)) &&
              std::none_of(written.begin(), written.end(), [&](const std::string& w) { return EqualFolded(w, key); });
     });
     // Options cleared in this session leave no empty section behind.
@@ -247,16 +254,23 @@ class ProjectReader {
   void ReadOptions() {
     ProjectOptions options;
     for (const std::string& key : m_file.KeyNames(kBuildOptions)) {
-      const auto config = OptionsKeyConfig(key);
+      if (EqualFolded(key, kOutputFolder)) {
+        options.outputFolder = m_file.ReadString(kBuildOptions, key, "");
+        continue;
+      }
+      const bool compiler = OptionsKeyConfig(key, kCompilerOptions).has_value();
+      const auto config = compiler ? OptionsKeyConfig(key, kCompilerOptions) : OptionsKeyConfig(key, kConverterOptions);
       if (!config) continue;
       std::string value = m_file.ReadString(kBuildOptions, key, "");
       if (config->empty())
-        options.compilerOptions = std::move(value);
+        (compiler ? options.compilerOptions : options.converterOptions) = std::move(value);
       else
-        options.SetForConfig(*config, std::move(value));
+        SetOptionsForConfig(compiler ? options.configOptions : options.converterConfigOptions, *config,
+                            std::move(value));
     }
     // Keys come in no order; one fixed order keeps the panel and the file steady.
     std::sort(options.configOptions.begin(), options.configOptions.end());
+    std::sort(options.converterConfigOptions.begin(), options.converterConfigOptions.end());
     m_workspace.SetOptions(std::move(options));
   }
 
