@@ -23,6 +23,8 @@ void SetOptionsForConfig(ConfigOptionTexts& texts, const std::string& name, std:
 // come after the options of the manager settings, so a project's -I and -D
 // reach the tools on every machine that builds it.
 struct ProjectOptions {
+  static constexpr const char* kNewProjectOutputFolder = "out";
+
   std::string compilerOptions;
   ConfigOptionTexts configOptions;
   std::string converterOptions;

@@ -14,6 +14,7 @@
 #include "text/error.h"
 #include "toolchain/compile_database.h"
 #include "toolchain/compile_stamp.h"
+#include "toolchain/output_paths.h"
 #include "toolchain/pending_entry.h"
 #include "toolchain/pending_poll.h"
 
@@ -34,8 +35,8 @@ BuildPlan PlanBuild(const Workspace& workspace, const BuildOptions& options) {
   BuildPlan plan;
   const ProjectTree& tree = workspace.Tree();
   CLangCommands commands(workspace, true);
-  // Every LLVM file goes to the project's folder under its source's file name, so two
-  // sources of one name in different folders would overwrite each other's result.
+  // Without an output folder every LLVM file goes to the project's folder under its
+  // source's file name, so two sources of one name would overwrite each other's result.
   // By output: the file that compiles to it, and the source's text as listed.
   std::unordered_map<std::string, std::pair<std::string, std::string>> sourceOfOutput;
   // A file listed twice with one configuration is built once: a second run of it
@@ -44,6 +45,31 @@ BuildPlan PlanBuild(const Workspace& workspace, const BuildOptions& options) {
   const std::size_t sources = static_cast<std::size_t>(tree.CountKind(nkCSource) + tree.CountKind(nkAssmSource));
   sourceOfOutput.reserve(sources);
   planned.reserve(sources);
+  if (std::string problem = OutputFolderProblem(workspace.Options().outputFolder); !problem.empty()) {
+    plan.refused.push_back({{}, problem + " (\"Output folder\" in Project > Build options, [Build options] of " +
+                                    ProjectFilePath(workspace) + ")"});
+    return plan;
+  }
+  // A folder that is a link to elsewhere would carry the outputs out of the project.
+  if (const std::string folder = OutputFolderPath(workspace); IsDirectory(folder)) {
+    const auto real = RealPath(folder);
+    const auto project = RealPath(workspace.ProjectDir());
+    if (real && project && !IncludeTrailingDelimiter(*real).starts_with(IncludeTrailingDelimiter(*project))) {
+      plan.refused.push_back({{}, "the output folder " + folder + " leads outside the project folder, to " + *real});
+      return plan;
+    }
+  }
+  // A generated file never replaces a file the user listed.
+  std::unordered_map<std::string, std::string> listed;
+  tree.ForEachNode([&](const TreeNode* node) {
+    const NodeKind kind = node->Kind();
+    if (kind == nkCSource || kind == nkAssmSource || kind == nkBinary)
+      listed.emplace(FileOf(workspace.ResolvedPath(node->Text())), node->Text());
+  });
+  const auto replaces = [&listed](const std::string& output) -> const std::string* {
+    const auto it = listed.find(FileOf(output));
+    return it == listed.end() ? nullptr : &it->second;
+  };
   StatCache ownFiles;
   StatCache& files = options.files ? *options.files : ownFiles;
   const bool incremental = options.incremental && !options.rebuildAll;
@@ -66,6 +92,16 @@ BuildPlan PlanBuild(const Workspace& workspace, const BuildOptions& options) {
         item.command = commands.For(resolved, item.output, item.tag);
         // Also a refused compile's: compile_commands.json's key covers it.
         if (incremental) item.commandHash = CommandHash(item.command);
+        const std::string* replaced = replaces(item.output);
+        if (!replaced) replaced = replaces(DependencyFilePath(item.output));
+        if (replaced) {
+          plan.refused.push_back({item.source, "its output " + item.output + " would replace " + *replaced +
+                                                   ", which the project lists; rename one of them or set an output "
+                                                   "folder (Project > Build options)"});
+          item.state = ItemState::Failed;
+          plan.items.push_back(std::move(item));
+          continue;
+        }
         const auto [first, isNew] = sourceOfOutput.emplace(item.output, std::pair(file, item.source));
         if (!isNew) {
           // Refused before any run starts; the build fails as for a failed run.

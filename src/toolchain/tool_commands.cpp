@@ -2,6 +2,7 @@
 
 #include "platform/paths.h"
 #include "project/workspace.h"
+#include "toolchain/output_paths.h"
 #include "toolchain/tool_runs.h"
 
 namespace vornel {
@@ -48,7 +49,7 @@ std::vector<std::string> SplitOptions(std::string_view options) {
 }
 
 std::string LlvmOutputPath(const Workspace& workspace, const std::string& sourcePath) {
-  return workspace.ProjectDir() + ChangeFileExt(ExtractFileName(sourcePath), ".llvm");
+  return OutputBase(workspace, sourcePath) + ".llvm";
 }
 
 std::string PathArgument(const std::string& path) { return !path.empty() && path[0] == '-' ? "./" + path : path; }

@@ -25,8 +25,7 @@ struct ToolCommand {
 // The options text split at blanks; runs of blanks separate once.
 std::vector<std::string> SplitOptions(std::string_view options);
 
-// The compiler's output for a C source: the project folder and the source's
-// file name with the extension ".llvm".
+// The compiler's output for a C source: its OutputBase with the extension ".llvm".
 std::string LlvmOutputPath(const Workspace& workspace, const std::string& sourcePath);
 
 // A path as one argument of a tool: a relative path starting with "-" is

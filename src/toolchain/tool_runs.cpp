@@ -1,7 +1,9 @@
 #include "toolchain/tool_runs.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -50,6 +52,25 @@ void KeepOutput(ToolRun& run, std::string_view text) {
   run.outputTail.append(text);
   // Trimmed only once it is twice the size kept: each byte is moved once on average.
   if (run.outputTail.size() > 2 * kTailKept) run.outputTail.erase(0, run.outputTail.size() - kTailKept);
+}
+
+// Makes the folder that takes a run's output, and the folders on its way;
+// why it could not, or empty.
+std::string MakeOutputFolder(const std::string& outputPath) {
+  const std::string folder = ExtractFilePath(outputPath);
+  if (folder.empty() || IsDirectory(folder)) return {};
+  std::vector<std::string> missing;
+  for (std::string at = folder; !at.empty() && !IsDirectory(at);) {
+    missing.push_back(at);
+    while (at.size() > 1 && at.back() == '/') at.pop_back();
+    const std::string parent = ExtractFilePath(at);
+    if (parent == at) break;
+    at = parent;
+  }
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+    if (!CreateDir(*it) && !IsDirectory(*it)) return "cannot make the folder " + *it + ": " + std::strerror(errno);
+  }
+  return {};
 }
 
 }  // namespace
@@ -113,8 +134,11 @@ const ToolRun& ToolRuns::Start(RunKind kind, const std::string& source, NodeTag 
   // left to the system's "no such file".
   const std::string notSet = MissingToolText(m_ws, kind == RunKind::Compile);
   run->toolNotSet = !notSet.empty();
-  LaunchResult launched =
-      notSet.empty() ? m_launcher->Start(run->command.program, run->command.args) : LaunchResult{nullptr, notSet};
+  // Outputs mirror the sources' folders: the tools are given a folder that is there.
+  const std::string noFolder = notSet.empty() ? MakeOutputFolder(run->outputPath) : std::string();
+  LaunchResult launched = !notSet.empty()     ? LaunchResult{nullptr, notSet}
+                          : !noFolder.empty() ? LaunchResult{nullptr, noFolder}
+                                              : m_launcher->Start(run->command.program, run->command.args);
   SourceRunState& state = m_states[source];
   state.runId = run->id;
   if (!launched.process) {

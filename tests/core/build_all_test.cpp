@@ -18,6 +18,7 @@
 #include "toolchain/build_state.h"
 #include "toolchain/compile_database.h"
 #include "toolchain/compile_stamp.h"
+#include "toolchain/output_paths.h"
 #include "toolchain/pending_poll.h"
 
 namespace vornel {
@@ -460,3 +461,100 @@ TEST(BuildFailureText, NamesTheSourceOnceAndLeavesTheProcessFileAlone) {
             "boot.asm: Cannot open file \"/p/boot.obj\"");
   EXPECT_EQ(vornel::BuildFailureText({"", "Process file not written: x"}), "Process file not written: x");
 }
+
+namespace vornel {
+namespace {
+
+TEST(OutputBase, MirrorsTheSourcesFoldersBelowTheOutputFolder) {
+  struct Row {
+    const char* name;
+    const char* folder;
+    const char* source;
+    const char* base;
+  };
+  const Row rows[] = {
+      {"no output folder: the project folder, flat", "", "/p/src/a/x.c", "/p/x"},
+      {"inside: mirrored", "out", "/p/src/a/x.c", "/p/out/src/a/x"},
+      {"same name, other folder", "out", "/p/src/b/x.c", "/p/out/src/b/x"},
+      {"at the top", "out/", "/p/x.c", "/p/out/x"},
+      {"nested output folder", "build/./gen", "/p/x.c", "/p/build/gen/x"},
+      {"outside: its whole folder", "out", "/q/lib/x.c", "/p/out/_outside/q/lib/x"},
+      {"outside, a sibling of the project folder's name", "out", "/pp/x.c", "/p/out/_outside/pp/x"},
+      {"climbing out is taken apart first", "out", "/p/src/../../q/x.c", "/p/out/_outside/q/x"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(OutputBase("/p/", row.folder, row.source), row.base);
+  }
+  for (const char* bad : {"/tmp/out", "..", "../out", "out/../../x", "C:\\out"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_NE(OutputFolderProblem(bad), "");
+  }
+  for (const char* good : {"", "out", "out/../gen", "./out/"}) {
+    SCOPED_TRACE(good);
+    EXPECT_EQ(OutputFolderProblem(good), "");
+  }
+}
+
+TEST_F(BuildAllTest, SameNamedSourcesBuildIntoTheMirroredOutputFolder) {
+  ProjectOptions options;
+  options.outputFolder = "out";
+  m_ws.SetOptions(options);
+  const std::string project = m_ws.ProjectDir();
+  ASSERT_TRUE(CreateDir(project + "a") && CreateDir(project + "b"));
+  Add(nkCSources, "demo/a/util.c", "int a;\n");
+  Add(nkCSources, "demo/b/util.c", "int b;\n");
+  Add(nkCSources, "lib.c", "int l;\n");  // outside the project folder
+  BuildAll build(m_ws, m_runs, m_poll);
+  Build(build);
+  EXPECT_EQ(build.Failures().size(), 0u) << BuildFailureText(build.Failures().front());
+  EXPECT_EQ(build.Started(), 3);
+  const std::string outside = project + "out/_outside" + m_dir.Path("lib.llvm");
+  for (const std::string& made : {project + "out/a/util.llvm", project + "out/b/util.llvm", outside}) {
+    SCOPED_TRACE(made);
+    EXPECT_TRUE(FileExists(made));
+  }
+  EXPECT_FALSE(FileExists(project + "util.llvm"));
+  EXPECT_EQ(m_ws.Tree().CountKind(nkLlvmFile), 3);
+
+  // A folder outside the project is refused before anything runs.
+  options.outputFolder = "../elsewhere";
+  m_ws.SetOptions(options);
+  BuildAll outsideFolder(m_ws, m_runs, m_poll);
+  Build(outsideFolder);
+  EXPECT_EQ(outsideFolder.GetState(), BuildAll::State::Failed);
+  EXPECT_EQ(outsideFolder.Started(), 0);
+  ASSERT_EQ(outsideFolder.Failures().size(), 1u);
+  EXPECT_EQ(outsideFolder.Failures()[0].reason,
+            "the output folder \"../elsewhere\" lies outside the project folder (\"Output folder\" in Project > "
+            "Build options, [Build options] of " + project + "demo.project)");
+  // As is one that is a link to elsewhere.
+  options.outputFolder = "linked";
+  m_ws.SetOptions(options);
+  ASSERT_EQ(::symlink(m_dir.Path("").c_str(), (project + "linked").c_str()), 0);
+  BuildAll linked(m_ws, m_runs, m_poll);
+  Build(linked);
+  EXPECT_EQ(linked.Started(), 0);
+  ASSERT_EQ(linked.Failures().size(), 1u);
+  EXPECT_NE(linked.Failures()[0].reason.find("leads outside the project folder"), std::string::npos);
+}
+
+TEST_F(BuildAllTest, AnOutputThatWouldReplaceAListedFileFailsAndNamesBoth) {
+  Add(nkCSources, "data.c", "int d;\n");
+  Add(nkCSources, "other.c", "int o;\n");
+  // An object file the user added, where data.c's output would go.
+  const std::string listed = m_dir.Write("demo/data.llvm", "kept");
+  ASSERT_TRUE(m_ws.AddBinaries({listed}).empty());
+  BuildAll build(m_ws, m_runs, m_poll);
+  Build(build);
+  EXPECT_EQ(build.GetState(), BuildAll::State::Failed);
+  EXPECT_EQ(build.Started(), 0);
+  ASSERT_EQ(build.Failures().size(), 1u);
+  EXPECT_EQ(BuildFailureText(build.Failures()[0]),
+            "data.c: its output " + listed + " would replace data.llvm" +
+                ", which the project lists; rename one of them or set an output folder (Project > Build options)");
+  EXPECT_EQ(ReadFileText(listed), "kept");
+}
+
+}  // namespace
+}  // namespace vornel

@@ -235,6 +235,7 @@ class ProjectCommandsTest : public WindowTest {
       if (!dialog.ConfigEdit("CORE_A") || !dialog.ConfigEdit("CORE_B")) return false;
       QTest::keyClicks(dialog.ProjectEdit(), "-Iinc");
       QTest::keyClicks(dialog.ConfigEdit("CORE_A"), "-DCORE_A");
+      QTest::keyClicks(dialog.ConverterConfigEdit("CORE_B"), "--core B");
       return true;
     });
     QVERIFY(TriggerAction(m_form.get(), "BuildOptionsItem"));
@@ -244,7 +245,10 @@ class ProjectCommandsTest : public WindowTest {
     QVERIFY(Ws().Modified());
 
     Click(Ws().Tree().Root());
-    QCOMPARE(Find<QLabel>("BuildOptionsLabel")->text(), QString("Compiler options: -Iinc\nCompiler options CORE_A: -DCORE_A"));
+    // A new project's outputs go to "out".
+    QCOMPARE(Find<QLabel>("BuildOptionsLabel")->text(),
+             QString("Compiler options: -Iinc\nCompiler options CORE_A: -DCORE_A\nConverter options CORE_B: --core "
+                     "B\nOutput folder: out"));
 
     // Cancel changes nothing.
     m_dialogs->modal.push_back([](QDialog& d) {
@@ -257,7 +261,8 @@ class ProjectCommandsTest : public WindowTest {
     QVERIFY(TriggerAction(m_form.get(), "Saveproject"));
     QFile file(m_dir->filePath("demo.project"));
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QVERIFY(file.readAll().contains("[Build options]\r\nCompiler options=-Iinc\r\nCompiler options CORE_A=-DCORE_A\r\n"));
+    QVERIFY(file.readAll().contains("[Build options]\r\nCompiler options=-Iinc\r\nCompiler options CORE_A=-DCORE_A\r\n"
+                                    "Converter options CORE_B=--core B\r\nOutput folder=out\r\n"));
   }
 
   void filesInsideTheProjectFolderAreStoredRelative() {
