@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 #include <optional>
+#include <unordered_map>
 
 #include "platform/atomic_file.h"
 #include "platform/files.h"
@@ -28,6 +29,8 @@ constexpr const char* kBinary = "Binary";
 constexpr const char* kExports = "Exported procedures";
 constexpr const char* kImports = "Imported procedures";
 constexpr const char* kBuildOptions = "Build options";
+// Which listed files a build made, and from which source: "File0=out/x.llvm|x.c".
+constexpr const char* kGenerated = "Generated files";
 constexpr std::string_view kCompilerOptions = "Compiler options";
 constexpr std::string_view kConverterOptions = "Converter options";
 constexpr const char* kOutputFolder = "Output folder";
@@ -200,6 +203,15 @@ class ProjectWriter {
       PutPath(kBinary, ObjectKey(n), node.Text(), name + "|" + config);
     }
     DeleteKeysFrom(kBinary, "Object", nodes[3].size());
+    std::size_t generated = 0;
+    for (const auto* list : {&nodes[1], &nodes[2], &nodes[3]}) {
+      for (const TreeNode* node : *list) {
+        if (node->Generated()) PutPath(kGenerated, FileKey(generated++), node->Text(), node->MadeFrom());
+      }
+    }
+    DeleteKeysFrom(kGenerated, "File", generated);
+    if (generated == 0 && m_file.HasSection(kGenerated) && m_file.KeyNames(kGenerated).empty())
+      m_file.DeleteSection(kGenerated);
   }
 
   void WriteEntries(const char* section, const char* word, const std::vector<std::string>& entries) {
@@ -272,6 +284,24 @@ class ProjectReader {
     std::sort(options.configOptions.begin(), options.configOptions.end());
     std::sort(options.converterConfigOptions.begin(), options.converterConfigOptions.end());
     m_workspace.SetOptions(std::move(options));
+  }
+
+  // Marks the files a build made with the source each was made from.
+  void ReadGenerated() {
+    std::unordered_map<std::string, std::string> madeFrom;
+    for (std::size_t n = 0;; ++n) {
+      const std::string value = m_file.ReadString(kGenerated, FileKey(n), "");
+      const std::string path = PathBeforeBar(value);
+      if (path.empty()) break;
+      std::string source = value.substr(path.size() + 1);
+      if (!source.empty()) madeFrom.emplace(path, std::move(source));
+    }
+    if (madeFrom.empty()) return;
+    m_workspace.Tree().ForEachNode([&](TreeNode* node) {
+      const NodeKind kind = node->Kind();
+      if (kind != nkLlvmFile && kind != nkAssmSource && kind != nkBinary) return;
+      if (const auto it = madeFrom.find(node->Text()); it != madeFrom.end()) node->SetMadeFrom(it->second);
+    });
   }
 
   void ReadEntrySelector() {
@@ -423,6 +453,7 @@ bool OpenProject(Workspace& workspace, const std::string& path, StatCache* files
   workspace.ClearProject();
   reader.ReadTree(base);
   reader.ReadOptions();
+  reader.ReadGenerated();
   // Only now do the object names exist that the position refers to.
   reader.ReadEntrySelector();
   workspace.ClearModified();

@@ -29,6 +29,7 @@ struct ProjectState {
     bool missing = false;
     std::string unlistedConfig;
     std::optional<ObjectDescriptor> descriptor;
+    std::string madeFrom;
     bool operator==(const Node& other) const;
   };
   using Nodes = std::vector<Node>;

@@ -66,6 +66,12 @@ class TreeNode {
   // user picks a configuration for the node.
   const std::string& UnlistedConfig() const { return m_unlistedConfig; }
   void SetUnlistedConfig(std::string name) { m_unlistedConfig = std::move(name); }
+  // A file a build made (an LLVM file, an ASSM source, an object): the source
+  // it was made from, as that source's node names it. Empty for a file the
+  // user added.
+  const std::string& MadeFrom() const { return m_madeFrom; }
+  void SetMadeFrom(std::string source) { m_madeFrom = std::move(source); }
+  bool Generated() const { return !m_madeFrom.empty(); }
 
   TreeNode* Parent() const { return m_parent; }
   int ChildCount() const { return static_cast<int>(m_children.size()); }
@@ -82,6 +88,7 @@ class TreeNode {
   bool m_missing = false;
   bool m_outOfDate = false;
   std::string m_unlistedConfig;
+  std::string m_madeFrom;
   std::vector<std::unique_ptr<TreeNode>> m_children;
 };
 

@@ -128,6 +128,7 @@ void Workspace::ClearProject() {
   m_objectNames.clear();
   m_settings.entrySelector = -1;
   m_options = {};
+  m_madeFrom.clear();
 }
 
 std::vector<std::string> Workspace::AddFiles(NodeKind categoryKind, const std::vector<std::string>& paths) {

@@ -14,6 +14,7 @@
 #include "text/error.h"
 #include "toolchain/compile_database.h"
 #include "toolchain/compile_stamp.h"
+#include "toolchain/object_list_harvest.h"
 #include "toolchain/output_paths.h"
 #include "toolchain/pending_entry.h"
 #include "toolchain/pending_poll.h"
@@ -63,7 +64,7 @@ BuildPlan PlanBuild(const Workspace& workspace, const BuildOptions& options) {
   std::unordered_map<std::string, std::string> listed;
   tree.ForEachNode([&](const TreeNode* node) {
     const NodeKind kind = node->Kind();
-    if (kind == nkCSource || kind == nkAssmSource || kind == nkBinary)
+    if ((kind == nkCSource || kind == nkAssmSource || kind == nkBinary) && !node->Generated())
       listed.emplace(FileOf(workspace.ResolvedPath(node->Text())), node->Text());
   });
   const auto replaces = [&listed](const std::string& output) -> const std::string* {
@@ -73,10 +74,19 @@ BuildPlan PlanBuild(const Workspace& workspace, const BuildOptions& options) {
   StatCache ownFiles;
   StatCache& files = options.files ? *options.files : ownFiles;
   const bool incremental = options.incremental && !options.rebuildAll;
+  const bool convert = !workspace.Tools.Llvm2AsmPath.empty();
+  if (!convert && tree.CountKind(nkCSource) > 0)
+    plan.notes.push_back("LLVM files are not converted: no LLVM to ASSM path is set (Settings > Settings)");
   if (incremental) plan.state.Load(BuildStatePath(ProjectFilePath(workspace)));
-  plan.items.reserve(sources);
+  plan.items.reserve(convert ? 3 * sources : sources);
+  const auto decide = [&](BuildItem& item, bool upToDate) {
+    item.upToDate = upToDate;
+    if (!item.upToDate) ++plan.toRun;
+  };
   for (NodeKind kind : {nkCSource, nkAssmSource}) {
     for (const TreeNode* node : tree.NodesOfKind(kind)) {
+      // A made ASSM source is assembled in its C source's chain, or not at all.
+      if (node->Generated()) continue;
       const std::string resolved = workspace.ResolvedPath(node->Text());
       const std::string file = FileOf(resolved);
       std::string key = file;
@@ -87,15 +97,28 @@ BuildPlan PlanBuild(const Workspace& workspace, const BuildOptions& options) {
       item.source = node->Text();
       item.file = file;
       item.tag = node->Tag();
+      std::string asmPath;
       if (kind == nkCSource) {
         item.output = LlvmOutputPath(workspace, item.source);
         item.command = commands.For(resolved, item.output, item.tag);
         // Also a refused compile's: compile_commands.json's key covers it.
         if (incremental) item.commandHash = CommandHash(item.command);
-        const std::string* replaced = replaces(item.output);
-        if (!replaced) replaced = replaces(DependencyFilePath(item.output));
+        std::vector<std::string> outputs{item.output, DependencyFilePath(item.output)};
+        if (convert) {
+          asmPath = ConvertedAsmPath(workspace, FileOf(item.output));
+          const std::string log = ChangeFileExt(asmPath, ".log");
+          outputs.insert(outputs.end(), {asmPath, log, ObjectListPath(log)});
+        }
+        const std::string* replaced = nullptr;
+        std::string replacing;
+        for (const std::string& output : outputs) {
+          if ((replaced = replaces(output))) {
+            replacing = output;
+            break;
+          }
+        }
         if (replaced) {
-          plan.refused.push_back({item.source, "its output " + item.output + " would replace " + *replaced +
+          plan.refused.push_back({item.source, "its output " + replacing + " would replace " + *replaced +
                                                    ", which the project lists; rename one of them or set an output "
                                                    "folder (Project > Build options)"});
           item.state = ItemState::Failed;
@@ -116,17 +139,53 @@ BuildPlan PlanBuild(const Workspace& workspace, const BuildOptions& options) {
       } else {
         item.output = AssemblerLogPath(workspace, item.source);
       }
-      if (incremental) {
-        OutputStamp* stamp = plan.state.Find(item.output);
-        item.upToDate = item.kind == RunKind::Compile
-                            ? CompileIsUpToDate(resolved, item.output, item.commandHash, stamp, files, &item.builtNs)
-                            : AssembleIsUpToDate(resolved, item.output, AssemblerCommand(workspace, item.source), stamp,
-                                                 files);
-        // Written again when the build ends; the others' stamps are dropped then.
-        if (item.upToDate) stamp->kept = true;
-      }
-      if (!item.upToDate) ++plan.toRun;
+      OutputStamp* stamp = incremental ? plan.state.Find(item.output) : nullptr;
+      decide(item, incremental && (item.kind == RunKind::Compile
+                                       ? CompileIsUpToDate(resolved, item.output, item.commandHash, stamp, files,
+                                                           &item.builtNs)
+                                       : AssembleIsUpToDate(resolved, item.output,
+                                                            AssemblerCommand(workspace, item.source), stamp, files)));
+      // Written again when the build ends; the others' stamps are dropped then.
+      if (item.upToDate) stamp->kept = true;
+      const bool chained = kind == nkCSource && convert;
+      const std::string llvm = FileOf(item.output);
+      const bool compiled = item.upToDate;
+      const std::string madeFrom = item.source;
+      const NodeTag tag = item.tag;
       plan.items.push_back(std::move(item));
+      if (!chained) continue;
+
+      // The conversion of its LLVM file, then the assembly of what that writes.
+      BuildItem conversion;
+      conversion.kind = RunKind::Convert;
+      conversion.source = llvm;
+      conversion.file = llvm;
+      conversion.tag = tag;
+      conversion.output = asmPath;
+      conversion.madeFrom = madeFrom;
+      conversion.after = static_cast<int>(plan.items.size()) - 1;
+      if (incremental) conversion.commandHash = CommandHash(ConverterCommand(workspace, llvm, asmPath, tag));
+      OutputStamp* converted = incremental ? plan.state.Find(asmPath) : nullptr;
+      decide(conversion,
+             compiled && ConvertIsUpToDate(llvm, asmPath, conversion.commandHash, converted, files));
+      if (conversion.upToDate) converted->kept = true;
+      plan.items.back().next = static_cast<int>(plan.items.size());
+      const bool asmUpToDate = conversion.upToDate;
+      plan.items.push_back(std::move(conversion));
+
+      BuildItem assembly;
+      assembly.kind = RunKind::Assemble;
+      assembly.source = asmPath;
+      assembly.file = asmPath;
+      assembly.output = AssemblerLogPath(workspace, asmPath);
+      assembly.madeFrom = madeFrom;
+      assembly.after = static_cast<int>(plan.items.size()) - 1;
+      OutputStamp* assembled = incremental ? plan.state.Find(assembly.output) : nullptr;
+      decide(assembly, asmUpToDate && AssembleIsUpToDate(asmPath, assembly.output,
+                                                         AssemblerCommand(workspace, asmPath), assembled, files));
+      if (assembly.upToDate) assembled->kept = true;
+      plan.items.back().next = static_cast<int>(plan.items.size());
+      plan.items.push_back(std::move(assembly));
     }
   }
   return plan;
@@ -151,6 +210,7 @@ BuildAll::BuildAll(Workspace& workspace, ToolRuns& runs, const PendingPoll& poll
   m_items = std::move(plan.items);
   m_buildState = std::move(plan.state);
   m_failures = std::move(plan.refused);
+  m_notes = std::move(plan.notes);
   m_toRun = plan.toRun;
   if (workspace.Tree().CountKind(nkCSource) > 0) WriteDatabase();
   // A run builds its own command; a hundred thousand kept here would weigh.
@@ -159,6 +219,12 @@ BuildAll::BuildAll(Workspace& workspace, ToolRuns& runs, const PendingPoll& poll
   // differed from its files before.
   m_changedAtStart = workspace.Modified();
   JoinUpToDate();
+  // What needs nothing before it, or only what is up to date, may start.
+  for (std::size_t i = 0; i < m_items.size(); ++i) {
+    const BuildItem& item = m_items[i];
+    if (item.state != ItemState::Waiting) continue;
+    if (item.after < 0 || m_items[static_cast<std::size_t>(item.after)].upToDate) m_ready.push_back(i);
+  }
 }
 
 // compile_commands.json, made again only when what it is made of or the file changed.
@@ -189,8 +255,12 @@ void BuildAll::JoinUpToDate() {
   for (std::size_t i = 0; i < m_items.size(); ++i) {
     BuildItem& item = m_items[i];
     if (!item.upToDate || item.state != ItemState::Waiting) continue;
-    item.entry = item.kind == RunKind::Compile ? CompilerPendingEntry(item.output, item.tag)
-                                               : AssemblerPendingEntry(item.output);
+    item.entry = item.kind == RunKind::Compile   ? CompilerPendingEntry(item.output, item.tag)
+                 : item.kind == RunKind::Convert ? ConverterPendingEntry(item.output, item.tag)
+                                                 : AssemblerPendingEntry(item.output);
+    // What a run would have noted: the source its result is made from.
+    const std::string& madeFrom = item.kind == RunKind::Compile ? item.source : item.madeFrom;
+    if (!madeFrom.empty()) m_ws.MadeFrom()[item.output] = madeFrom;
     item.state = ItemState::Joining;
     outputs.insert(item.output);
     m_joining.push_back(i);
@@ -243,13 +313,18 @@ void BuildAll::NoteEnds() {
       if (!m_stopping || (run && run->timedOut))
         m_failures.push_back({item.source, run ? RunOutcomeText(*run) : "the run was lost"});
       item.state = ItemState::Failed;
+      DropChain(item);
       return true;
     }
     item.entry = run->pendingEntry;
     item.state = ItemState::Joining;
     m_joining.push_back(i);
+    if (item.next >= 0) m_ready.push_front(static_cast<std::size_t>(item.next));
     if (m_options.incremental) {
-      StampRun(m_buildState, run->outputPath, run->command, item.kind == RunKind::Compile);
+      if (item.kind == RunKind::Convert)
+        StampConversion(m_buildState, run->outputPath, run->command, item.file);
+      else
+        StampRun(m_buildState, run->outputPath, run->command, item.kind == RunKind::Compile);
       // An older vornel's stamp beside the output, which this one does not read.
       (void)RemoveFile(OldCompileStampPath(run->outputPath));
     }
@@ -294,13 +369,24 @@ void BuildAll::NoteHarvest(const BuildItem& item) {
     m_failures.push_back({item.source, "objects of its object list were left out"});
 }
 
+void BuildAll::DropChain(const BuildItem& item) {
+  for (int next = item.next; next >= 0; next = m_items[static_cast<std::size_t>(next)].next) {
+    BuildItem& waiting = m_items[static_cast<std::size_t>(next)];
+    if (waiting.state != ItemState::Waiting) break;
+    waiting.state = ItemState::Failed;
+    // It will not run: the count of runs to end no longer holds it.
+    if (!waiting.upToDate) --m_toRun;
+  }
+}
+
 void BuildAll::StartMore() {
   const int maxParallel = m_options.maxParallel;
-  while (m_next < m_items.size() && (maxParallel <= 0 || static_cast<int>(m_running.size()) < maxParallel)) {
-    const std::size_t index = m_next++;
+  while (!m_ready.empty() && (maxParallel <= 0 || static_cast<int>(m_running.size()) < maxParallel)) {
+    const std::size_t index = m_ready.front();
+    m_ready.pop_front();
     BuildItem& item = m_items[index];
     if (item.state != ItemState::Waiting) continue;
-    item.runId = m_runs.Start(item.kind, item.source, item.tag, m_options.incremental).id;
+    item.runId = m_runs.Start(item.kind, item.source, item.tag, m_options.incremental, item.madeFrom).id;
     item.state = ItemState::Running;
     m_running.push_back(index);
     m_runIds.push_back(item.runId);
@@ -314,12 +400,12 @@ void BuildAll::Finish() {
     m_state = State::Stopped;
     return;
   }
-  if (m_options.keepGoing && m_next < m_items.size()) return;
+  if (m_options.keepGoing && !m_ready.empty()) return;
   if (!m_failures.empty()) {
     m_state = State::Failed;
     return;
   }
-  if (m_next < m_items.size()) return;
+  if (!m_ready.empty()) return;
   // "Create process file" needs a binary object; a build does not write a bare header either. The
   // compiles still succeeded, and the status says why no process file was written.
   if (m_started == 0 && m_options.incremental && !m_options.rebuildAll && !m_changedAtStart &&

@@ -127,6 +127,23 @@ bool AssembleIsUpToDate(const std::string& source, const std::string& logPath, c
   return true;
 }
 
+bool ConvertIsUpToDate(const std::string& llvmPath, const std::string& asmPath, std::uint64_t command,
+                       const OutputStamp* stamp, StatCache& files) {
+  FileStamp output;
+  if (!Vouches(stamp, asmPath, command, output)) return false;
+  if (stamp->inputs.size() != 1 || stamp->inputs.front() != llvmPath) return false;
+  const FileStamp& input = files.Of(llvmPath).stamp;
+  return input.exists && input.modifiedNs < output.modifiedNs;
+}
+
+bool StampConversion(BuildState& state, const std::string& asmPath, const ToolCommand& command,
+                     const std::string& llvmPath) {
+  const FileStamp output = StampOf(asmPath);
+  if (!output.exists) return false;
+  state.Set(asmPath, output, FileStamp{}, CommandHash(command), {llvmPath});
+  return true;
+}
+
 bool StampRun(BuildState& state, const std::string& outputPath, const ToolCommand& command, bool compile) {
   const FileStamp output = StampOf(outputPath);
   if (!output.exists) return false;

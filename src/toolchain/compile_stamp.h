@@ -45,6 +45,16 @@ bool CompileIsUpToDate(const std::string& source, const std::string& outputPath,
 bool AssembleIsUpToDate(const std::string& source, const std::string& logPath, const ToolCommand& command,
                         const OutputStamp* stamp, StatCache& files);
 
+// Whether a conversion's ASSM source can stand for a new run: its stamp holds
+// this command (CommandHash) and the LLVM file as its only input, the ASSM
+// source is as the run left it, and it is newer than the LLVM file, as a
+// compile's output must be newer than its inputs.
+bool ConvertIsUpToDate(const std::string& llvmPath, const std::string& asmPath, std::uint64_t command,
+                       const OutputStamp* stamp, StatCache& files);
+// Stamps in state the ASSM source a conversion of llvmPath has just made.
+bool StampConversion(BuildState& state, const std::string& asmPath, const ToolCommand& command,
+                     const std::string& llvmPath);
+
 // Stamps in state the output that a run of command has just made; for a
 // compile with the inputs its dependency file names. False when there is
 // nothing to vouch for (no output, or a compile's dependency file missing or

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace vornel {
 
+class ProjectTree;
+class TreeNode;
 class Workspace;
 
 // One object named by an assembler's object list.
@@ -36,6 +40,16 @@ struct HarvestWarning {
 // why it was left out, or what is wrong with the list.
 std::string HarvestWarningText(const HarvestWarning& warning, const std::string& listPath);
 
+// Nodes by the resolved path of their files, valid for one tree (and one
+// category) at one revision of it and one project folder.
+struct FileIndex {
+  const ProjectTree* tree = nullptr;
+  const TreeNode* category = nullptr;
+  std::uint64_t revision = 0;
+  std::string folder;
+  std::unordered_map<std::string, TreeNode*> nodes;
+};
+
 struct HarvestResult {
   int added = 0;
   int refreshed = 0;  // objects already in the project, their descriptors renewed
@@ -61,6 +75,11 @@ struct HarvestResult {
 // objects and nodes. Throws VornelError "Cannot open file "%s". %s" when the
 // list exists but cannot be read (a FIFO or device included: it may be
 // readable later); nothing is added then.
-HarvestResult HarvestObjectList(Workspace& workspace, const std::string& logPath);
+// madeFrom: for the list of an ASSM source a build made, the source it was
+// made from; the objects that join are marked with it. index, when given,
+// keeps the binary objects by path from one harvest to the next while the
+// tree changes only by them.
+HarvestResult HarvestObjectList(Workspace& workspace, const std::string& logPath, const std::string& madeFrom = {},
+                                FileIndex* index = nullptr);
 
 }  // namespace vornel

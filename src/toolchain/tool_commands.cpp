@@ -124,6 +124,47 @@ ToolCommand AssemblerCommand(const Workspace& workspace, const std::string& sour
   return {assembler, {source}, assembler + " " + source};
 }
 
+namespace {
+
+ToolCommand Joined(std::string program, std::vector<std::string> args) {
+  ToolCommand command{std::move(program), std::move(args), {}};
+  command.commandLine = command.program;
+  for (const std::string& arg : command.args) (command.commandLine += ' ') += arg;
+  return command;
+}
+
+}  // namespace
+
+ToolCommand ConverterCommand(const Workspace& workspace, const std::string& llvmPath, const std::string& asmPath,
+                             int configIndex) {
+  std::vector<std::string> args = SplitOptions(workspace.Tools.Llvm2AsmParams);
+  const ProjectOptions& project = workspace.Options();
+  for (std::string& option : SplitOptions(project.converterOptions)) args.push_back(std::move(option));
+  const auto& configs = workspace.CodeConfigList();
+  if (configIndex >= 0 && static_cast<std::size_t>(configIndex) < configs.size()) {
+    for (std::string& option :
+         SplitOptions(project.ConverterForConfig(configs[static_cast<std::size_t>(configIndex)])))
+      args.push_back(std::move(option));
+  }
+  args.push_back(PathArgument(llvmPath));
+  args.emplace_back("-o");
+  args.push_back(PathArgument(asmPath));
+  return Joined(workspace.ToolProgram(workspace.Tools.Llvm2AsmPath), std::move(args));
+}
+
+std::string MissingConverterText(const Workspace& workspace) {
+  if (!workspace.Tools.Llvm2AsmPath.empty()) return {};
+  const std::string file = workspace.SettingsFile.empty() ? std::string("the settings file") : workspace.SettingsFile;
+  return "no LLVM to ASSM converter is set (\"LLVM to ASSM path\" in Settings > Settings, [Pathes] llvm2asm in " +
+         file + ")";
+}
+
+std::vector<int> ConvertselectedClick(Workspace& workspace, ToolRuns& runs) {
+  const TreeNode* llvm = SelectedOfKind(workspace, nkLlvmFile);
+  if (!llvm) return {};
+  return {runs.Start(RunKind::Convert, llvm->Text(), llvm->Tag(), false, llvm->MadeFrom()).id};
+}
+
 std::string MissingToolText(const Workspace& workspace, bool compiler) {
   if (!(compiler ? workspace.Tools.CLangPath : workspace.Tools.AssmPath).empty()) return {};
   const std::string file = workspace.SettingsFile.empty() ? std::string("the settings file") : workspace.SettingsFile;

@@ -67,6 +67,14 @@ class CLangCommands {
   // By configuration index: CompileOptions.
   std::unordered_map<int, std::vector<std::string>> m_options;
 };
+// The converter's command for an LLVM file (resolved): Llvm2AsmPath, the
+// settings' options, the project's "Converter options", those of the
+// configuration (configIndex in the configuration list; none for -1), the
+// LLVM file, "-o" and the ASSM source it writes.
+ToolCommand ConverterCommand(const Workspace& workspace, const std::string& llvmPath, const std::string& asmPath,
+                             int configIndex);
+// Why a conversion cannot start: no converter is set; empty when one is.
+std::string MissingConverterText(const Workspace& workspace);
 // AssmPath source, the source taken from the project folder.
 ToolCommand AssemblerCommand(const Workspace& workspace, const std::string& sourcePath);
 // Why a compile (compiler true) or an assembly cannot start because its
@@ -93,6 +101,9 @@ std::vector<int> CLangcompileallClick(Workspace& workspace, ToolRuns& runs);
 std::vector<int> AssemblercompileselectedClick(Workspace& workspace, ToolRuns& runs);
 // "Assembler compile all": selects each ASSM source in tree order and assembles it.
 std::vector<int> AssemblercompileallClick(Workspace& workspace, ToolRuns& runs);
+// "Convert selected": converts the selected LLVM file to its ASSM source.
+// Does nothing unless an LLVM file is selected.
+std::vector<int> ConvertselectedClick(Workspace& workspace, ToolRuns& runs);
 // F7: the compile command that fits the selected node: a C source or ASSM
 // source is compiled or assembled, a category of them compiles all of it.
 std::vector<int> CompileCurrentClick(Workspace& workspace, ToolRuns& runs);

@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "project/workspace.h"
+#include "toolchain/output_paths.h"
 #include "toolchain/pending_entry.h"
 
 namespace vornel {
@@ -97,7 +98,8 @@ int ToolRun::ErrorCount() const {
                                         [](const Diagnostic& d) { return d.severity == Severity::Error; }));
 }
 
-const ToolRun& ToolRuns::Start(RunKind kind, const std::string& source, NodeTag tag, bool dependencyFile) {
+const ToolRun& ToolRuns::Start(RunKind kind, const std::string& source, NodeTag tag, bool dependencyFile,
+                               const std::string& madeFrom) {
   auto run = std::make_unique<ToolRun>();
   run->id = m_nextId++;
   run->kind = kind;
@@ -109,10 +111,18 @@ const ToolRun& ToolRuns::Start(RunKind kind, const std::string& source, NodeTag 
     run->command = CLangCommand(m_ws, source, dependencyFile, tag);
     run->outputPath = LlvmOutputPath(m_ws, source);
     entry = CompilerPendingEntry(run->outputPath, tag);
+    m_ws.MadeFrom()[run->outputPath] = source;
+  } else if (kind == RunKind::Convert) {
+    const std::string llvm = m_ws.ResolvedPath(source);
+    run->outputPath = ConvertedAsmPath(m_ws, llvm);
+    run->command = ConverterCommand(m_ws, llvm, run->outputPath, tag);
+    entry = ConverterPendingEntry(run->outputPath, tag);
+    m_ws.MadeFrom()[run->outputPath] = madeFrom.empty() ? source : madeFrom;
   } else {
     run->command = AssemblerCommand(m_ws, source);
     run->outputPath = AssemblerLogPath(m_ws, source);
     entry = AssemblerPendingEntry(run->outputPath);
+    if (!madeFrom.empty()) m_ws.MadeFrom()[run->outputPath] = madeFrom;
   }
 
   // One run per output: an earlier one still going is replaced, and an
@@ -132,7 +142,8 @@ const ToolRun& ToolRuns::Start(RunKind kind, const std::string& source, NodeTag 
 
   // An empty setting is named, with the file it is read from, rather than
   // left to the system's "no such file".
-  const std::string notSet = MissingToolText(m_ws, kind == RunKind::Compile);
+  const std::string notSet =
+      kind == RunKind::Convert ? MissingConverterText(m_ws) : MissingToolText(m_ws, kind == RunKind::Compile);
   run->toolNotSet = !notSet.empty();
   // Outputs mirror the sources' folders: the tools are given a folder that is there.
   const std::string noFolder = notSet.empty() ? MakeOutputFolder(run->outputPath) : std::string();
@@ -317,9 +328,12 @@ SourceRunState ToolRuns::StateOf(const std::string& source) const {
 
 std::string RunOutcomeText(const ToolRun& run) {
   const std::string name = ExtractFileName(run.source);
-  if (!run.finished) return name + (run.kind == RunKind::Compile ? " compiling" : " assembling");
+  const char* const going[] = {" compiling", " assembling", " converting"};
+  const char* const done[] = {" compiled", " assembled", " converted"};
+  const auto kind = static_cast<std::size_t>(run.kind);
+  if (!run.finished) return name + going[kind];
   if (!run.Failed())
-    return name + (run.kind == RunKind::Compile ? " compiled" : " assembled") +
+    return name + done[kind] +
            (run.joinWarnings > 0 ? ", " + Count(run.joinWarnings, "warning", "warnings") : std::string());
   std::string text = name + " failed: " + FailureReason(run);
   if (const int errors = run.ErrorCount(); errors > 0) text += ", " + Count(errors, "error", "errors");

@@ -19,7 +19,9 @@ namespace vornel {
 
 class Workspace;
 
-enum class RunKind { Compile, Assemble };
+// A compile of a C source, an assembly of an ASSM source, or a conversion of
+// an LLVM file to an ASSM source.
+enum class RunKind { Compile, Assemble, Convert };
 // Warned: the run finished, but what it produced did not all join.
 enum class RunState { None, Running, Done, Warned, Failed };
 
@@ -97,7 +99,11 @@ class ToolRuns {
   // and an older entry for that output dropped. A compile's output file is
   // stamped first: what it was then is not taken as this run's result. With
   // dependencyFile a compile also writes the list of headers it read.
-  const ToolRun& Start(RunKind kind, const std::string& source, NodeTag tag, bool dependencyFile = false);
+  // madeFrom: for a conversion or an assembly of a file a build made, the
+  // source it was made from (a conversion's default: its LLVM file); its
+  // results join marked with it, as a compile's are with their source.
+  const ToolRun& Start(RunKind kind, const std::string& source, NodeTag tag, bool dependencyFile = false,
+                       const std::string& madeFrom = {});
 
   // Reads every active run's output and notes the ends.
   void Poll();
