@@ -42,12 +42,13 @@ std::vector<std::string> ProjectOptions::Lines() const {
   for (const auto& [config, options] : converterConfigOptions)
     lines.push_back("Converter options " + config + ": " + options);
   if (!outputFolder.empty()) lines.push_back("Output folder: " + outputFolder);
+  if (!defaultConfig.empty()) lines.push_back("Default configuration: " + defaultConfig);
   return lines;
 }
 
 bool ProjectOptions::Empty() const {
   return compilerOptions.empty() && configOptions.empty() && converterOptions.empty() &&
-         converterConfigOptions.empty() && outputFolder.empty();
+         converterConfigOptions.empty() && outputFolder.empty() && defaultConfig.empty();
 }
 
 }  // namespace vornel

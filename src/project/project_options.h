@@ -32,6 +32,9 @@ struct ProjectOptions {
   // Relative to the project folder; empty: the project folder itself, every
   // output beside the project file under its source's file name.
   std::string outputFolder;
+  // The configuration a source or object added without one gets; empty:
+  // none, as before there was this setting.
+  std::string defaultConfig;
 
   // The compiler options of the configuration of that name; empty when it has none.
   const std::string& ForConfig(std::string_view name) const { return OptionsForConfig(configOptions, name); }
@@ -49,7 +52,7 @@ struct ProjectOptions {
   // One line for each text set, as the project's panel shows them:
   // "Compiler options: -Wall", "Compiler options CORE_A: -DCORE_A",
   // "Converter options: -g", "Output folder: out"; the first line always,
-  // with "none" when it is empty.
+  // with "none" when it is empty; "Default configuration: CORE_A" when one is set.
   std::vector<std::string> Lines() const;
 
   friend bool operator==(const ProjectOptions&, const ProjectOptions&) = default;

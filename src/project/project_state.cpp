@@ -8,7 +8,8 @@ bool ProjectState::Node::operator==(const Node& other) const {
   const bool sameDescriptor = descriptor.has_value() == other.descriptor.has_value() &&
                               (!descriptor || descriptor->Raw() == other.descriptor->Raw());
   return depth == other.depth && text == other.text && kind == other.kind && tag == other.tag &&
-         missing == other.missing && unlistedConfig == other.unlistedConfig && madeFrom == other.madeFrom &&
+         missing == other.missing && unlistedConfig == other.unlistedConfig && excluded == other.excluded &&
+         madeFrom == other.madeFrom &&
          sameDescriptor;
 }
 
@@ -36,8 +37,8 @@ ProjectState::Nodes TreeNodes(const Workspace& workspace) {
     while (!depths.empty() && depths.back().first != node->Parent()) depths.pop_back();
     const int depth = depths.empty() ? Depth(node) : depths.back().second + 1;
     depths.emplace_back(node, depth);
-    ProjectState::Node record{depth,         node->Text(), node->Kind(), node->Tag(), node->Missing(),
-                              node->UnlistedConfig(), {},           node->MadeFrom()};
+    ProjectState::Node record{depth,           node->Text(), node->Kind(), node->Tag(), node->Missing(),
+                              node->UnlistedConfig(), node->Excluded(), {},     node->MadeFrom()};
     if (node->Kind() == nkBinary) {
       record.tag = -1;
       if (const ObjectDescriptor* descriptor = workspace.Slots().At(node->Tag())) record.descriptor = *descriptor;
@@ -80,6 +81,7 @@ void RestoreProjectState(Workspace& workspace, const ProjectState& state) {
       node->SetTag(record.tag);
       node->SetMissing(record.missing);
       node->SetUnlistedConfig(record.unlistedConfig);
+      node->SetExcluded(record.excluded);
       node->SetMadeFrom(record.madeFrom);
       if (record.kind == nkBinary && record.descriptor) {
         const int slot = workspace.Slots().GetFreeBufferIndex();
