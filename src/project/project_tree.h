@@ -138,6 +138,9 @@ class ProjectTree {
   void Delete(TreeNode* node);
   void Clear();
   void SetText(TreeNode* node, std::string text);
+  // Puts parent's children in the given order (a permutation of them); a view
+  // is told as of a reset. Nothing is told when the order stays.
+  void ReorderChildren(TreeNode* parent, const std::vector<TreeNode*>& order);
   // Tells the view that what it shows of a node may have changed.
   void Refresh(TreeNode* node);
 

@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/stat_cache.h"
+#include "project/generated_items.h"
 #include "project/workspace.h"
 #include "text/error.h"
 #include "toolchain/compile_database.h"
@@ -421,14 +422,15 @@ void BuildAll::Finish() {
     return;
   }
   if (m_options.keepGoing && !m_ready.empty()) return;
+  if (m_failures.empty() && !m_ready.empty()) return;
+  const bool arranged = ArrangeGenerated();
   if (!m_failures.empty()) {
     m_state = State::Failed;
     return;
   }
-  if (!m_ready.empty()) return;
   // "Create process file" needs a binary object; a build does not write a bare header either. The
   // compiles still succeeded, and the status says why no process file was written.
-  if (m_started == 0 && m_options.incremental && !m_options.rebuildAll && !m_changedAtStart &&
+  if (m_started == 0 && m_options.incremental && !m_options.rebuildAll && !m_changedAtStart && !arranged &&
       ProcessFileIsUpToDate(m_ws, KnownOutputTimes())) {
     m_noWork = true;
     m_processFile.path = ProcessFilePath(m_ws);
@@ -452,6 +454,19 @@ void BuildAll::Finish() {
     m_failures.push_back({{}, ProcessFileStatusText(m_processFile)});
     m_state = State::Failed;
   }
+}
+
+// Once, as the build ends: what builds made stands in the order of its sources,
+// whatever order the runs ended in, and what a removed source made leaves.
+bool BuildAll::ArrangeGenerated() {
+  if (m_arranged) return false;
+  m_arranged = true;
+  std::vector<std::string> sources;
+  m_ws.Tree().ForEachNode(nkCSource, [&sources](const TreeNode* node) { sources.push_back(node->Text()); });
+  const GeneratedItemsResult result = OrderGeneratedItems(m_ws, sources);
+  for (const std::string& removed : result.removed)
+    m_notes.push_back(removed + " left the project: the source it was made from is no longer in it");
+  return !result.removed.empty() || result.reordered;
 }
 
 std::unordered_map<std::string_view, std::int64_t> BuildAll::KnownOutputTimes() const {

@@ -166,6 +166,7 @@ class BuildAll {
   // The items that wait for this one's run will not start: it failed.
   void DropChain(const BuildItem& item);
   void Finish();
+  bool ArrangeGenerated();
   void SaveState();
   // Outputs the plan found up to date, by path, with their modification times.
   std::unordered_map<std::string_view, std::int64_t> KnownOutputTimes() const;
@@ -189,6 +190,7 @@ class BuildAll {
   bool m_stopping = false;
   bool m_noWork = false;
   bool m_changedAtStart = false;
+  bool m_arranged = false;
   std::size_t m_lastPendingSize = static_cast<std::size_t>(-1);
   unsigned m_quietSteps = 0;
   State m_state = State::Running;
