@@ -446,7 +446,7 @@ void BuildAll::Finish() {
     m_state = State::Succeeded;
     return;
   }
-  m_processFile = CreateProcessFile(m_ws, m_options.missingObjects);
+  m_processFile = CreateProjectProcessFile(m_ws, m_options.missingObjects);
   if (m_processFile.written) {
     m_warnings.insert(m_warnings.end(), m_processFile.warnings.begin(), m_processFile.warnings.end());
     m_state = State::Succeeded;

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+class QComboBox;
 class QFormLayout;
 class QLineEdit;
 
@@ -28,6 +29,8 @@ class BuildOptionsDialog : public QDialog {
   void Store(Workspace& workspace) const;
 
   QLineEdit* ProjectEdit() const { return m_project; }
+  // "Default configuration": "(none)" first, then the configurations.
+  QComboBox* DefaultConfigBox() const { return m_defaultConfig; }
   // The row of a configuration; null when it has none.
   QLineEdit* ConfigEdit(const std::string& config) const;
   QLineEdit* ConverterConfigEdit(const std::string& config) const;
@@ -43,6 +46,8 @@ class BuildOptionsDialog : public QDialog {
   QLineEdit* m_project;
   QLineEdit* m_converter;
   std::vector<ConfigRows> m_configs;
+  QComboBox* m_defaultConfig;
+  std::vector<std::string> m_defaultNames;  // the names behind the box's items after "(none)"
 };
 
 }  // namespace vornel

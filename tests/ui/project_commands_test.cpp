@@ -1,3 +1,4 @@
+#include <QComboBox>
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QDir>
@@ -275,6 +276,8 @@ class ProjectCommandsTest : public WindowTest {
       QTest::keyClicks(dialog.ProjectEdit(), "-Iinc");
       QTest::keyClicks(dialog.ConfigEdit("CORE_A"), "-DCORE_A");
       QTest::keyClicks(dialog.ConverterConfigEdit("CORE_B"), "--core B");
+      if (dialog.DefaultConfigBox()->currentText() != "(none)" || dialog.DefaultConfigBox()->count() != 3) return false;
+      dialog.DefaultConfigBox()->setCurrentIndex(2);
       return true;
     });
     QVERIFY(TriggerAction(m_form.get(), "BuildOptionsItem"));
@@ -287,7 +290,11 @@ class ProjectCommandsTest : public WindowTest {
     // A new project's outputs go to "out".
     QCOMPARE(Find<QLabel>("BuildOptionsLabel")->text(),
              QString("Compiler options: -Iinc\nCompiler options CORE_A: -DCORE_A\nConverter options CORE_B: --core "
-                     "B\nOutput folder: out"));
+                     "B\nOutput folder: out\nDefault configuration: CORE_B"));
+    // What is added now gets it.
+    m_dialogs->openNames.push_back(QStringList{Write("late.c", "")});
+    QVERIFY(TriggerAction(m_form.get(), "AddCsource"));
+    QCOMPARE(Category(nkCSources)->Child(0)->Tag(), 1);
 
     // Cancel changes nothing.
     m_dialogs->modal.push_back([](QDialog& d) {
@@ -301,7 +308,8 @@ class ProjectCommandsTest : public WindowTest {
     QFile file(m_dir->filePath("demo.project"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readAll().contains("[Build options]\r\nCompiler options=-Iinc\r\nCompiler options CORE_A=-DCORE_A\r\n"
-                                    "Converter options CORE_B=--core B\r\nOutput folder=out\r\n"));
+                                    "Converter options CORE_B=--core B\r\nOutput folder=out\r\n"
+                                    "Default configuration=CORE_B\r\n"));
   }
 
   void filesInsideTheProjectFolderAreStoredRelative() {
