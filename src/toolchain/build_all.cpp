@@ -37,8 +37,8 @@ BuildPlan PlanBuild(const Workspace& workspace, const BuildOptions& options) {
   BuildPlan plan;
   const ProjectTree& tree = workspace.Tree();
   CLangCommands commands(workspace, true);
-  // Without an output folder every LLVM file goes to the project's folder under its
-  // source's file name, so two sources of one name would overwrite each other's result.
+  // Every LLVM file goes to the project's folder under its source's file name, so two
+  // sources of one name in different folders would overwrite each other's result.
   // By output: the file that compiles to it, and the source's text as listed.
   std::unordered_map<std::string, std::pair<std::string, std::string>> sourceOfOutput;
   // A file listed twice with one configuration is built once: a second run of it
@@ -82,10 +82,20 @@ BuildPlan PlanBuild(const Workspace& workspace, const BuildOptions& options) {
   if (incremental && !ProcessNameRefusal(workspace))
     plan.state.Load(ProjectOutputPath(workspace, ProjectOutput::kBuildState));
   plan.items.reserve(convert ? 3 * sources : sources);
-  const auto decide = [&](BuildItem& item, bool upToDate) {
-    item.upToDate = upToDate;
+  // Up to date when the plan finds no reason to run; a step after one that runs runs too.
+  const auto decide = [&](BuildItem& item, bool before, const std::function<std::string(OutputStamp*)>& reasonOf) {
+    if (incremental) {
+      OutputStamp* stamp = plan.state.Find(item.output);
+      item.reason = before ? reasonOf(stamp) : "input changed: " + ExtractFileName(item.source) + " is made again";
+      item.upToDate = item.reason.empty();
+      // Written again when the build ends; the others' stamps are dropped then.
+      if (item.upToDate) stamp->kept = true;
+    } else {
+      item.reason = options.rebuildAll ? "Rebuild all" : "no record of an earlier run";
+    }
     if (!item.upToDate) ++plan.toRun;
   };
+  const std::string& projectDir = workspace.ProjectDir();
   for (NodeKind kind : {nkCSource, nkAssmSource}) {
     for (const TreeNode* node : tree.NodesOfKind(kind)) {
       // A made ASSM source is assembled in its C source's chain, or not at all.
@@ -150,14 +160,12 @@ BuildPlan PlanBuild(const Workspace& workspace, const BuildOptions& options) {
       } else {
         item.output = AssemblerLogPath(workspace, item.source);
       }
-      OutputStamp* stamp = incremental ? plan.state.Find(item.output) : nullptr;
-      decide(item, incremental && (item.kind == RunKind::Compile
-                                       ? CompileIsUpToDate(resolved, item.output, item.commandHash, stamp, files,
-                                                           &item.builtNs)
-                                       : AssembleIsUpToDate(resolved, item.output,
-                                                            AssemblerCommand(workspace, item.source), stamp, files)));
-      // Written again when the build ends; the others' stamps are dropped then.
-      if (item.upToDate) stamp->kept = true;
+      decide(item, true, [&](OutputStamp* stamp) {
+        return item.kind == RunKind::Compile
+                   ? CompileRunReason(item.output, item.commandHash, stamp, plan.state, files, projectDir)
+                   : AssembleRunReason(item.output, CommandHash(AssemblerCommand(workspace, item.source)), stamp,
+                                       plan.state, files, projectDir);
+      });
       const bool chained = kind == nkCSource && convert;
       const std::string llvm = FileOf(item.output);
       const bool compiled = item.upToDate;
@@ -177,15 +185,14 @@ BuildPlan PlanBuild(const Workspace& workspace, const BuildOptions& options) {
       conversion.after = static_cast<int>(plan.items.size()) - 1;
       const ToolCommand converter = ConverterCommand(workspace, llvm, asmPath, tag);
       if (!converter.error.empty()) {
-        // Its compile may run; the chain stops before the conversion.
+        // Refused before any run starts, as a compile's options that do not split.
         plan.refused.push_back({madeFrom, converter.error});
         continue;
       }
-      if (incremental) conversion.commandHash = CommandHash(converter);
-      OutputStamp* converted = incremental ? plan.state.Find(asmPath) : nullptr;
-      decide(conversion,
-             compiled && ConvertIsUpToDate(llvm, asmPath, conversion.commandHash, converted, files));
-      if (conversion.upToDate) converted->kept = true;
+      conversion.commandHash = CommandHash(converter);
+      decide(conversion, !incremental || compiled, [&](OutputStamp* stamp) {
+        return ConvertRunReason(asmPath, conversion.commandHash, stamp, plan.state, files, projectDir);
+      });
       plan.items.back().next = static_cast<int>(plan.items.size());
       const bool asmUpToDate = conversion.upToDate;
       plan.items.push_back(std::move(conversion));
@@ -197,10 +204,10 @@ BuildPlan PlanBuild(const Workspace& workspace, const BuildOptions& options) {
       assembly.output = AssemblerLogPath(workspace, asmPath);
       assembly.madeFrom = madeFrom;
       assembly.after = static_cast<int>(plan.items.size()) - 1;
-      OutputStamp* assembled = incremental ? plan.state.Find(assembly.output) : nullptr;
-      decide(assembly, asmUpToDate && AssembleIsUpToDate(asmPath, assembly.output,
-                                                         AssemblerCommand(workspace, asmPath), assembled, files));
-      if (assembly.upToDate) assembled->kept = true;
+      decide(assembly, !incremental || asmUpToDate, [&](OutputStamp* stamp) {
+        return AssembleRunReason(assembly.output, CommandHash(AssemblerCommand(workspace, asmPath)), stamp,
+                                 plan.state, files, projectDir);
+      });
       plan.items.back().next = static_cast<int>(plan.items.size());
       plan.items.push_back(std::move(assembly));
     }
@@ -226,6 +233,8 @@ BuildAll::BuildAll(Workspace& workspace, ToolRuns& runs, const PendingPoll& poll
   BuildPlan plan = PlanBuild(workspace, m_options);
   m_items = std::move(plan.items);
   m_buildState = std::move(plan.state);
+  if (!m_buildState.LoadProblem().empty())
+    m_warnings.push_back("the build state " + m_buildState.LoadProblem() + "; every source runs again");
   m_failures = std::move(plan.refused);
   m_notes = std::move(plan.notes);
   m_toRun = plan.toRun;
@@ -266,11 +275,10 @@ void BuildAll::WriteDatabase() {
 }
 
 // Up-to-date results join through the pending list as a run's would, without
-// a run: all of them in one pass over the list.
+// a run, in plan order with the others (see Release).
 void BuildAll::JoinUpToDate() {
   std::unordered_set<std::string_view> outputs;
-  for (std::size_t i = 0; i < m_items.size(); ++i) {
-    BuildItem& item = m_items[i];
+  for (BuildItem& item : m_items) {
     if (!item.upToDate || item.state != ItemState::Waiting) continue;
     item.entry = item.kind == RunKind::Compile   ? CompilerPendingEntry(item.output, item.tag)
                  : item.kind == RunKind::Convert ? ConverterPendingEntry(item.output, item.tag)
@@ -278,26 +286,41 @@ void BuildAll::JoinUpToDate() {
     // What a run would have noted: the source its result is made from.
     const std::string& madeFrom = item.kind == RunKind::Compile ? item.source : item.madeFrom;
     if (!madeFrom.empty()) m_ws.MadeFrom()[item.output] = madeFrom;
-    item.state = ItemState::Joining;
+    item.state = ItemState::Ended;
     outputs.insert(item.output);
-    m_joining.push_back(i);
     m_upToDate.push_back(item.source);
     if (m_options.onUpToDate) m_options.onUpToDate(item.source);
   }
   if (outputs.empty()) return;
   auto& pending = m_ws.PendingList();
   std::erase_if(pending, [&](const std::string& e) { return outputs.count(ParsePendingEntry(e).path) != 0; });
-  pending.reserve(pending.size() + m_joining.size());
-  for (std::size_t i : m_joining) pending.push_back(m_items[i].entry);
+  pending.reserve(pending.size() + m_upToDate.size());
+  Release();
+}
+
+void BuildAll::Release() {
+  // Items that will not start no longer hold up those behind them.
+  const bool noMoreStarts = m_stopping || (!m_failures.empty() && !m_options.keepGoing);
+  auto& pending = m_ws.PendingList();
+  for (; m_released < m_items.size(); ++m_released) {
+    BuildItem& item = m_items[m_released];
+    if (item.state == ItemState::Running || (item.state == ItemState::Waiting && !noMoreStarts)) break;
+    if (item.state != ItemState::Ended) continue;
+    pending.push_back(item.entry);
+    item.state = ItemState::Joining;
+    m_joining.push_back(m_released);
+  }
 }
 
 void BuildAll::Step() {
   if (Done()) return;
   NoteEnds();
+  Release();
   NoteJoins();
   if (!m_stopping && (m_failures.empty() || m_options.keepGoing)) StartMore();
   // A run that cannot start ends at once: look again before deciding.
   NoteEnds();
+  Release();
   NoteJoins();
   Finish();
   if (Done()) SaveState();
@@ -338,14 +361,12 @@ void BuildAll::NoteEnds() {
       return true;
     }
     item.entry = run->pendingEntry;
-    item.state = ItemState::Joining;
-    m_joining.push_back(i);
+    item.state = ItemState::Ended;
     if (item.next >= 0) m_ready.push_front(static_cast<std::size_t>(item.next));
     if (m_options.incremental) {
-      if (item.kind == RunKind::Convert)
-        StampConversion(m_buildState, run->outputPath, run->command, item.file);
-      else
-        StampRun(m_buildState, run->outputPath, run->command, item.kind == RunKind::Compile, ToolFolder(m_ws));
+      StampRun(m_buildState, run->outputPath, m_ws.ResolvedPath(item.source), CommandHash(run->command),
+               item.kind == RunKind::Compile, ToolFolder(m_ws), item.start);
+      item.start = {};
       // An older vornel's stamp beside the output, which this one does not read.
       (void)RemoveFile(OldCompileStampPath(run->outputPath));
     }
@@ -386,6 +407,7 @@ void BuildAll::NoteHarvest(const BuildItem& item) {
   if (!joined) return;
   const std::string name = ExtractFileName(item.source);
   for (const std::string& warning : joined->warnings) m_warnings.push_back(name + ": " + warning);
+  if (joined->incomplete) m_leftOut = true;
   if (joined->incomplete && m_options.missingObjects == MissingObjects::kRefuse)
     m_failures.push_back({item.source, "objects of its object list were left out"});
 }
@@ -407,7 +429,20 @@ void BuildAll::StartMore() {
     m_ready.pop_front();
     BuildItem& item = m_items[index];
     if (item.state != ItemState::Waiting) continue;
-    item.runId = m_runs.Start(item.kind, item.source, item.tag, m_options.incremental, item.madeFrom).id;
+    if (m_options.incremental) {
+      const std::int64_t now = m_options.fileClock ? m_options.fileClock() : FileClockNow();
+      item.start = StampRunStart(m_ws.ResolvedPath(item.source), m_buildState.Find(item.output), m_buildState, now);
+      // A chained step's input is the output of the run before it, just made and
+      // vouched for by that run's exact stamp, not by the clock.
+      if (item.after >= 0) {
+        const BuildItem& before = m_items[static_cast<std::size_t>(item.after)];
+        const OutputStamp* made = m_buildState.Find(before.output);
+        const FileStamp input = StampOf(item.source);
+        if (made && input.exists && input == made->output) item.start.inputs[item.source] = input;
+      }
+    }
+    item.runId =
+        m_runs.Start(item.kind, item.source, item.tag, m_options.incremental, true, item.reason, item.madeFrom).id;
     item.state = ItemState::Running;
     m_running.push_back(index);
     m_runIds.push_back(item.runId);
@@ -416,7 +451,7 @@ void BuildAll::StartMore() {
 }
 
 void BuildAll::Finish() {
-  if (!m_running.empty() || !m_joining.empty()) return;
+  if (!m_running.empty() || !m_joining.empty() || m_released < m_items.size()) return;
   if (m_stopping) {
     m_state = State::Stopped;
     return;
@@ -430,12 +465,18 @@ void BuildAll::Finish() {
   }
   // "Create process file" needs a binary object; a build does not write a bare header either. The
   // compiles still succeeded, and the status says why no process file was written.
-  if (m_started == 0 && m_options.incremental && !m_options.rebuildAll && !m_changedAtStart && !arranged &&
-      ProcessFileIsUpToDate(m_ws, KnownOutputTimes())) {
-    m_noWork = true;
-    m_processFile.path = ProcessFilePath(m_ws);
-    m_state = State::Succeeded;
-    return;
+  const bool incremental = m_options.incremental && !m_options.rebuildAll;
+  if (m_started == 0 && incremental && !m_changedAtStart && !arranged) {
+    m_processReason = ProcessFileReason(m_ws, m_buildState, m_options.missingObjects, KnownOutputStamps());
+    if (m_processReason.empty()) {
+      m_noWork = true;
+      m_processFile.path = ProcessFilePath(m_ws);
+      m_state = State::Succeeded;
+      return;
+    }
+  } else {
+    m_processReason = m_options.rebuildAll ? "Rebuild all" : m_changedAtStart ? "the project has unsaved changes"
+                                                                               : "sources were run";
   }
   // "Create process file" needs a binary object; a build does not write a bare header either. The
   // compiles still succeeded, and the status says why no process file was written.
@@ -446,9 +487,17 @@ void BuildAll::Finish() {
     m_state = State::Succeeded;
     return;
   }
+  // What it is made of, as the writing starts.
+  std::vector<std::pair<std::string, FileStamp>> inputs;
+  if (m_options.incremental) {
+    const std::int64_t now = m_options.fileClock ? m_options.fileClock() : FileClockNow();
+    inputs = ProcessFileInputStamps(m_ws, now);
+  }
   m_processFile = CreateProjectProcessFile(m_ws, m_options.missingObjects);
   if (m_processFile.written) {
     m_warnings.insert(m_warnings.end(), m_processFile.warnings.begin(), m_processFile.warnings.end());
+    if (m_options.incremental)
+      m_buildState.SetProcess(StampOf(m_processFile.path), m_leftOut || !m_processFile.skipped.empty(), inputs);
     m_state = State::Succeeded;
   } else {
     m_failures.push_back({{}, ProcessFileStatusText(m_processFile)});
@@ -469,33 +518,76 @@ bool BuildAll::ArrangeGenerated() {
   return !result.removed.empty() || result.reordered;
 }
 
-std::unordered_map<std::string_view, std::int64_t> BuildAll::KnownOutputTimes() const {
-  std::unordered_map<std::string_view, std::int64_t> known;
+std::unordered_map<std::string_view, FileStamp> BuildAll::KnownOutputStamps() {
+  std::unordered_map<std::string_view, FileStamp> known;
   known.reserve(m_items.size());
   for (const BuildItem& item : m_items) {
-    if (item.upToDate && item.builtNs >= 0) known.emplace(item.output, item.builtNs);
+    if (!item.upToDate || item.kind != RunKind::Compile) continue;
+    if (const OutputStamp* stamp = m_buildState.Find(item.output)) known.emplace(item.output, stamp->output);
   }
   return known;
 }
 
-bool ProcessFileIsUpToDate(const Workspace& workspace) { return ProcessFileIsUpToDate(workspace, {}); }
+namespace {
 
-bool ProcessFileIsUpToDate(const Workspace& workspace, const std::unordered_map<std::string_view, std::int64_t>& known) {
-  if (ProcessNameRefusal(workspace)) return false;
-  const FileStamp made = StampOf(ProcessFilePath(workspace));
-  if (!made.exists) return false;
-  const auto older = [&made, &known](const std::string& path) {
-    if (const auto it = known.find(path); it != known.end()) return it->second < made.modifiedNs;
-    const FileStamp input = StampOf(path);
-    return input.exists && input.modifiedNs < made.modifiedNs;
-  };
-  if (!older(BuiltProjectFile(workspace))) return false;
-  if (!workspace.SettingsFile.empty() && !older(workspace.SettingsFile)) return false;
+// The files a process file is made of, in a fixed order: the project file
+// that was opened, the settings file, the instruction-set files, then every
+// LLVM file and binary object in tree order.
+std::vector<std::string> ProcessFileInputs(const Workspace& workspace, std::size_t* userFiles) {
+  std::vector<std::string> paths;
+  paths.push_back(BuiltProjectFile(workspace));
+  if (!workspace.SettingsFile.empty()) paths.push_back(workspace.SettingsFile);
+  for (const std::string& iset : workspace.ISetList()) paths.push_back(workspace.SettingsFilePath(iset));
+  if (userFiles) *userFiles = paths.size();
   const auto isInput = [](NodeKind kind) { return kind == nkBinary || kind == nkLlvmFile; };
-  for (const TreeNode* node : workspace.Tree().NodesOfKind(+isInput)) {
-    if (!older(workspace.ResolvedPath(node->Text()))) return false;
+  for (const TreeNode* node : workspace.Tree().NodesOfKind(+isInput)) paths.push_back(workspace.ResolvedPath(node->Text()));
+  return paths;
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, FileStamp>> ProcessFileInputStamps(const Workspace& workspace, std::int64_t nowNs) {
+  // A name that cannot name the files is refused when the file is written.
+  if (ProcessNameRefusal(workspace)) return {};
+  std::size_t userFiles = 0;
+  std::vector<std::string> paths = ProcessFileInputs(workspace, &userFiles);
+  std::vector<std::pair<std::string, FileStamp>> inputs;
+  inputs.reserve(paths.size());
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    FileStamp stamp = StampOf(paths[i]);
+    // Files people edit may change again within the clock's tick unseen; the
+    // objects are the runs' results, vouched for by their exact stamps.
+    if (i < userFiles && !(stamp.modifiedNs < nowNs && stamp.changedNs < nowNs)) stamp = {};
+    inputs.emplace_back(std::move(paths[i]), stamp);
   }
-  return true;
+  return inputs;
+}
+
+std::string ProcessFileReason(const Workspace& workspace, const BuildState& state, MissingObjects missing,
+                              const std::unordered_map<std::string_view, FileStamp>& known) {
+  if (const auto refusal = ProcessNameRefusal(workspace)) return *refusal;
+  const FileStamp made = StampOf(ProcessFilePath(workspace));
+  if (!made.exists) return "output missing";
+  const ProcessStamp& recorded = state.Process();
+  if (!recorded.recorded) return "no record of an earlier run";
+  if (made != recorded.file) return "output changed since its run";
+  if (recorded.leftOut && missing == MissingObjects::kRefuse) return "objects were left out of it";
+  const std::vector<std::string> paths = ProcessFileInputs(workspace, nullptr);
+  const std::string_view dir = workspace.ProjectDir();
+  const auto shown = [dir](std::string_view path) {
+    return std::string(!dir.empty() && path.starts_with(dir) ? path.substr(dir.size()) : path);
+  };
+  for (std::size_t i = 0; i < paths.size() || i < recorded.inputs.size(); ++i) {
+    if (i >= recorded.inputs.size()) return "input added: " + shown(paths[i]);
+    const InputStamp& input = state.Input(recorded.inputs[i]);
+    if (i >= paths.size()) return "input removed: " + shown(input.path);
+    if (input.path != paths[i]) return "inputs changed: " + shown(paths[i]) + " in place of " + shown(input.path);
+    const auto it = known.find(paths[i]);
+    const FileStamp now = it != known.end() ? it->second : StampOf(paths[i]);
+    if (!now.exists) return "input missing: " + shown(paths[i]);
+    if (now != input.stamp) return "input changed: " + shown(paths[i]);
+  }
+  return {};
 }
 
 std::string BuildFailureText(const BuildFailure& failure) {

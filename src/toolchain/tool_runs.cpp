@@ -129,11 +129,12 @@ int ToolRun::ErrorCount() const {
 }
 
 const ToolRun& ToolRuns::Start(RunKind kind, const std::string& source, NodeTag tag, bool dependencyFile,
-                               const std::string& madeFrom) {
+                               bool entryLater, std::string reason, const std::string& madeFrom) {
   auto run = std::make_unique<ToolRun>();
   run->id = m_nextId++;
   run->kind = kind;
   run->source = source;
+  run->reason = std::move(reason);
   run->startedAt = std::time(nullptr);
   run->timeLimitSeconds = std::max(0, m_timeLimitSeconds);
   std::string entry;
@@ -184,6 +185,7 @@ const ToolRun& ToolRuns::Start(RunKind kind, const std::string& source, NodeTag 
                                               : m_launcher->Start(run->command.program, run->command.args, ToolFolder(m_ws));
   SourceRunState& state = m_states[source];
   state.runId = run->id;
+  state.reason = run->reason;
   if (!launched.process) {
     run->startFailure = launched.reason.empty() ? "unknown reason" : launched.reason;
     run->finished = true;
@@ -198,7 +200,7 @@ const ToolRun& ToolRuns::Start(RunKind kind, const std::string& source, NodeTag 
   }
   run->process = std::move(launched.process);
   run->pendingEntry = entry;
-  pending.push_back(entry);
+  if (!entryLater) pending.push_back(entry);
   state.state = RunState::Running;
   state.firstError.clear();
   m_active.push_back(std::move(run));
@@ -379,7 +381,9 @@ std::string RunOutcomeText(const ToolRun& run) {
 
 std::optional<Diagnostic> FailureDiagnostic(const ToolRun& run, const std::string& sourcePath) {
   if (!run.Failed() || run.stopped || run.ErrorCount() > 0) return std::nullopt;
-  const std::string tool = run.kind == RunKind::Compile ? "the compiler" : "the assembler";
+  const std::string tool = run.kind == RunKind::Compile   ? "the compiler"
+                           : run.kind == RunKind::Convert ? "the LLVM to ASSM converter"
+                                                          : "the assembler";
   std::string why;
   if (run.toolNotSet) why = run.startFailure;
   else if (!run.startFailure.empty()) why = tool + " could not start: " + run.command.program + ": " + run.startFailure;
@@ -403,6 +407,10 @@ std::string RunHeaderText(const ToolRun& run) {
   std::tm local{};
   if (::localtime_r(&run.startedAt, &local)) std::strftime(time, sizeof time, "%H:%M:%S", &local);
   return std::string(time) + "  " + run.command.commandLine;
+}
+
+std::string RunReasonText(const ToolRun& run) {
+  return run.reason.empty() ? std::string() : ExtractFileName(run.source) + ": " + run.reason;
 }
 
 std::string RunFooterText(const ToolRun& run) {

@@ -31,6 +31,7 @@ struct ToolRun {
   int id = 0;
   RunKind kind = RunKind::Compile;
   std::string source;        // the source's path as its node holds it
+  std::string reason;        // why it runs ("input changed: x.h (size 1 -> 2)"); empty when asked for by hand
   ToolCommand command;
   std::string outputPath;    // the file whose appearance completes the run
   std::string pendingEntry;  // its entry in the pending list while it has one
@@ -68,6 +69,7 @@ struct ToolRun {
 struct SourceRunState {
   RunState state = RunState::None;
   std::string firstError;  // a failed run's first error, or why it failed
+  std::string reason;      // why it ran, as ToolRun::reason
   int runId = 0;
 };
 
@@ -99,12 +101,15 @@ class ToolRuns {
   // source. A run still going for the same output is stopped and replaced,
   // and an older entry for that output dropped. A compile's output file is
   // stamped first: what it was then is not taken as this run's result. With
-  // dependencyFile a compile also writes the list of headers it read.
+  // dependencyFile a compile also writes the list of headers it read. With
+  // entryLater the run's entry (its pendingEntry) is not appended: the
+  // caller appends it once the run ended well (a build, in its own order).
+  // reason: why it runs (a build's plan says), shown with it; empty when asked for by hand.
   // madeFrom: for a conversion or an assembly of a file a build made, the
   // source it was made from (a conversion's default: its LLVM file); its
   // results join marked with it, as a compile's are with their source.
   const ToolRun& Start(RunKind kind, const std::string& source, NodeTag tag, bool dependencyFile = false,
-                       const std::string& madeFrom = {});
+                       bool entryLater = false, std::string reason = {}, const std::string& madeFrom = {});
 
   // Reads every active run's output and notes the ends.
   void Poll();
@@ -174,6 +179,8 @@ std::string RunEndLine(const ToolRun& run, int ended, int total);
 std::string RunOutcomeText(const ToolRun& run);
 // The first line of a run in an output pane: its start time and command line.
 std::string RunHeaderText(const ToolRun& run);
+// Why it runs, led by the source's file name ("a.c: command changed"); empty without a reason.
+std::string RunReasonText(const ToolRun& run);
 // The last line: "finished in 0.4 s", "failed with exit code 1", ...
 std::string RunFooterText(const ToolRun& run);
 

@@ -307,6 +307,7 @@ class IncrementalBuildTest : public BuildAllTest {
   }
   // Builds and returns the sources that were compiled, in start order.
   std::vector<std::string> Compiled(BuildAll::State expected = BuildAll::State::Succeeded) {
+    LetFileClockPass();
     BuildOptions options;
     options.incremental = true;
     BuildAll build(m_ws, m_runs, m_poll, options);
@@ -597,6 +598,8 @@ class ConversionTest : public BuildAllTest {
   }
   BuildAll::State BuildIncrementally(BuildOptions options = {}) {
     options.incremental = true;
+    // The test's files are written within the clock's tick of the build: taken as settled.
+    options.fileClock = [] { return FileClockNow() + 60'000'000'000; };
     m_build = std::make_unique<BuildAll>(m_ws, m_runs, m_poll, options);
     Build(*m_build);
     for (const BuildFailure& failure : m_build->Failures()) ADD_FAILURE() << BuildFailureText(failure);
