@@ -444,6 +444,10 @@ void MainForm::CreateprojectClick() {
   if (!chosen) return;
   const bool createFolder = m_dialogs.AskYesNo(this, tr("Create project"), tr("Create project folder ?"));
   const std::string folderProblem = m_ws.CreateProject(Bytes(*chosen), createFolder);
+  // Outputs apart from the sources from the first build on.
+  ProjectOptions options = m_ws.Options();
+  options.outputFolder = ProjectOptions::kNewProjectOutputFolder;
+  m_ws.SetOptions(std::move(options));
   ResetHistory(false);
   m_outputPane->ClearIssues();
   ShowIssueCounts();
