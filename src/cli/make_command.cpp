@@ -499,6 +499,7 @@ int RunMakeCommand(const std::vector<std::string>& args, std::ostream& out, std:
                      .onUpToDate = [&printer](const std::string& source) { printer.UpToDate(source); },
                      // After a wait for another build, files may have changed since the load.
                      .files = parsed->wait ? nullptr : &files,
+                     .fileClock = {},
                  });
   printer.SetTotal(build.ToRun());
   RunBuildToEnd(

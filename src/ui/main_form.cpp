@@ -216,7 +216,8 @@ void MainForm::FormCreate() {
   m_outputPane->SetShowCommands(m_ws.Tools.ShowCommands);
   RunItemClick();
   // Placed before the state: a later move would take the maximized state back.
-  setGeometry(BoundsOnScreen(QRect(placement.left, placement.top, placement.width, placement.height)));
+  // Room for a title bar now; the frame the window system tells is taken once shown.
+  setGeometry(BoundsOnScreen(QRect(placement.left, placement.top, placement.width, placement.height), FrameMargins()));
   setWindowState(placement.maximized ? Qt::WindowMaximized : Qt::WindowNoState);
   RestoreLayout();
   RunCommand([this] { ScanConfigurations(); });
@@ -781,9 +782,22 @@ void MainForm::MakePathsRelativeClick() {
 void MainForm::CorescollectionClick() {
   m_isetDialog->SetPaths(m_ws.ISetList());
   if (!m_dialogs.RunModal(*m_isetDialog)) return;
+  // The open project's sources and objects take their configurations from
+  // the new list at once: one step to undo.
+  m_commandName = tr("Cores collection");
   m_ws.ISetList() = m_isetDialog->Paths();
   SaveSettingsAfterOk();
-  ScanConfigurations();
+  try {
+    ScanConfigurations();
+  } catch (...) {
+    RefreshViews();
+    FinishChange();
+    m_commandName.clear();
+    throw;
+  }
+  RefreshViews();
+  FinishChange();
+  m_commandName.clear();
 }
 
 void MainForm::ScanConfigurations() {

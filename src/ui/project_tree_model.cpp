@@ -220,7 +220,7 @@ QVariant ProjectTreeModel::RunStateDecoration(const TreeNode& node, int role) co
       tip = tr("Failed: %1").arg(Local(state.firstError));
       break;
   }
-  if (role == Qt::ToolTipRole) return tip;
+  if (role == Qt::ToolTipRole) return state.reason.empty() ? tip : tr("%1\nWhy it ran: %2").arg(tip, Local(state.reason));
   return StyleIcon(icon);
 }
 

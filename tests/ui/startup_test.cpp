@@ -81,11 +81,11 @@ class StartupTest : public QObject {
     const QString core = Write("core.iset", "ISET CORE1\n");
     const QString settings = Write("VornelManager.ini",
                                    "[Instruction sets]\nSET0=" + core.toLocal8Bit() +
-                                       "\n[Position]\nLeft=abc\nTop=20\nWidth=500\nHeight=400\nMaximized=1\n");
+                                       "\n[Position]\nLeft=abc\nTop=60\nWidth=500\nHeight=400\nMaximized=1\n");
     auto designedForm = NewForm(QString());
     const int designedLeft = designedForm->geometry().x();
     auto form = NewForm(settings);
-    QCOMPARE(form->geometry(), QRect(designedLeft, 20, 500, 400));  // "abc" gives the designed left edge
+    QCOMPARE(form->geometry(), QRect(designedLeft, 60, 500, 400));  // "abc" gives the designed left edge
     QVERIFY(form->windowState() & Qt::WindowMaximized);
     QCOMPARE(form->GetWorkspace().CodeConfigList(), std::vector<std::string>{"CORE1"});
     QCOMPARE(form->findChild<QComboBox*>("SourceConfigBox")->count(), 1);
