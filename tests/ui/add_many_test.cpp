@@ -67,6 +67,16 @@ class AddManyTest : public WindowTest {
     });
     QVERIFY(TriggerAction(m_form.get(), "AddFolderItem"));
     QCOMPARE(Category(nkCSources)->ChildCount(), 500);
+
+    // A folder that is not there is named, and nothing changes.
+    m_dialogs->folders.push_back([this](const QString& pattern) {
+      return Dialogs::FolderChoice{m_dir->filePath("nowhere"), pattern};
+    });
+    QVERIFY(TriggerAction(m_form.get(), "AddFolderItem"));
+    QCOMPARE(m_dialogs->errors.size(), 1);
+    QVERIFY2(m_dialogs->errors.last().startsWith("Cannot read the folder \"" + m_dir->filePath("nowhere")),
+             qPrintable(m_dialogs->errors.last()));
+    QCOMPARE(Category(nkCSources)->ChildCount(), 500);
   }
 
   void theAddDialogsFilterByKindAndAskBeforeTakingOtherFiles() {
