@@ -139,6 +139,12 @@ class AddManyTest : public WindowTest {
     QCOMPARE(offered, QStringList({"ExcludeFromBuildItem", "RemoveItem"}));
     QVERIFY(TriggerAction(m_form.get(), "ExcludeFromBuildItem"));
     for (int row = 0; row < 100; ++row) QCOMPARE(category()->Child(row)->Excluded(), row < 10);
+    // Ctrl-clicked out of the selection, the current node is left alone.
+    tree->selectionModel()->select(Model()->IndexOf(category()->Child(0)),
+                                   QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    QCOMPARE(m_form->SelectedNodes().size(), std::size_t{9});
+    tree->selectionModel()->select(Model()->IndexOf(category()->Child(0)),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
 
     m_dialogs->yesNo.push_back(true);
     QVERIFY(TriggerAction(m_form.get(), "RemoveItem"));
