@@ -180,7 +180,10 @@ class ImageViewTest : public WindowTest {
     QCOMPARE(count(LayoutBlock::Kind::kObject), 0);
     const QImage picture = bar.grab().toImage();
     QSet<QRgb> seen;
-    for (int y = 0; y < picture.height(); ++y) seen.insert(picture.pixel(picture.width() / 2, y));
+    // Down one column of a merged run, beside its count.
+    const auto run = std::find_if(bar.Blocks().begin(), bar.Blocks().end(),
+                                  [](const LayoutBlock& b) { return b.kind == LayoutBlock::Kind::kMerged; });
+    for (int y = 0; y < picture.height(); ++y) seen.insert(picture.pixel(1 + run->x0 + 2, y));
     for (int configuration = 0; configuration < 3; ++configuration)
       QVERIFY2(seen.contains(ConfigurationColor(static_cast<std::uint8_t>(configuration)).rgb()),
                qPrintable(QString::number(configuration)));
