@@ -181,7 +181,8 @@ void BuildState::Load(const std::string& path) {
   }
   m_stamps = std::move(stamps);
   m_inputs = std::move(inputs);
-  m_database = database;
+  // A record without its file stands for nothing, and saving would drop it.
+  m_database = database.file.exists ? database : DatabaseStamp{};
   m_process = std::move(process);
 }
 

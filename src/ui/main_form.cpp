@@ -276,7 +276,10 @@ void MainForm::BuildPanels(QWidget* area) {
   m_binaryPanel = new BinaryPanel(m_ws, area);
   m_sourcePanel = new SourcePanel(m_ws, area);
   m_importPanel = new ImportPanel(m_ws, area);
-  m_exportPanel = new ExportPanel(m_ws, [this](const std::string& message) { ShowError(message); }, area);
+  // Normal for an object added by hand: said in the status bar, not in a box at every selection.
+  m_exportPanel = new ExportPanel(
+      m_ws, [this](const std::string& message) { statusBar()->showMessage(tr("No labels to offer: %1").arg(Local(message))); },
+      area);
   m_binaryPanel->SetSelection([this] { return SelectedNodes(); });
   m_sourcePanel->SetSelection([this] { return SelectedNodes(); });
   m_panels = {m_settingsPanel, m_binaryPanel, m_sourcePanel, m_importPanel, m_exportPanel};
