@@ -1,6 +1,7 @@
 #include "toolchain/build_all.h"
 
 #include <algorithm>
+#include <thread>
 #include <filesystem>
 #include <unordered_map>
 #include <unordered_set>
@@ -463,12 +464,20 @@ std::string BuildAll::StatusText() const {
          (Planned() == 1 ? " run" : " runs") + " failed; no process file written";
 }
 
-void RunBuildToEnd(BuildAll& build, Workspace& workspace, ToolRuns& runs, PendingPoll& poll,
-                   const std::function<void(const std::string&)>& onJoinError,
-                   const std::function<bool()>& stopRequested) {
+int DefaultJobLimit(int setting) {
+  return setting > 0 ? setting : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+void PrimeUpToDate(const BuildAll& build, PendingPoll& poll) {
   for (const BuildItem& item : build.Items()) {
     if (item.upToDate && item.state == ItemState::Joining) poll.NoteReady(item.entry);
   }
+}
+
+void RunBuildToEnd(BuildAll& build, Workspace& workspace, ToolRuns& runs, PendingPoll& poll,
+                   const std::function<void(const std::string&)>& onJoinError,
+                   const std::function<bool()>& stopRequested) {
+  PrimeUpToDate(build, poll);
   build.Step();
   while (!build.Done()) {
     if (stopRequested && stopRequested()) build.Stop();
