@@ -29,6 +29,14 @@ const PathState& StatCache::Of(std::string_view path) {
   return m_states.emplace(std::move(key), state).first->second;
 }
 
+void StatCache::Forget(std::string_view path) {
+  if (const auto it = m_states.find(path); it != m_states.end()) m_states.erase(it);
+}
+
+void StatCache::ForgetIf(const std::function<bool(const std::string& path)>& stale) {
+  std::erase_if(m_states, [&](const auto& entry) { return stale(entry.first); });
+}
+
 void StatCache::LookAtAll(const std::vector<std::string>& paths) {
   std::vector<const std::string*> unseen;
   unseen.reserve(paths.size());

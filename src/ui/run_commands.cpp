@@ -95,11 +95,18 @@ void RunCommands::StartBuild(bool rebuildAll) {
           // As "vornel make": an object that could not join fails the build unless allowed.
           .missingObjects = m_ws.Tools.AllowMissingObjects ? MissingObjects::kLeaveOut : MissingObjects::kRefuse,
           .onUpToDate = {},
+          .files = m_diskLooks ? m_diskLooks() : nullptr,
       });
-  // Their files are known to be there: the first join does not look again.
+  // Their files are known to be there: the first join does not look again,
+  // and it comes at once, not on the next timer tick.
+  bool upToDateReady = false;
   for (const BuildItem& item : m_build->Items()) {
-    if (item.upToDate && item.state == ItemState::Joining) m_poll.NoteReady(item.entry);
+    if (item.upToDate && item.state == ItemState::Joining) {
+      m_poll.NoteReady(item.entry);
+      upToDateReady = true;
+    }
   }
+  if (upToDateReady) emit JoinReady();
   emit BuildStarted();
   emit RunsStarted();
   const int upToDate = static_cast<int>(m_build->UpToDate().size());
