@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 #include <optional>
+#include <unordered_set>
 
 #include "platform/atomic_file.h"
 #include "platform/files.h"
@@ -29,6 +30,10 @@ constexpr const char* kExports = "Exported procedures";
 constexpr const char* kImports = "Imported procedures";
 constexpr const char* kBuildOptions = "Build options";
 constexpr std::string_view kCompilerOptions = "Compiler options";
+constexpr const char* kDefaultConfig = "Default configuration";
+// Its own section, so a reader that knows only the file sections still reads
+// every source, excluded or not.
+constexpr const char* kExcluded = "Excluded from build";
 
 bool EqualFolded(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -75,6 +80,7 @@ class ProjectWriter {
     WriteFiles();
     WriteEntries(kExports, "Export", m_workspace.ExportList());
     WriteEntries(kImports, "Import", m_workspace.ImportList());
+    WriteExcluded();
   }
 
  private:
@@ -130,8 +136,9 @@ class ProjectWriter {
     };
     put(std::string(kCompilerOptions), options.compilerOptions);
     for (const auto& [config, value] : options.configOptions) put(std::string(kCompilerOptions) + " " + config, value);
+    put(kDefaultConfig, options.defaultConfig);
     m_file.DeleteKeys(kBuildOptions, [&](std::string_view key) {
-      return OptionsKeyConfig(key) &&
+      return (OptionsKeyConfig(key) || EqualFolded(key, kDefaultConfig)) &&
              std::none_of(written.begin(), written.end(), [&](const std::string& w) { return EqualFolded(w, key); });
     });
     // Options cleared in this session leave no empty section behind.
@@ -193,6 +200,20 @@ class ProjectWriter {
       PutPath(kBinary, ObjectKey(n), node.Text(), name + "|" + config);
     }
     DeleteKeysFrom(kBinary, "Object", nodes[3].size());
+  }
+
+  // The path of each excluded source once, in tree order.
+  void WriteExcluded() {
+    std::vector<std::string> paths;
+    std::unordered_set<std::string_view> seen;
+    m_workspace.Tree().ForEachNode([&](const TreeNode* node) {
+      if (node->Excluded() && IsExcludableKind(node->Kind()) && seen.insert(node->Text()).second)
+        paths.push_back(node->Text());
+    });
+    for (std::size_t n = 0; n < paths.size(); ++n) Put(kExcluded, FileKey(n), paths[n]);
+    DeleteKeysFrom(kExcluded, "File", paths.size());
+    if (paths.empty() && m_file.HasSection(kExcluded) && m_file.KeyNames(kExcluded).empty())
+      m_file.DeleteSection(kExcluded);
   }
 
   void WriteEntries(const char* section, const char* word, const std::vector<std::string>& entries) {
@@ -259,6 +280,7 @@ class ProjectReader {
   void ReadOptions() {
     ProjectOptions options;
     for (const std::string& key : m_file.KeyNames(kBuildOptions)) {
+      if (EqualFolded(key, kDefaultConfig)) options.defaultConfig = m_file.ReadString(kBuildOptions, key, "");
       const auto config = OptionsKeyConfig(key);
       if (!config) continue;
       std::string value = m_file.ReadString(kBuildOptions, key, "");
@@ -270,6 +292,20 @@ class ProjectReader {
     // Keys come in no order; one fixed order keeps the panel and the file steady.
     std::sort(options.configOptions.begin(), options.configOptions.end());
     m_workspace.SetOptions(std::move(options));
+  }
+
+  // Every source whose path the section names is out of the build.
+  void ReadExcluded() {
+    std::unordered_set<std::string> paths;
+    for (std::size_t n = 0;; ++n) {
+      std::string path = m_file.ReadString(kExcluded, FileKey(n), "");
+      if (path.empty()) break;
+      paths.insert(std::move(path));
+    }
+    if (paths.empty()) return;
+    m_workspace.Tree().ForEachNode([&](TreeNode* node) {
+      if (IsExcludableKind(node->Kind()) && paths.contains(node->Text())) node->SetExcluded(true);
+    });
   }
 
   void ReadEntrySelector() {
@@ -388,7 +424,7 @@ class ProjectReader {
 }  // namespace
 
 std::string ProjectFilePath(const Workspace& workspace) {
-  return workspace.ProjectDir() + workspace.Settings().processName + kProjectFileExt;
+  return ProjectOutputPath(workspace, ProjectOutput::kSavedProject);
 }
 
 void SaveProject(Workspace& workspace) {
@@ -407,6 +443,8 @@ void SaveProject(Workspace& workspace, AtomicFile& file) {
     throw;
   }
   profile.Commit(file);
+  // From now on the lock and the state are those of the file just written.
+  workspace.SetProjectFile(ResolvePath({}, file.Target()));
   workspace.ClearModified();
 }
 
@@ -430,6 +468,7 @@ bool OpenProject(Workspace& workspace, const std::string& path, StatCache* files
   // Relative paths in the file are taken from its folder, so that folder is
   // kept as a whole path whatever the working folder is.
   workspace.SetProjectDir(ExtractFilePath(ResolvePath({}, path)));
+  workspace.SetProjectFile(ResolvePath({}, path));
   const std::string base = FileNameWithoutExt(path);
   // Without the caller's cache, one serves this load alone.
   StatCache ownLooks;
@@ -438,6 +477,7 @@ bool OpenProject(Workspace& workspace, const std::string& path, StatCache* files
   workspace.ClearProject();
   reader.ReadTree(base);
   reader.ReadOptions();
+  reader.ReadExcluded();
   // Only now do the object names exist that the position refers to.
   reader.ReadEntrySelector();
   workspace.ClearModified();

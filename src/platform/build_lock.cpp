@@ -64,8 +64,6 @@ BuildLock BuildLock::Acquire(const std::string& lockPath, bool wait) {
   return lock;
 }
 
-std::string BuildLockPath(const std::string& projectFile) { return projectFile + ".lock"; }
-
 }  // namespace vornel
 
 namespace vornel {
