@@ -94,8 +94,9 @@ void MainForm::RecheckDisk() {
   // Read again once the build ends.
   if (m_runCommands && m_runCommands->Building()) return;
   for (TreeNode* node : RecheckFileStates(m_ws, &DiskLooks())) m_ws.Tree().Refresh(node);
-  // A folder made again after it went is taken in again.
-  WatchFiles();
+  // A folder made again after it went is taken in again, on the next turn:
+  // each of the two looks at every file of the project.
+  WatchFilesSoon();
 }
 
 }  // namespace vornel
