@@ -143,12 +143,20 @@ void RunCommands::StartBuild(bool rebuildAll) {
   // Their files are known to be there: the first join does not look again,
   // and it comes at once, not on the next timer tick.
   bool upToDateReady = false;
+  bool marksChanged = false;
   for (const BuildItem& item : m_build->Items()) {
-    if (item.upToDate && item.state == ItemState::Joining) {
+    if (!item.upToDate) continue;
+    if (item.state == ItemState::Joining) {
       m_poll.NoteReady(item.entry);
       upToDateReady = true;
     }
+    // An up-to-date source shows no mark of an earlier failed or stopped run.
+    if (m_runs.StateOf(item.source).state != RunState::None) {
+      m_runs.NoteUpToDate(item.source);
+      marksChanged = true;
+    }
   }
+  if (marksChanged) ShowRunStates();
   if (upToDateReady) emit JoinReady();
   emit BuildStarted();
   emit RunsStarted();
