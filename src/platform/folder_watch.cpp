@@ -2,10 +2,10 @@
 
 #include <cerrno>
 #include <cstring>
-#include <unordered_set>
 
 #if defined(__linux__)
 #include <sys/inotify.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 #endif
 
@@ -26,6 +26,32 @@ namespace {
 // What changes a file's name, contents or times, and the folder's own end.
 constexpr std::uint32_t kEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_MODIFY | IN_CLOSE_WRITE |
                                   IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+
+// File systems whose files can change without a local event: network file
+// systems (another machine writes) and FUSE (the daemon decides).
+bool LocalEventsSeeAll(const std::string& folder) {
+  struct statfs fs {};
+  if (::statfs(folder.c_str(), &fs) != 0) return false;
+  constexpr unsigned long kUnseen[] = {
+      0x6969,      // NFS
+      0x517B,      // SMB
+      0xFE534D42,  // SMB2
+      0xFF534D42,  // CIFS
+      0x65735546,  // FUSE
+      0x73757245,  // Coda
+      0x5346414F,  // AFS
+      0x00C36400,  // Ceph
+      0x01021997,  // 9P
+      0x01161970,  // GFS2
+      0x7461636F,  // OCFS2
+      0x0BD00BD0,  // Lustre
+  };
+  const auto type = static_cast<unsigned long>(fs.f_type);
+  for (const unsigned long unseen : kUnseen) {
+    if (type == unseen) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -51,6 +77,7 @@ std::vector<std::pair<std::string, std::string>> FolderWatch::WatchFolders(const
     }
     (void)::inotify_rm_watch(m_fd, it->second);
     m_byWatch.erase(it->second);
+    m_complete.erase(it->second);
     it = m_folders.erase(it);
   }
   for (const std::string& folder : wanted) {
@@ -64,6 +91,8 @@ std::vector<std::pair<std::string, std::string>> FolderWatch::WatchFolders(const
     if (const auto old = m_byWatch.find(watch); old != m_byWatch.end()) m_folders.erase(old->second);
     m_byWatch[watch] = folder;
     m_folders[folder] = watch;
+    if (LocalEventsSeeAll(folder)) m_complete.insert(watch);
+    else m_complete.erase(watch);
   }
   return refused;
 }
@@ -91,6 +120,7 @@ FolderWatch::Changes FolderWatch::TakeChanges() {
         if (seen.insert(folder->second).second) changes.foldersGone.push_back(folder->second);
         if (event->mask & IN_IGNORED) {
           m_folders.erase(folder->second);
+          m_complete.erase(event->wd);
           m_byWatch.erase(folder);
         }
         continue;

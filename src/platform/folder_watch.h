@@ -2,6 +2,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace vornel {
@@ -29,6 +30,13 @@ class FolderWatch {
   std::size_t FolderCount() const { return m_folders.size(); }
   // Whether the folder (with its trailing separator) is watched now.
   bool Watches(const std::string& folder) const { return m_folders.contains(folder); }
+  // Whether the folder is watched and every change to it is reported: not so
+  // on a network or FUSE file system, where another machine or process may
+  // change it unseen (the watch then serves the marks, never a build).
+  bool SeesEveryChange(const std::string& folder) const {
+    const auto it = m_folders.find(folder);
+    return it != m_folders.end() && m_complete.contains(it->second);
+  }
 
   struct Changes {
     // The paths of the files that changed (folder + name), each once, in the order first met.
@@ -46,6 +54,7 @@ class FolderWatch {
   int m_fd = -1;
   std::unordered_map<int, std::string> m_byWatch;    // watch -> folder with its separator
   std::unordered_map<std::string, int> m_folders;    // folder with its separator -> watch
+  std::unordered_set<int> m_complete;                // watches that see every change (SeesEveryChange)
 };
 
 }  // namespace vornel

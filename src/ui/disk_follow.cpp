@@ -85,8 +85,10 @@ StatCache& MainForm::DiskLooks() {
   if (!m_folderWatch) m_folderWatch = std::make_unique<FolderWatch>();
   if (!m_diskLooks) m_diskLooks = std::make_unique<StatCache>();
   TakeDiskChanges();
-  // Only a watched folder tells of its changes: whatever else is known is read again.
-  m_diskLooks->ForgetIf([this](const std::string& path) { return !m_folderWatch->Watches(ExtractFilePath(path)); });
+  // Only a watched folder that reports every change tells what did not
+  // change: whatever else is known is read again.
+  m_diskLooks->ForgetIf(
+      [this](const std::string& path) { return !m_folderWatch->SeesEveryChange(ExtractFilePath(path)); });
   return *m_diskLooks;
 }
 

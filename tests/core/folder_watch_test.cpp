@@ -31,6 +31,7 @@ TEST(FolderWatchTest, ReportsEachChangedFileOfTheWatchedFolders) {
   ASSERT_TRUE(watch.Valid());
   EXPECT_TRUE(watch.WatchFolders({dir.Path("a"), dir.Path("b/")}).empty());
   EXPECT_TRUE(watch.Watches(dir.Path("a/")));
+  EXPECT_TRUE(watch.SeesEveryChange(dir.Path("a/")));  // a local folder
   EXPECT_TRUE(watch.TakeChanges().Empty());
 
   for (int i = 0; i < 3; ++i) std::ofstream(kept, std::ios::app) << "int w;\n";
