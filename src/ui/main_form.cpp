@@ -421,7 +421,8 @@ void MainForm::RefreshViews() {
   if (!m_binaryPanel->isHidden()) m_binaryPanel->ShowBinaryDetails();
   ProjectItemClick();
   UpdateTitle();
-  WatchFiles();
+  // Once per turn however many commands refresh: it looks at every file's path.
+  WatchFilesSoon();
 }
 
 void MainForm::CreateprojectClick() {
@@ -734,9 +735,12 @@ void MainForm::OpenProjectFile(const std::string& path) {
   m_ws.Tree().Select(m_ws.Tree().Root());
   RefreshViews();  // watches the project's files too
   if (m_imageView->isVisible()) m_imageView->Refresh();
-  if (!m_runCommands || !m_runCommands->Building()) {
-    for (TreeNode* node : RecheckFileStates(m_ws, &looks)) m_ws.Tree().Refresh(node);
-  }
+  // The marks the load's looks give (an LLVM file older than its source) follow
+  // on the next turn, after the tree's first paint.
+  QTimer::singleShot(0, this, [this, looks = std::make_shared<StatCache>(std::move(looks))] {
+    if (m_runCommands && m_runCommands->Building()) return;
+    for (TreeNode* node : RecheckFileStates(m_ws, looks.get())) m_ws.Tree().Refresh(node);
+  });
   PTreeClick();
   QString status = tr("Opened %1").arg(Local(path));
   if (const int missing = m_ws.Tree().CountMissing()) status = Local(MissingFilesText(missing));
