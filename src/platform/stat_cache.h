@@ -25,10 +25,9 @@ struct PathState {
 class StatCache {
  public:
   const PathState& Of(std::string_view path);
-  // Looks at each of paths not looked at yet, on a few threads when they are
-  // many (thousands of files cost milliseconds each thousand one by one), so
-  // that Of() then finds them.
-  void LookAtAll(const std::vector<std::string>& paths);
+  // What Of() gives for each of paths, in their order: those not looked at
+  // yet are looked at together (LookAtPaths) and kept.
+  std::vector<PathState> LookAtAll(const std::vector<std::string>& paths);
 
   // For a cache kept longer, by one that learns of every change (a folder
   // watch): a path that changed is looked at again on its next Of().
@@ -44,5 +43,10 @@ class StatCache {
   };
   std::unordered_map<std::string, PathState, Hash, std::equal_to<>> m_states;
 };
+
+// One look at each of paths, in their order, on a few threads when they are
+// many (thousands of files cost milliseconds each thousand one by one).
+std::vector<PathState> LookAtPaths(const std::vector<const std::string*>& paths);
+std::vector<PathState> LookAtPaths(const std::vector<std::string>& paths);
 
 }  // namespace vornel
