@@ -25,4 +25,9 @@ FileStamp StampOf(const std::string& path);
 // The same from what stat() gave for a path.
 FileStamp StampOf(const struct stat& st);
 
+// Now, by the clock the system stamps file changes with (its coarse real
+// time), in nanoseconds: a file changed after this was read has a change
+// time at least this.
+std::int64_t FileClockNow();
+
 }  // namespace vornel

@@ -1,5 +1,7 @@
 #include "platform/paths.h"
 
+#include "platform/files.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <sys/stat.h>
@@ -158,6 +160,13 @@ std::string ManagerSettingsPath(const std::string& exeDir, const std::optional<s
   if (!environment.home.empty()) return IncludeTrailingDelimiter(environment.home) + ".config" + kPathDelim + inFolder;
   // Nowhere better: the write will fail with the path in its message.
   return besideExe;
+}
+
+std::string InstalledDataDir() {
+  const std::string exe = ExecutableDir();
+  if (exe.empty()) return {};
+  const std::optional<std::string> data = RealPath(exe + "../share/vornel-manager");
+  return data && IsDirectory(*data) ? IncludeTrailingDelimiter(*data) : std::string();
 }
 
 std::string ExecutableDir() {

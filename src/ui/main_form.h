@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QKeySequence>
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QStringList>
 #include <functional>
@@ -161,6 +162,7 @@ class MainForm : public QMainWindow {
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -187,6 +189,11 @@ class MainForm : public QMainWindow {
   // The open dialog filtered for a category's files; a chosen file of another
   // kind is named and taken only when the user confirms.
   std::optional<std::vector<std::string>> ChooseFiles(NodeKind categoryKind);
+  // The manager settings file as the window would write it at close; throws.
+  void WriteSettingsFile();
+  // After OK in Settings or Cores collection: the file is written at once, a
+  // failure shown.
+  void SaveSettingsAfterOk();
   // Delete on several nodes: one question, one step.
   void RemoveItems(const std::vector<TreeNode*>& nodes);
   void AddSources(NodeKind categoryKind);
@@ -242,6 +249,9 @@ class MainForm : public QMainWindow {
   void RestoreLayout();
   // Keeps the window on the screen its bounds fall on.
   void ClampToScreen();
+  // The frame's margins as the window system tells them; until it has (or
+  // on one that never does), a title bar's height above the client area.
+  QMargins FrameMargins() const;
 
   Dialogs& m_dialogs;
   std::string m_settingsPath;
@@ -281,6 +291,9 @@ class MainForm : public QMainWindow {
   TreeContextMenu* m_treeMenu = nullptr;
   bool m_syncingSelection = false;
   bool m_clampedShown = false;
+  // Set once the window was clamped with the frame the window system told.
+  bool m_clampedWithFrame = false;
+  QElapsedTimer m_shownAt;
   std::unique_ptr<FolderWatch> m_folderWatch;
   QSocketNotifier* m_watchNotifier = nullptr;
   // Valid while m_folderWatch reports every change in the folders it holds (see DiskLooks).
