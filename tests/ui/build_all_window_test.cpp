@@ -182,6 +182,15 @@ class BuildAllWindowTest : public WindowTest {
     QCOMPARE(Counts().size(), 40);
     Build("Buildall");
     QCOMPARE(Counts().size(), 0);
+    // Nor an output deleted or a dependency file changed since the last build.
+    const std::string output = Ws().ResolvedPath(Category(nkLlvmFiles)->Child(3)->Text());
+    QVERIFY(QFile::remove(QString::fromStdString(output)));
+    Build("Buildall");
+    QCOMPARE(Counts().size(), 1);
+    QTest::qWait(20);
+    Write(QString::fromStdString(output + ".d").mid(m_dir->path().size() + 1), "changed: nothing\n");
+    Build("Buildall");
+    QCOMPARE(Counts().size(), 1);
   }
 
   // build.log and the lock go through the platform's checks: a FIFO does not freeze the window, a link's
