@@ -28,11 +28,14 @@
 #include "toolchain/object_list_harvest.h"
 #include "toolchain/tool_commands.h"
 #include "formats/project_file.h"
+#include "platform/folder_watch.h"
 #include "platform/paths.h"
+#include "platform/stat_cache.h"
 #include "project/entries.h"
 #include "project/file_kinds.h"
 #include "project/project_state.h"
 #include "text/error.h"
+#include "toolchain/file_states.h"
 #include "ui/build_options_dialog.h"
 #include "ui/build_output_pane.h"
 #include "ui/dialogs.h"
@@ -316,6 +319,7 @@ void MainForm::BuildOutputDock() {
   connect(m_runCommands, &RunCommands::StatesChanged, this, &MainForm::ShowPendingCount);
   // A run that ended well joins at once instead of at the next tick.
   connect(m_runCommands, &RunCommands::JoinReady, this, [this] { QTimer::singleShot(0, this, &MainForm::TmrTimer); });
+  m_runCommands->SetDiskLooks([this] { return &DiskLooks(); });
   // Results join one by one; the tree shows them in batches while the build runs.
   connect(m_runCommands, &RunCommands::BuildStarted, this, [this] { m_model->HoldAppends(true); });
   connect(m_runCommands, &RunCommands::BuildEnded, this, [this] { m_model->HoldAppends(false); });
@@ -441,7 +445,8 @@ void MainForm::RefreshViews() {
   if (!m_binaryPanel->isHidden()) m_binaryPanel->ShowBinaryDetails();
   ProjectItemClick();
   UpdateTitle();
-  WatchFiles();
+  // Once per turn however many commands refresh: it looks at every file's path.
+  WatchFilesSoon();
 }
 
 void MainForm::CreateprojectClick() {
@@ -743,8 +748,10 @@ void MainForm::OpenFromCommandLine(const std::string& path) {
 
 void MainForm::OpenProjectFile(const std::string& path) {
   bool holdsProject = true;
+  // What the load finds on disk also gives the marks below, without a second look.
+  StatCache looks;
   try {
-    m_model->Rebuild([&] { holdsProject = OpenProject(m_ws, path); });
+    m_model->Rebuild([&] { holdsProject = OpenProject(m_ws, path, &looks); });
   } catch (...) {
     ResetHistory(false);
     throw;
@@ -754,9 +761,14 @@ void MainForm::OpenProjectFile(const std::string& path) {
   ShowIssueCounts();
   ExpandProject();
   m_ws.Tree().Select(m_ws.Tree().Root());
-  RefreshViews();
+  RefreshViews();  // watches the project's files too
   if (m_imageView->isVisible()) m_imageView->Refresh();
-  RecheckDisk();
+  // The marks the load's looks give (an LLVM file older than its source) follow
+  // on the next turn, after the tree's first paint.
+  QTimer::singleShot(0, this, [this, looks = std::make_shared<StatCache>(std::move(looks))] {
+    if (m_runCommands && m_runCommands->Building()) return;
+    for (TreeNode* node : RecheckFileStates(m_ws, looks.get())) m_ws.Tree().Refresh(node);
+  });
   PTreeClick();
   QString status = tr("Opened %1").arg(Local(path));
   if (const int missing = m_ws.Tree().CountMissing()) status = Local(MissingFilesText(missing));

@@ -17,7 +17,7 @@ class QDropEvent;
 class QPoint;
 class QDockWidget;
 class QTabWidget;
-class QFileSystemWatcher;
+class QSocketNotifier;
 class QLabel;
 class QLineEdit;
 class QTimer;
@@ -31,6 +31,8 @@ class QUndoStack;
 namespace vornel {
 
 class BinaryPanel;
+class FolderWatch;
+class StatCache;
 class BuildOptionsDialog;
 class BuildOutputPane;
 class StopSignals;
@@ -233,14 +235,18 @@ class MainForm : public QMainWindow {
   // Selects and shows the newest item of a category that had `before` items.
   void SelectAdded(NodeKind categoryKind, int before);
   int ItemCount(NodeKind categoryKind) const;
-  // The tree follows the disk: the watched paths follow the tree, and a
-  // change reported on them marks the nodes again (after a short calm, so a
+  // The tree follows the disk: the watched folders follow the tree, and a
+  // change reported in them marks the nodes again (after a short calm, so a
   // build's burst of changes is read once).
   void WatchFiles();
   void WatchFilesSoon();
-  // Adds the next few hundred paths of m_watchQueue, the rest on later turns.
-  void WatchQueued();
   void RecheckDisk();
+  // What the window knows of its files, brought up to date with what the
+  // folder watch reported: only files that changed, or whose folder is not
+  // watched, are looked at again.
+  StatCache& DiskLooks();
+  // Reads what the folder watch reported and forgets the files that changed.
+  void TakeDiskChanges();
   // The history: a change noticed (the workspace tells every one) becomes one
   // step once its command or field edit has ended.
   void SetUpHistory();
@@ -303,7 +309,10 @@ class MainForm : public QMainWindow {
   // Set once the window was clamped with the frame the window system told.
   bool m_clampedWithFrame = false;
   QElapsedTimer m_shownAt;
-  QFileSystemWatcher* m_watcher = nullptr;
+  std::unique_ptr<FolderWatch> m_folderWatch;
+  QSocketNotifier* m_watchNotifier = nullptr;
+  // Valid while m_folderWatch reports every change in the folders it holds (see DiskLooks).
+  std::unique_ptr<StatCache> m_diskLooks;
   QUndoStack* m_history = nullptr;
   std::unique_ptr<ProjectState> m_stable;
   bool m_changePending = false;
@@ -314,9 +323,6 @@ class MainForm : public QMainWindow {
   const QWidget* m_pendingField = nullptr;
   QTimer* m_diskCalm = nullptr;
   bool m_watchSoon = false;
-  // Paths still to be watched (WatchQueued).
-  QStringList m_watchQueue;
-  bool m_watchBatchQueued = false;
 };
 
 }  // namespace vornel

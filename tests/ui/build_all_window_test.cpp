@@ -24,9 +24,10 @@ namespace {
 
 // A stand-in compiler: notes how many of it run at once (its "run.PID" files
 // it counts the moment it starts), takes a while, then writes the output and
-// the dependency file a compiler would. With a file "hang" in its folder it
-// starts a child of its own and waits for it instead, noting both pids.
-const char* const kStandIn = R"(#!/bin/sh
+// the dependency file a compiler would, naming as headers the paths its file
+// "headers" lists. With a file "hang" in its folder it starts a child of its
+// own and waits for it instead, noting both pids.
+const char* const kStandIn = R"sh(#!/bin/sh
 dir=$(dirname "$0")
 out=; dep=; src=
 while [ $# -gt 0 ]; do
@@ -46,9 +47,9 @@ fi
 ls "$dir" | grep -c '^run\.' >> "$dir/counts"
 sleep 0.15
 printf '; llvm\n' > "$out"
-[ -n "$dep" ] && printf '%s: %s\n' "$out" "$src" > "$dep"
+[ -n "$dep" ] && printf '%s: %s %s\n' "$out" "$src" "$(cat "$dir/headers" 2>/dev/null)" > "$dep"
 rm -f "$dir/run.$$"
-)";
+)sh";
 
 // Whether a process is still there and not merely waiting to be reaped.
 bool Alive(int pid) {
@@ -159,6 +160,39 @@ class BuildAllWindowTest : public WindowTest {
     QFile kept(secret);
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), QByteArray("SECRET-BYTES"));
+  }
+
+  // What the window remembers of its files between builds never hides an
+  // edit: a header in a folder of the project (seen by the folder watch) and
+  // one in a folder it does not watch are each compiled again when edited.
+  void anEditedHeaderIsSeenByTheNextBuildWhereverItIs() {
+    const QString inside = Write("src/inside.h", "#define A 1\n");
+    const QString outside = Write("include/outside.h", "#define B 1\n");
+    Write("tools/headers", (inside + " " + outside).toUtf8());
+    Build("Buildall");
+    QCOMPARE(Counts().size(), 40);
+    Build("Buildall");
+    QCOMPARE(Counts().size(), 0);
+
+    QTest::qWait(20);
+    Write("src/inside.h", "#define A 2\n");
+    Build("Buildall");
+    QCOMPARE(Counts().size(), 40);
+    QTest::qWait(20);
+    Write("include/outside.h", "#define B 2\n");
+    Build("Buildall");
+    QCOMPARE(Counts().size(), 40);
+    Build("Buildall");
+    QCOMPARE(Counts().size(), 0);
+    // Nor an output deleted or a dependency file changed since the last build.
+    const std::string output = Ws().ResolvedPath(Category(nkLlvmFiles)->Child(3)->Text());
+    QVERIFY(QFile::remove(QString::fromStdString(output)));
+    Build("Buildall");
+    QCOMPARE(Counts().size(), 1);
+    QTest::qWait(20);
+    Write(QString::fromStdString(output + ".d").mid(m_dir->path().size() + 1), "changed: nothing\n");
+    Build("Buildall");
+    QCOMPARE(Counts().size(), 1);
   }
 
   // build.log and the lock go through the platform's checks: a FIFO does not freeze the window, a link's
