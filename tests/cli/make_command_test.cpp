@@ -244,6 +244,14 @@ TEST_F(MakeCommandTest, TheProjectFileChangesOnlyWithSave) {
   // Results inside the project folder are stored relative to it, others whole.
   EXPECT_TRUE(Contains(text, "File0=main.llvm|CORE1")) << text;
   EXPECT_TRUE(Contains(text, dir.Path("src/boot.BIN") + "|boot|CORE1"));
+
+  // Nothing new to store: said so, and the file is not written again.
+  const auto before = std::filesystem::last_write_time(project);
+  const CliRun again = Make({"--save"});
+  ASSERT_EQ(again.code, 0) << again.err;
+  EXPECT_TRUE(Contains(again.out, "Project unchanged: " + project + "\n")) << again.out;
+  EXPECT_FALSE(Contains(again.out, "Project saved"));
+  EXPECT_EQ(std::filesystem::last_write_time(project), before);
 }
 
 TEST_F(MakeCommandTest, JsonSummaryReadsBack) {
