@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/atomic_file.h"
@@ -29,7 +30,11 @@ constexpr const char* kBinary = "Binary";
 constexpr const char* kExports = "Exported procedures";
 constexpr const char* kImports = "Imported procedures";
 constexpr const char* kBuildOptions = "Build options";
+// Which listed files a build made, and from which source: "File0=out/x.llvm|x.c".
+constexpr const char* kGenerated = "Generated files";
 constexpr std::string_view kCompilerOptions = "Compiler options";
+constexpr std::string_view kConverterOptions = "Converter options";
+constexpr const char* kOutputFolder = "Output folder";
 constexpr const char* kDefaultConfig = "Default configuration";
 // Its own section, so a reader that knows only the file sections still reads
 // every source, excluded or not.
@@ -42,11 +47,11 @@ bool EqualFolded(std::string_view a, std::string_view b) {
 }
 
 // "Compiler options" for every C source, "Compiler options NAME" for those of
-// configuration NAME; nullopt for a key of neither form.
-std::optional<std::string> OptionsKeyConfig(std::string_view key) {
-  if (key.size() < kCompilerOptions.size() || !EqualFolded(key.substr(0, kCompilerOptions.size()), kCompilerOptions))
-    return std::nullopt;
-  const std::string_view rest = key.substr(kCompilerOptions.size());
+// configuration NAME (and the same of "Converter options"); nullopt for a key
+// of neither form.
+std::optional<std::string> OptionsKeyConfig(std::string_view key, std::string_view word) {
+  if (key.size() < word.size() || !EqualFolded(key.substr(0, word.size()), word)) return std::nullopt;
+  const std::string_view rest = key.substr(word.size());
   if (rest.empty()) return std::string();
   if (rest.front() != ' ' || rest.size() == 1) return std::nullopt;
   return std::string(rest.substr(1));
@@ -136,9 +141,14 @@ class ProjectWriter {
     };
     put(std::string(kCompilerOptions), options.compilerOptions);
     for (const auto& [config, value] : options.configOptions) put(std::string(kCompilerOptions) + " " + config, value);
+    put(std::string(kConverterOptions), options.converterOptions);
+    for (const auto& [config, value] : options.converterConfigOptions)
+      put(std::string(kConverterOptions) + " " + config, value);
+    put(kOutputFolder, options.outputFolder);
     put(kDefaultConfig, options.defaultConfig);
     m_file.DeleteKeys(kBuildOptions, [&](std::string_view key) {
-      return (OptionsKeyConfig(key) || EqualFolded(key, kDefaultConfig)) &&
+      return (OptionsKeyConfig(key, kCompilerOptions) || OptionsKeyConfig(key, kConverterOptions) ||
+              EqualFolded(key, kOutputFolder) || EqualFolded(key, kDefaultConfig)) &&
              std::none_of(written.begin(), written.end(), [&](const std::string& w) { return EqualFolded(w, key); });
     });
     // Options cleared in this session leave no empty section behind.
@@ -200,6 +210,15 @@ class ProjectWriter {
       PutPath(kBinary, ObjectKey(n), node.Text(), name + "|" + config);
     }
     DeleteKeysFrom(kBinary, "Object", PutKept(kBinary, nodes[3].size(), ObjectKey));
+    std::size_t generated = 0;
+    for (const auto* list : {&nodes[1], &nodes[2], &nodes[3]}) {
+      for (const TreeNode* node : *list) {
+        if (node->Generated()) PutPath(kGenerated, FileKey(generated++), node->Text(), node->MadeFrom());
+      }
+    }
+    DeleteKeysFrom(kGenerated, "File", generated);
+    if (generated == 0 && m_file.HasSection(kGenerated) && m_file.KeyNames(kGenerated).empty())
+      m_file.DeleteSection(kGenerated);
   }
 
   // The path of each excluded source once, in tree order.
@@ -288,18 +307,47 @@ class ProjectReader {
   void ReadOptions() {
     ProjectOptions options;
     for (const std::string& key : m_file.KeyNames(kBuildOptions)) {
-      if (EqualFolded(key, kDefaultConfig)) options.defaultConfig = m_file.ReadString(kBuildOptions, key, "");
-      const auto config = OptionsKeyConfig(key);
+      if (EqualFolded(key, kOutputFolder)) {
+        options.outputFolder = m_file.ReadString(kBuildOptions, key, "");
+        continue;
+      }
+      if (EqualFolded(key, kDefaultConfig)) {
+        options.defaultConfig = m_file.ReadString(kBuildOptions, key, "");
+        continue;
+      }
+      const bool compiler = OptionsKeyConfig(key, kCompilerOptions).has_value();
+      const auto config = compiler ? OptionsKeyConfig(key, kCompilerOptions) : OptionsKeyConfig(key, kConverterOptions);
       if (!config) continue;
       std::string value = m_file.ReadString(kBuildOptions, key, "");
       if (config->empty())
-        options.compilerOptions = std::move(value);
+        (compiler ? options.compilerOptions : options.converterOptions) = std::move(value);
       else
-        options.SetForConfig(*config, std::move(value));
+        SetOptionsForConfig(compiler ? options.configOptions : options.converterConfigOptions, *config,
+                            std::move(value));
     }
     // Keys come in no order; one fixed order keeps the panel and the file steady.
     std::sort(options.configOptions.begin(), options.configOptions.end());
+    std::sort(options.converterConfigOptions.begin(), options.converterConfigOptions.end());
     m_workspace.SetOptions(std::move(options));
+  }
+
+  // Marks the files a build made with the source each was made from.
+  void ReadGenerated() {
+    std::unordered_map<std::string, std::string> madeFrom;
+    for (std::size_t n = 0;; ++n) {
+      const std::string value = m_file.ReadString(kGenerated, FileKey(n), "");
+      const auto bar = value.find('|');
+      if (bar == std::string::npos || bar == 0) break;
+      const std::string path = value.substr(0, bar);
+      std::string source = value.substr(bar + 1);
+      if (!source.empty()) madeFrom.emplace(path, std::move(source));
+    }
+    if (madeFrom.empty()) return;
+    m_workspace.Tree().ForEachNode([&](TreeNode* node) {
+      const NodeKind kind = node->Kind();
+      if (kind != nkLlvmFile && kind != nkAssmSource && kind != nkBinary) return;
+      if (const auto it = madeFrom.find(node->Text()); it != madeFrom.end()) node->SetMadeFrom(it->second);
+    });
   }
 
   // Every source whose path the section names is out of the build.
@@ -507,6 +555,7 @@ bool OpenProject(Workspace& workspace, const std::string& path, StatCache* files
   workspace.ClearProject();
   reader.ReadTree(base);
   reader.ReadOptions();
+  reader.ReadGenerated();
   reader.ReadExcluded();
   // Only now do the object names exist that the position refers to.
   reader.ReadEntrySelector();

@@ -141,6 +141,12 @@ std::string CompileRunReason(const std::string& outputPath, std::uint64_t comman
   return InputsReason(*stamp, state, files, projectDir);
 }
 
+std::string ConvertRunReason(const std::string& asmPath, std::uint64_t command, const OutputStamp* stamp,
+                             const BuildState& state, StatCache& files, std::string_view projectDir) {
+  if (std::string reason = OutputReason(asmPath, command, stamp); !reason.empty()) return reason;
+  return InputsReason(*stamp, state, files, projectDir);
+}
+
 std::string AssembleRunReason(const std::string& logPath, std::uint64_t command, const OutputStamp* stamp,
                               const BuildState& state, StatCache& files, std::string_view projectDir) {
   if (std::string reason = OutputReason(logPath, command, stamp); !reason.empty()) return reason;

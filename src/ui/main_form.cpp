@@ -444,6 +444,10 @@ void MainForm::CreateprojectClick() {
   if (!chosen) return;
   const bool createFolder = m_dialogs.AskYesNo(this, tr("Create project"), tr("Create project folder ?"));
   const std::string folderProblem = m_ws.CreateProject(Bytes(*chosen), createFolder);
+  // Outputs apart from the sources from the first build on.
+  ProjectOptions options = m_ws.Options();
+  options.outputFolder = ProjectOptions::kNewProjectOutputFolder;
+  m_ws.SetOptions(std::move(options));
   ResetHistory(false);
   m_outputPane->ClearIssues();
   ShowIssueCounts();
@@ -581,12 +585,12 @@ std::vector<TreeNode*> MainForm::SelectedNodes() const {
   for (const QModelIndex& index : m_tree->selectionModel()->selectedRows()) {
     if (TreeNode* node = ProjectTreeModel::NodeOf(index)) picked.emplace_back(m_ws.Tree().AbsoluteIndex(node), node);
   }
-  TreeNode* current = m_ws.Tree().Selected();
-  const bool currentPicked =
-      std::any_of(picked.begin(), picked.end(), [current](const auto& entry) { return entry.second == current; });
-  // The panel's node counts even when the view shows it unselected (a node the program selected).
-  if (picked.size() <= 1 || !current) return current ? std::vector<TreeNode*>{current} : std::vector<TreeNode*>{};
-  if (!currentPicked) picked.emplace_back(m_ws.Tree().AbsoluteIndex(current), current);
+  // One node or none picked: the panel's node, as every single-node command takes it. Of
+  // several, only those picked: a node Ctrl-clicked out of the selection stays current but is left alone.
+  if (picked.size() <= 1) {
+    TreeNode* current = m_ws.Tree().Selected();
+    return current ? std::vector<TreeNode*>{current} : std::vector<TreeNode*>{};
+  }
   std::sort(picked.begin(), picked.end());
   std::vector<TreeNode*> nodes;
   nodes.reserve(picked.size());

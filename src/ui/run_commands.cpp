@@ -317,6 +317,7 @@ void RunCommands::StepBuild() {
     m_pane.AppendNote(QStringLiteral("  ") + Local(BuildFailureText(failure)), true);
   for (const std::string& warning : m_build->ProcessFile().warnings)
     m_pane.AppendNote(QStringLiteral("warning: ") + Local(warning), false);
+  for (const std::string& note : m_build->Notes()) m_pane.AppendNote(Local(note), false);
   const QString status = Local(m_build->StatusText());
   const QString summary = tr("%1 compiled, %2 failed, %3 %4 in %5 s")
                               .arg(m_compiledCount)
@@ -388,7 +389,9 @@ void RunCommands::ShowPendingNow() {
     } else {
       state = tr("waiting for its result to join");
     }
-    const QString kind = parsed.kind == nkLlvmFiles ? tr("compile") : tr("assemble");
+    const QString kind = parsed.kind == nkLlvmFiles     ? tr("compile")
+                         : parsed.kind == nkAssmSources ? tr("convert")
+                                                        : tr("assemble");
     rows.push_back({entry, QStringLiteral("%1 (%2): %3").arg(Local(parsed.path), kind, state)});
   }
   m_pane.SetPending(rows);
