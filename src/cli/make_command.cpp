@@ -350,7 +350,9 @@ int DryRun(const Workspace& workspace, const MakeArgs& parsed, StatCache& files,
     processReason = "sources would run";
   else if (workspace.Tree().CountKind(nkBinary) > 0)
     processReason = ProcessFileReason(workspace, plan.state, missing);
-  const std::string processName = ExtractFileName(ProjectOutputPath(workspace, ProjectOutput::kProcessFile));
+  const std::string processName = ProcessNameRefusal(workspace)
+                                      ? workspace.Settings().processName + ".process"
+                                      : ExtractFileName(ProjectOutputPath(workspace, ProjectOutput::kProcessFile));
   if (parsed.project.json) {
     JsonWriter json(out);
     json.BeginObject();

@@ -49,7 +49,7 @@ BuildPlan PlanBuild(const Workspace& workspace, const BuildOptions& options) {
   planned.reserve(sources);
   if (std::string problem = OutputFolderProblem(workspace.Options().outputFolder); !problem.empty()) {
     plan.refused.push_back({{}, problem + " (\"Output folder\" in Project > Build options, [Build options] of " +
-                                    ProjectFilePath(workspace) + ")"});
+                                    ProjectFileForMessages(workspace) + ")"});
     return plan;
   }
   // A folder that is a link to elsewhere would carry the outputs out of the project.
