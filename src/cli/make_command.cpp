@@ -1,5 +1,7 @@
 #include "cli/make_command.h"
 
+#include <algorithm>
+
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -103,6 +105,15 @@ const Command kMakeCommand = {"make", "FILE.project [OPTIONS]",
 
 namespace {
 
+const char* RunKindName(RunKind kind) {
+  switch (kind) {
+    case RunKind::Compile: return "compile";
+    case RunKind::Convert: return "convert";
+    case RunKind::Assemble: break;
+  }
+  return "assemble";
+}
+
 enum class ColorWhen { Auto, Always, Never };
 
 struct MakeArgs {
@@ -181,7 +192,7 @@ void WriteRunJson(JsonWriter& json, const Workspace& workspace, const ToolRun& r
   json.BeginObject();
   json.Key("source").String(run.source);
   json.Key("label").String(SourceLabel(workspace, run.source));
-  json.Key("kind").String(run.kind == RunKind::Compile ? "compile" : "assemble");
+  json.Key("kind").String(RunKindName(run.kind));
   json.Key("upToDate").Bool(false);
   json.Key("reason").String(run.reason);
   json.Key("command").String(run.command.commandLine);
@@ -256,7 +267,7 @@ void WriteMakeJson(std::ostream& out, const Workspace& workspace, const ToolRuns
     json.BeginObject();
     json.Key("source").String(item.source);
     json.Key("label").String(SourceLabel(workspace, item.source));
-    json.Key("kind").String(item.kind == RunKind::Compile ? "compile" : "assemble");
+    json.Key("kind").String(RunKindName(item.kind));
     json.Key("upToDate").Bool(true);
     json.EndObject();
   }
@@ -276,6 +287,9 @@ void WriteMakeJson(std::ostream& out, const Workspace& workspace, const ToolRuns
   json.Key("warnings").BeginArray();
   for (const std::string& warning : build.Warnings()) json.String(warning);
   json.EndArray();
+  json.Key("notes").BeginArray();
+  for (const std::string& note : build.Notes()) json.String(note);
+  json.EndArray();
   json.Key("saved");
   if (outcome.savedPath)
     json.String(*outcome.savedPath);
@@ -288,19 +302,24 @@ void WriteMakeJson(std::ostream& out, const Workspace& workspace, const ToolRuns
 
 void WriteSummary(std::ostream& out, std::ostream& err, const BuildAll& build, const ToolRuns& runs, bool explain) {
   int compiled = 0;
+  int converted = 0;
   int assembled = 0;
   for (int id : build.RunIds()) {
     const ToolRun* run = runs.Find(id);
     if (!run || run->Failed()) continue;
-    ++(run->kind == RunKind::Compile ? compiled : assembled);
+    ++(run->kind == RunKind::Compile ? compiled : run->kind == RunKind::Convert ? converted : assembled);
   }
+  const bool converts = std::any_of(build.Items().begin(), build.Items().end(),
+                                    [](const BuildItem& item) { return item.kind == RunKind::Convert; });
   const int failed = static_cast<int>(build.Failures().size());
   if (build.NoWork()) {
     out << "no work to do\n";
     return;
   }
-  out << "Summary: " << compiled << " compiled, " << build.UpToDate().size() << " up to date, " << assembled
-      << " assembled, " << failed << " failed\n";
+  out << "Summary: " << compiled << " compiled, " << build.UpToDate().size() << " up to date, "
+      << (converts ? std::to_string(converted) + " converted, " : std::string()) << assembled << " assembled, "
+      << failed << " failed\n";
+  for (const std::string& note : build.Notes()) out << DisplaySafe(note) << '\n';
   if (build.GetState() == BuildAll::State::Succeeded) {
     if (explain && build.ProcessFile().written)
       out << "explain: " << DisplaySafe(ExtractFileName(build.ProcessFile().path)) << ": "

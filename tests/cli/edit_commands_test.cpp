@@ -55,12 +55,20 @@ TEST_F(EditCommandsTest, CommandsWriteTheBytesTheWindowsOperationsWrite) {
   ASSERT_EQ(Vornel("exclude", {dir.Path("lib/src/core/a.c")}).code, 0);
   const std::string fromCommands = Slurp(project);
 
-  // The same steps as the window takes them, saved once.
+  // The same steps as the window takes them: a new project (its outputs in
+  // "out") saved, then the edits saved once.
   Workspace ws;
   WindowPlacement placement{};
   ReadManagerSettings(settings, ws, placement);
   ScanInstructionSets(ws);
   (void)ws.CreateProject(dir.Path("lib/lib"), false);
+  ProjectOptions created = ws.Options();
+  created.outputFolder = ProjectOptions::kNewProjectOutputFolder;
+  ws.SetOptions(created);
+  {
+    AtomicFile first(dir.Path("window.project"));
+    SaveProject(ws, first);
+  }
   for (const char* pair : {"Task ID=42", "Compiler options CORE_A=-DX", "Default configuration=CORE_B",
                            "Message processing=0", "Stack 2=4096"}) {
     const std::string text = pair;

@@ -72,7 +72,8 @@ TEST_F(TravelTest, ChangingOneConfigurationsOptionsRecompilesOnlyItsSources) {
   ASSERT_EQ(again.code, 0) << again.err;
   EXPECT_TRUE(Contains(again.out, "hello.c compiled (")) << again.out;  // CORE_A
   EXPECT_TRUE(Contains(again.out, "util.c: up to date\n")) << again.out;   // CORE_B
-  EXPECT_TRUE(Contains(again.out, "Summary: 1 compiled, 2 up to date, 0 assembled")) << again.out;
+  // Its conversion and assembly follow it; util.c's chain and boot.asm stay.
+  EXPECT_TRUE(Contains(again.out, "Summary: 1 compiled, 4 up to date, 1 converted, 1 assembled")) << again.out;
 }
 
 TEST_F(TravelTest, TreeGivesStoredAndResolvedPathsAndTheBuildOptions) {

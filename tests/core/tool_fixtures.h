@@ -34,6 +34,17 @@ struct ToolFixtures {
                   "printf '0 %s\\n\\tObject\\nsize\\nConfig=core\\nend\\n' \"$name\" > \"$base.obj\"\n"
                   "echo assembled > \"$base.log\"\n");
   }
+  // For "[OPTION...] LLVM -o ASM": the ASSM source holds the text of the C
+  // source the LLVM file names (its "; from" line), without its DELAY line;
+  // a line "DELAY SECONDS" of that source makes it wait first.
+  static std::string Converter(const TempDir& dir) {
+    return Script(dir, "fake-llvm2asm",
+                  "eval llvm=\\${$(($# - 2))}\neval asm=\\${$#}\n"
+                  "src=$(sed -n 's/^; from //p' \"$llvm\")\n"
+                  "delay=$(sed -n 's/^DELAY //p' \"$src\")\n"
+                  "[ -n \"$delay\" ] && sleep \"$delay\"\n"
+                  "grep -v '^DELAY ' \"$src\" > \"$asm.tmp\"; mv \"$asm.tmp\" \"$asm\"\n");
+  }
   static std::string Script(const TempDir& dir, const std::string& name, const std::string& body) {
     const std::string path = dir.Write(name, "#!/bin/sh\n" + body);
     ::chmod(path.c_str(), 0755);
