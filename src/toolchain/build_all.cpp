@@ -1,6 +1,7 @@
 #include "toolchain/build_all.h"
 
 #include <algorithm>
+#include <thread>
 #include <filesystem>
 #include <unordered_map>
 #include <unordered_set>
@@ -628,12 +629,24 @@ std::string BuildAll::StatusText() const {
          (Planned() == 1 ? " run" : " runs") + " failed; no process file written";
 }
 
+int DefaultJobLimit(int setting) {
+  return setting > 0 ? setting : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+bool PrimeUpToDate(const BuildAll& build, PendingPoll& poll) {
+  bool any = false;
+  for (const BuildItem& item : build.Items()) {
+    if (!item.upToDate || item.state != ItemState::Joining) continue;
+    poll.NoteReady(item.entry);
+    any = true;
+  }
+  return any;
+}
+
 void RunBuildToEnd(BuildAll& build, Workspace& workspace, ToolRuns& runs, PendingPoll& poll,
                    const std::function<void(const std::string&)>& onJoinError,
                    const std::function<bool()>& stopRequested) {
-  for (const BuildItem& item : build.Items()) {
-    if (item.upToDate && item.state == ItemState::Joining) poll.NoteReady(item.entry);
-  }
+  PrimeUpToDate(build, poll);
   build.Step();
   while (!build.Done()) {
     if (stopRequested && stopRequested()) build.Stop();
