@@ -511,11 +511,24 @@ void BuildAll::Finish() {
 bool BuildAll::ArrangeGenerated() {
   if (m_arranged) return false;
   m_arranged = true;
+  // What an excluded source made leaves too: it is not part of the image while the source is out of the build.
   std::vector<std::string> sources;
-  m_ws.Tree().ForEachNode(nkCSource, [&sources](const TreeNode* node) { sources.push_back(node->Text()); });
+  std::unordered_set<std::string> excluded;
+  m_ws.Tree().ForEachNode(nkCSource, [&](const TreeNode* node) {
+    if (node->Excluded()) excluded.insert(node->Text());
+    else sources.push_back(node->Text());
+  });
+  std::unordered_set<std::string> ofExcluded;
+  if (!excluded.empty()) {
+    m_ws.Tree().ForEachNode([&](const TreeNode* node) {
+      if (node->Generated() && excluded.contains(node->MadeFrom())) ofExcluded.insert(node->Text());
+    });
+  }
   const GeneratedItemsResult result = OrderGeneratedItems(m_ws, sources);
   for (const std::string& removed : result.removed)
-    m_notes.push_back(removed + " left the project: the source it was made from is no longer in it");
+    m_notes.push_back(removed + (ofExcluded.contains(removed)
+                                     ? " left the project: the source it was made from is excluded from the build"
+                                     : " left the project: the source it was made from is no longer in it"));
   return !result.removed.empty() || result.reordered;
 }
 
