@@ -564,6 +564,17 @@ TEST_F(MakeCommandTest, AStateOrDependencyFileThatIsNoRegularFileMeansARerun) {
   EXPECT_TRUE(Contains(third.out, "Summary: 1 compiled, 2 up to date")) << third.out;
 }
 
+// A FIFO as a source would hold the compiler until the time limit: refused at once, named.
+TEST_F(MakeCommandTest, ASourceThatIsAFifoIsRefusedNotRun) {
+  std::filesystem::remove(utilC);
+  ASSERT_EQ(::mkfifo(utilC.c_str(), 0644), 0);
+  const auto start = std::chrono::steady_clock::now();
+  const CliRun run = Make();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  EXPECT_EQ(run.code, 1);
+  EXPECT_TRUE(Contains(run.err, "util.c: not a regular file (a FIFO or device is not built)")) << run.err;
+}
+
 // With --wait a second build waits for the first one's lock, then builds.
 TEST_F(MakeCommandTest, ASecondBuildWithWaitBuildsOnceTheFirstEnds) {
   std::optional<BuildLock> held = BuildLock::Acquire(project + ".lock", false);
