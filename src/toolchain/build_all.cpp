@@ -50,7 +50,7 @@ BuildPlan PlanBuild(const Workspace& workspace, const BuildOptions& options) {
   planned.reserve(sources);
   if (std::string problem = OutputFolderProblem(workspace.Options().outputFolder); !problem.empty()) {
     plan.refused.push_back({{}, problem + " (\"Output folder\" in Project > Build options, [Build options] of " +
-                                    ProjectFilePath(workspace) + ")"});
+                                    ProjectFileForMessages(workspace) + ")"});
     return plan;
   }
   // A folder that is a link to elsewhere would carry the outputs out of the project.
@@ -113,6 +113,14 @@ BuildPlan PlanBuild(const Workspace& workspace, const BuildOptions& options) {
       item.source = node->Text();
       item.file = file;
       item.tag = node->Tag();
+      // A FIFO or device would hold its tool until the time limit (or for ever); a missing
+      // source is the tool's to name.
+      if (const PathState& state = files.Of(resolved); state.present && !state.stamp.exists) {
+        plan.refused.push_back({item.source, "not a regular file (a FIFO or device is not built)"});
+        item.state = ItemState::Failed;
+        plan.items.push_back(std::move(item));
+        continue;
+      }
       std::string asmPath;
       if (kind == nkCSource) {
         item.output = LlvmOutputPath(workspace, item.source);
@@ -511,11 +519,24 @@ void BuildAll::Finish() {
 bool BuildAll::ArrangeGenerated() {
   if (m_arranged) return false;
   m_arranged = true;
+  // What an excluded source made leaves too: it is not part of the image while the source is out of the build.
   std::vector<std::string> sources;
-  m_ws.Tree().ForEachNode(nkCSource, [&sources](const TreeNode* node) { sources.push_back(node->Text()); });
+  std::unordered_set<std::string> excluded;
+  m_ws.Tree().ForEachNode(nkCSource, [&](const TreeNode* node) {
+    if (node->Excluded()) excluded.insert(node->Text());
+    else sources.push_back(node->Text());
+  });
+  std::unordered_set<std::string> ofExcluded;
+  if (!excluded.empty()) {
+    m_ws.Tree().ForEachNode([&](const TreeNode* node) {
+      if (node->Generated() && excluded.contains(node->MadeFrom())) ofExcluded.insert(node->Text());
+    });
+  }
   const GeneratedItemsResult result = OrderGeneratedItems(m_ws, sources);
   for (const std::string& removed : result.removed)
-    m_notes.push_back(removed + " left the project: the source it was made from is no longer in it");
+    m_notes.push_back(removed + (ofExcluded.contains(removed)
+                                     ? " left the project: the source it was made from is excluded from the build"
+                                     : " left the project: the source it was made from is no longer in it"));
   return !result.removed.empty() || result.reordered;
 }
 
