@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -99,6 +100,44 @@ TEST_F(TravelTest, AFolderThatCannotBeWrittenIsNamedBeforeAnyRun) {
   EXPECT_EQ(run.code, 1);
   EXPECT_TRUE(Contains(run.err, "cannot write into the project folder \"" + a + "\"")) << run.err;
   EXPECT_EQ(run.out, "");
+}
+
+}  // namespace
+}  // namespace vornel
+
+namespace vornel {
+
+namespace {
+
+std::vector<std::string> FolderListing(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    const std::string name = entry.path().string().substr(folder.size());
+    if (!name.ends_with(".lock")) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The sample's whole chain, then vornel clean: -n lists and keeps, clean
+// deletes and lists, and the folder is as it was before the first build.
+TEST_F(TravelTest, CleanLeavesTheSampleAsItWasBeforeItsFirstBuild) {
+  const std::string a = CopySample("a");
+  const std::vector<std::string> before = FolderListing(a);
+  ASSERT_EQ(Make(a, {"--save"}).code, 0);
+  EXPECT_TRUE(std::filesystem::exists(a + "out/hello.BIN"));
+  const std::vector<std::string> clean{"clean", a + "demo.project", "--settings", a + "vornel.ini"};
+  std::vector<std::string> dry = clean;
+  dry.push_back("-n");
+  const CliRun listed = RunVornel(dry);
+  ASSERT_EQ(listed.code, 0) << listed.err;
+  EXPECT_TRUE(Contains(listed.out, "would delete " + a + "out/hello.BIN\n")) << listed.out;
+  EXPECT_TRUE(std::filesystem::exists(a + "out/hello.BIN"));
+  const CliRun cleaned = RunVornel(clean);
+  ASSERT_EQ(cleaned.code, 0) << cleaned.err;
+  EXPECT_TRUE(Contains(cleaned.out, "deleted " + a + "out/hello.BIN\n")) << cleaned.out;
+  EXPECT_TRUE(Contains(cleaned.out, "; 6 made items left the project\n")) << cleaned.out;
+  EXPECT_EQ(FolderListing(a), before);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "project/removal.h"
 #include "toolchain/build_all.h"
 #include "toolchain/build_state.h"
+#include "toolchain/clean.h"
 #include "toolchain/compile_database.h"
 #include "toolchain/compile_stamp.h"
 #include "toolchain/output_paths.h"
@@ -760,6 +762,58 @@ TEST_F(ConversionTest, WhatARemovedSourceMadeLeavesAtTheNextBuild) {
   // The image holds no object of it, and its export lost its object.
   EXPECT_EQ(ReadProcessFile(ProcessPath()).objects.size(), 1u);
   EXPECT_EQ(m_ws.ExportList(), (std::vector<std::string>{"k:0:0:", "g:0::"}));
+}
+
+}  // namespace
+}  // namespace vornel
+
+namespace vornel {
+namespace {
+
+std::vector<std::string> Listing(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    const std::string name = entry.path().string().substr(folder.size());
+    if (!name.ends_with(".lock")) names.push_back(name);  // the lock of the command that cleans
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(ConversionTest, CleanDeletesExactlyWhatBuildsMade) {
+  Add(nkCSources, "demo/a.c", "int a;\n");
+  ASSERT_TRUE(CreateDir(m_ws.ProjectDir() + "lib"));
+  Add(nkCSources, "demo/lib/b.c", "int b;\n");
+  Add(nkAssmSources, "demo/boot.asm", "; the user's\n");
+  ASSERT_TRUE(m_ws.AddBinaries({m_dir.Write("demo/own.BIN", "mine")}).empty());
+  SaveProject(m_ws);
+  const std::vector<std::string> before = Listing(m_ws.ProjectDir());
+  ASSERT_EQ(BuildIncrementally(), BuildAll::State::Succeeded);
+  m_ws.ExportList().push_back("f:0:2:");  // the first made object, after own.BIN and boot.BIN
+  ASSERT_GT(Listing(m_ws.ProjectDir()).size(), before.size() + 10);
+
+  const CleanResult listed = Clean(m_ws, true);
+  EXPECT_EQ(listed.itemsRemoved, 6);
+  EXPECT_TRUE(FileExists(m_ws.ProjectDir() + "out/a.BIN"));  // -n deletes nothing
+  EXPECT_EQ(m_ws.Tree().CountKind(nkBinary), 4);
+
+  const CleanResult cleaned = Clean(m_ws, false);
+  EXPECT_TRUE(cleaned.failures.empty());
+  EXPECT_EQ(cleaned.deleted, listed.deleted);
+  // The harvest of the user's boot.asm made boot.BIN an object of the project: it stays, as own.BIN does.
+  std::vector<std::string> expected = before;
+  expected.push_back("boot.BIN");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Listing(m_ws.ProjectDir()), expected);
+  EXPECT_EQ(ReadFileText(m_ws.ProjectDir() + "boot.asm"), "; the user's\n");
+  EXPECT_EQ(Texts(nkBinary), (std::vector<std::string>{"own.BIN <- ", "boot.BIN <- "}));
+  EXPECT_EQ(m_ws.Tree().CountKind(nkLlvmFile), 0);
+  EXPECT_EQ(m_ws.ExportList().front(), "f:0:2:");
+
+  // The next build is a clean build, and the export finds its object again.
+  ASSERT_EQ(BuildIncrementally(), BuildAll::State::Succeeded);
+  EXPECT_EQ(m_build->Started(), 7);
+  EXPECT_EQ(Texts(nkBinary)[2], "out/a.BIN <- a.c");
 }
 
 }  // namespace
