@@ -480,10 +480,10 @@ void BuildAll::Finish() {
   }
   // "Create process file" needs a binary object; a build does not write a bare header either. The
   // compiles still succeeded, and the status says why no process file was written.
-  if (m_ws.Tree().CountKind(nkBinary) == 0) {
+  if (const std::optional<std::string> none = NoObjectRefusal(m_ws)) {
     m_processFile = ProcessFileResult{};
     m_processFile.path = ProcessNameRefusal(m_ws) ? m_ws.ProjectDir() : ProcessFilePath(m_ws);
-    m_processFile.reason = "the project has no binary object";
+    m_processFile.reason = *none;
     m_state = State::Succeeded;
     return;
   }

@@ -276,7 +276,10 @@ void MainForm::BuildPanels(QWidget* area) {
   m_binaryPanel = new BinaryPanel(m_ws, area);
   m_sourcePanel = new SourcePanel(m_ws, area);
   m_importPanel = new ImportPanel(m_ws, area);
-  m_exportPanel = new ExportPanel(m_ws, [this](const std::string& message) { ShowError(message); }, area);
+  // Normal for an object added by hand: said in the status bar, not in a box at every selection.
+  m_exportPanel = new ExportPanel(
+      m_ws, [this](const std::string& message) { statusBar()->showMessage(tr("No labels to offer: %1").arg(Local(message))); },
+      area);
   m_binaryPanel->SetSelection([this] { return SelectedNodes(); });
   m_sourcePanel->SetSelection([this] { return SelectedNodes(); });
   m_panels = {m_settingsPanel, m_binaryPanel, m_sourcePanel, m_importPanel, m_exportPanel};
@@ -582,12 +585,12 @@ std::vector<TreeNode*> MainForm::SelectedNodes() const {
   for (const QModelIndex& index : m_tree->selectionModel()->selectedRows()) {
     if (TreeNode* node = ProjectTreeModel::NodeOf(index)) picked.emplace_back(m_ws.Tree().AbsoluteIndex(node), node);
   }
-  TreeNode* current = m_ws.Tree().Selected();
-  const bool currentPicked =
-      std::any_of(picked.begin(), picked.end(), [current](const auto& entry) { return entry.second == current; });
-  // The panel's node counts even when the view shows it unselected (a node the program selected).
-  if (picked.size() <= 1 || !current) return current ? std::vector<TreeNode*>{current} : std::vector<TreeNode*>{};
-  if (!currentPicked) picked.emplace_back(m_ws.Tree().AbsoluteIndex(current), current);
+  // One node or none picked: the panel's node, as every single-node command takes it. Of
+  // several, only those picked: a node Ctrl-clicked out of the selection stays current but is left alone.
+  if (picked.size() <= 1) {
+    TreeNode* current = m_ws.Tree().Selected();
+    return current ? std::vector<TreeNode*>{current} : std::vector<TreeNode*>{};
+  }
   std::sort(picked.begin(), picked.end());
   std::vector<TreeNode*> nodes;
   nodes.reserve(picked.size());

@@ -100,8 +100,8 @@ class MainForm : public QMainWindow {
   // "Exclude from build", "Include in build" on the selected source.
   void ExcludeFromBuildClick();
   void IncludeInBuildClick();
-  // The nodes selected in the tree, in tree order; the selected node alone
-  // when only it is (none: empty).
+  // The nodes selected in the tree, in tree order, when several are; else the
+  // selected node alone (none: empty).
   std::vector<TreeNode*> SelectedNodes() const;
   void CreateProcFileClick();
   void ExitItemClick();

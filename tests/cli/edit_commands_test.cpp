@@ -184,6 +184,19 @@ TEST_F(EditCommandsTest, FilesOfAnotherKindAreNamedAndAddedOnlyWhenAKindIsGiven)
   EXPECT_NE(Slurp(project).find("File0=include/api.h|CORE_A\r\n"), std::string::npos);
 }
 
+// Without a binary object neither command writes a process file, as the window offers none.
+TEST_F(EditCommandsTest, NoProcessFileIsWrittenForAProjectWithoutObjects) {
+  ASSERT_EQ(Vornel("new", {}).code, 0);
+  const std::string reason = "Process file not written: " + dir.Path("lib/lib.process") + ": the project has no binary object";
+  const CliRun build = Vornel("build", {});
+  EXPECT_EQ(build.code, 1);
+  EXPECT_NE(build.err.find(reason), std::string::npos) << build.err;
+  const CliRun make = Vornel("make", {});
+  EXPECT_EQ(make.code, 0) << make.err;  // the build itself did what it had to
+  EXPECT_NE(make.out.find(reason), std::string::npos) << make.out;
+  EXPECT_FALSE(std::filesystem::exists(dir.Path("lib/lib.process")));
+}
+
 TEST_F(EditCommandsTest, RemoveIncludeAndNewRefuseWhatIsNotThere) {
   ASSERT_EQ(Vornel("new", {}).code, 0);
   EXPECT_EQ(Vornel("new", {}).code, 1);  // never replaces a project

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "core/temp_dir.h"
+#include "formats/project_file.h"
 #include "platform/process_launcher.h"
 #include "ui/main_form.h"
 #include "ui/project_tree_model.h"
@@ -185,6 +186,41 @@ class BuildAllWindowTest : public WindowTest {
     QFile kept(target);
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), QByteArray("keep me"));
+  }
+
+  // Runs that end in a random order give the same process file and the same
+  // saved project file: results join in the project's order.
+  void runsEndingInRandomOrderGiveTheSameFiles() {
+    const QString slow = Write("tools/rcc", "#!/bin/sh\nsleep 0.0$(od -An -N1 -tu1 /dev/urandom | tr -d ' ' | cut -c1)\n"
+                                            "exec \"$(dirname \"$0\")/cc\" \"$@\"\n");
+    QFile::setPermissions(slow, QFile::permissions(slow) | QFileDevice::ExeOwner);
+    Ws().Tools.CLangPath = slow.toStdString();
+    Ws().Tools.ParallelRuns = 8;
+    QVERIFY(Ws().AddBinaries({Write("bin/stub.BIN", "stub").toStdString()}).empty());
+    const QString folder = m_dir->filePath("demo");
+    QVERIFY(TriggerAction(m_form.get(), "Saveproject"));
+    const std::string projectPath = ProjectFilePath(Ws());
+    const std::string initial = Slurp(projectPath);
+    std::vector<std::pair<std::string, std::string>> builds;
+    for (int round = 0; round < 3; ++round) {
+      QDir demo(folder);
+      for (const QString& name : demo.entryList({"*.llvm", "*.llvm.d", "*.process", "*.state"}, QDir::Files))
+        QVERIFY(demo.remove(name));
+      std::ofstream(projectPath, std::ios::binary | std::ios::trunc) << initial;
+      m_dialogs->yesNoCancel.push_back(Dialogs::Answer::No);  // "Save project ?": it was saved
+      m_form->OpenRecentProject(projectPath);
+      QCOMPARE(Ws().Tree().CountKind(nkLlvmFile), 0);
+      Build("Buildall");
+      QVERIFY2(m_form->statusBar()->currentMessage().startsWith("Build finished"),
+               qPrintable(m_form->statusBar()->currentMessage()));
+      QVERIFY(TriggerAction(m_form.get(), "Saveproject"));
+      builds.emplace_back(Slurp(folder.toStdString() + "/demo.process"), Slurp(projectPath));
+    }
+    QVERIFY(!builds[0].first.empty());
+    for (std::size_t round = 1; round < builds.size(); ++round) {
+      QVERIFY2(builds[round].first == builds[0].first, "process file");
+      QCOMPARE(builds[round].second, builds[0].second);
+    }
   }
 
   void stopBuildEndsEveryRunAndWhatItStarted() {
