@@ -55,8 +55,9 @@ class MainFormTest : public WindowTest {
       return texts;
     };
     QCOMPARE(items("RunItem"), QStringList({"CLang compile selected", "CLang compile all",
-                                            "Assembler compile selected", "Assembler compile all", "", "Compile",
-                                            "Build all", "Rebuild all", "Stop build", "Keep going", "", "Build output",
+                                            "Assembler compile selected", "Assembler compile all", "Convert selected",
+                                            "", "Compile", "Build all", "Rebuild all", "Stop build", "Clean",
+                                            "Keep going", "", "Build output",
                                             "Process image"}));
     QCOMPARE(items("Settings1"), QStringList({"Cores collection", "Settings"}));
     QStringList projectItems;
