@@ -260,7 +260,7 @@ int ConfigIndexOrNone(const Workspace& workspace, std::string_view name) {
 
 class ProjectReader {
  public:
-  ProjectReader(const ProfileFile& file, Workspace& workspace, StatCache& files)
+  ProjectReader(const ProfileFile& file, Workspace& workspace, StatCache* files)
       : m_file(file), m_workspace(workspace), m_files(files) {}
 
   void ReadSettings(const std::string& base) {
@@ -294,12 +294,13 @@ class ProjectReader {
     for (auto* list : {&sources, &llvm, &assm, &binaries}) {
       for (FileValue& file : *list) resolved.push_back(m_workspace.ResolvedPath(file.path));
     }
-    m_files.LookAtAll(resolved);
+    // Kept in the caller's cache when there is one (the build's plan looks at them next).
+    const std::vector<PathState> states = m_files ? m_files->LookAtAll(resolved) : LookAtPaths(resolved);
     std::size_t next = 0;
-    AddSources(Category(root, nkCSources), nkCSource, sources, true, resolved, next);
-    AddSources(Category(root, nkLlvmFiles), nkLlvmFile, llvm, true, resolved, next);
-    AddSources(Category(root, nkAssmSources), nkAssmSource, assm, false, resolved, next);
-    AddBinaries(Category(root, nkBinaries), binaries, resolved, next);
+    AddSources(Category(root, nkCSources), nkCSource, sources, true, states, next);
+    AddSources(Category(root, nkLlvmFiles), nkLlvmFile, llvm, true, states, next);
+    AddSources(Category(root, nkAssmSources), nkAssmSource, assm, false, states, next);
+    AddBinaries(Category(root, nkBinaries), binaries, states, next);
     ReadEntries(Category(root, nkExports), kExports, "Export", nkExport, m_workspace.ExportList());
     ReadEntries(Category(root, nkImports), kImports, "Import", nkImport, m_workspace.ImportList());
   }
@@ -430,11 +431,11 @@ class ProjectReader {
   }
 
   void AddSources(TreeNode* category, NodeKind itemKind, std::vector<FileValue>& files, bool configured,
-                  const std::vector<std::string>& resolved, std::size_t& next) {
+                  const std::vector<PathState>& states, std::size_t& next) {
     ProjectTree& tree = m_workspace.Tree();
     for (FileValue& file : files) {
       // A file gone since the save stays in the project, marked; reading goes on.
-      const bool present = m_files.Of(resolved[next++]).present;
+      const bool present = states[next++].present;
       std::string config = configured && !file.noBar ? file.value.substr(file.path.size() + 1) : std::string();
       TreeNode* node = tree.AddChild(category, std::move(file.path));
       node->SetKind(itemKind);
@@ -446,7 +447,7 @@ class ProjectReader {
     tree.AddPlaceholderIfEmpty(category);
   }
 
-  void AddBinaries(TreeNode* category, const std::vector<FileValue>& files, const std::vector<std::string>& resolved,
+  void AddBinaries(TreeNode* category, const std::vector<FileValue>& files, const std::vector<PathState>& states,
                    std::size_t& next) {
     for (const FileValue& file : files) {
       const std::string& value = file.value;
@@ -458,7 +459,7 @@ class ProjectReader {
           file.noBar ? std::string() : value.substr((secondBar == std::string::npos ? firstBar : secondBar) + 1);
       // The one look gives the length too (0 for a FIFO or a device); a
       // missing file is left to AddBinaryObject, which finds no length.
-      const PathState& state = m_files.Of(resolved[next++]);
+      const PathState& state = states[next++];
       std::optional<std::uint64_t> size;
       if (state.present) size = state.stamp.exists ? static_cast<std::uint64_t>(state.stamp.size) : 0;
       TreeNode* node = m_workspace.AddBinaryObject(category, path, m_workspace.ConfigIndexByName(config), size);
@@ -494,7 +495,7 @@ class ProjectReader {
 
   const ProfileFile& m_file;
   Workspace& m_workspace;
-  StatCache& m_files;
+  StatCache* m_files;
 };
 
 }  // namespace
@@ -546,9 +547,7 @@ bool OpenProject(Workspace& workspace, const std::string& path, StatCache* files
   workspace.SetProjectDir(ExtractFilePath(ResolvePath({}, path)));
   workspace.SetProjectFile(ResolvePath({}, path));
   const std::string base = FileNameWithoutExt(path);
-  // Without the caller's cache, one serves this load alone.
-  StatCache ownLooks;
-  ProjectReader reader(file, workspace, files ? *files : ownLooks);
+  ProjectReader reader(file, workspace, files);
   reader.ReadSettings(base);
   workspace.ClearProject();
   reader.ReadTree(base);

@@ -29,7 +29,7 @@ RunMenu::RunMenu(MainForm& form, QMenuBar* bar, QDockWidget* outputDock)
          QKeySequence(Qt::CTRL | Qt::Key_B));
   AddRun(NodeCommand::RebuildAll, "Rebuildall", "&Rebuild all", &RunCommands::RebuildallClick);
   AddRun(NodeCommand::StopBuild, "Stopbuild", "S&top build", &RunCommands::StopbuildClick);
-  AddRun(NodeCommand::Clean, "Clean", "Cl&ean", &RunCommands::CleanClick);
+  AddRun(NodeCommand::Clean, "Clean", "Clea&n", &RunCommands::CleanClick);
   Action(NodeCommand::StopBuild)->setEnabled(false);
   // As vornel's --keep-going; kept in the settings file.
   QAction* keepGoing = m_menu->addAction(MainForm::tr("&Keep going"));
@@ -43,6 +43,15 @@ RunMenu::RunMenu(MainForm& form, QMenuBar* bar, QDockWidget* outputDock)
   showOutput->setText(MainForm::tr("Build &output"));
   showOutput->setShortcut(QKeySequence(Qt::ALT | Qt::Key_0));
   m_menu->addAction(showOutput);
+  // Qt Creator's keys for its Issues and Compile Output panes.
+  QAction* issues = m_menu->addAction(MainForm::tr("Show Issu&es"));
+  issues->setObjectName("ShowIssues");
+  issues->setShortcut(QKeySequence(Qt::ALT | Qt::Key_1));
+  connect(issues, &QAction::triggered, &form, [&form] { form.ShowOutputTab(1); });
+  QAction* output = m_menu->addAction(MainForm::tr("Show Out&put"));
+  output->setObjectName("ShowOutput");
+  output->setShortcut(QKeySequence(Qt::ALT | Qt::Key_4));
+  connect(output, &QAction::triggered, &form, [&form] { form.ShowOutputTab(0); });
   Add("ProcessImage", "Process &image", &MainForm::ProcessImageClick);
   connect(m_menu, &QMenu::aboutToShow, &form, &MainForm::RunItemClick);
 }

@@ -57,7 +57,7 @@ class MainFormTest : public WindowTest {
     QCOMPARE(items("RunItem"), QStringList({"CLang compile selected", "CLang compile all",
                                             "Assembler compile selected", "Assembler compile all", "Convert selected",
                                             "", "Compile", "Build all", "Rebuild all", "Stop build", "Clean",
-                                            "Keep going", "", "Build output",
+                                            "Keep going", "", "Build output", "Show Issues", "Show Output",
                                             "Process image"}));
     QCOMPARE(items("Settings1"), QStringList({"Cores collection", "Settings"}));
     QStringList projectItems;
