@@ -3,8 +3,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "cli/json_value.h"
 #include "cli_run.h"
@@ -138,6 +140,44 @@ TEST_F(TravelTest, CleanLeavesTheSampleAsItWasBeforeItsFirstBuild) {
   EXPECT_TRUE(Contains(cleaned.out, "deleted " + a + "out/hello.BIN\n")) << cleaned.out;
   EXPECT_TRUE(Contains(cleaned.out, "; 6 made items left the project\n")) << cleaned.out;
   EXPECT_EQ(FolderListing(a), before);
+}
+
+}  // namespace
+}  // namespace vornel
+
+namespace vornel {
+namespace {
+
+// The C code reaches the image: a function added to hello.c grows hello's
+// object, vornel diff names it, and the build after says there is nothing to do.
+TEST_F(TravelTest, AFunctionAddedToHelloGrowsItsObjectInTheImage) {
+  namespace fs = std::filesystem;
+  const std::string a = CopySample("a");
+  ASSERT_EQ(Make(a).code, 0);
+  fs::copy_file(a + "demo.process", dir.Path("before.process"));
+  {
+    std::ofstream hello(a + "hello.c", std::ios::app | std::ios::binary);
+    hello << "\nint twice(int x) { return x * 2; }\n";
+  }
+  // Past the clock's tick of the edit, so its stamp is settled.
+  const auto edited = fs::last_write_time(a + "hello.c");
+  while (fs::file_time_type::clock::now() < edited + std::chrono::milliseconds(20))
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const CliRun rebuilt = Make(a);
+  ASSERT_EQ(rebuilt.code, 0) << rebuilt.err;
+  EXPECT_TRUE(Contains(rebuilt.out, "hello.c compiled (")) << rebuilt.out;
+  EXPECT_TRUE(Contains(rebuilt.out, "out/hello.llvm converted (")) << rebuilt.out;
+  EXPECT_TRUE(Contains(rebuilt.out, "1 compiled, 4 up to date, 1 converted, 1 assembled")) << rebuilt.out;
+  const CliRun diff = RunVornel({"diff", dir.Path("before.process"), a + "demo.process"});
+  EXPECT_TRUE(Contains(diff.out, "\"hello\": ")) << diff.out;
+  EXPECT_FALSE(Contains(diff.out, "\"util\": ")) << diff.out;
+  EXPECT_FALSE(Contains(diff.out, "equal")) << diff.out;
+  const auto built = fs::last_write_time(a + "demo.process");
+  while (fs::file_time_type::clock::now() < built + std::chrono::milliseconds(20))
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const CliRun again = Make(a);
+  ASSERT_EQ(again.code, 0) << again.err;
+  EXPECT_EQ(again.out, "no work to do\n");
 }
 
 }  // namespace
