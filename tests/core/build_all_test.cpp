@@ -25,6 +25,7 @@
 #include "toolchain/compile_stamp.h"
 #include "toolchain/output_paths.h"
 #include "toolchain/pending_poll.h"
+#include "toolchain/tool_commands.h"
 
 namespace vornel {
 namespace {
@@ -835,6 +836,36 @@ TEST_F(ConversionTest, CleanDeletesExactlyWhatBuildsMade) {
   ASSERT_EQ(BuildIncrementally(), BuildAll::State::Succeeded);
   EXPECT_EQ(m_build->Started(), 7);
   EXPECT_EQ(Texts(nkBinary)[2], "out/a.BIN <- a.c");
+}
+
+}  // namespace
+}  // namespace vornel
+
+namespace vornel {
+namespace {
+
+TEST_F(ConversionTest, ConvertSelectedRunsTheOneStepOnAnLlvmNode) {
+  Add(nkCSources, "demo/one.c", "int one;\n");
+  ASSERT_EQ(BuildIncrementally(), BuildAll::State::Succeeded);
+  const std::string made = m_ws.ProjectDir() + "out/one.asm";
+  ASSERT_EQ(std::remove(made.c_str()), 0);
+  TreeNode* llvm = m_ws.Tree().NodesOfKind(nkLlvmFile).front();
+  m_ws.Tree().Select(llvm);
+  const std::vector<int> ids = ConvertselectedClick(m_ws, m_runs);
+  ASSERT_EQ(ids.size(), 1u);
+  while (!m_runs.Find(ids[0])->finished) {
+    m_runs.Poll();
+    m_runs.Wait(100);
+  }
+  EXPECT_FALSE(m_runs.Find(ids[0])->Failed()) << RunOutcomeText(*m_runs.Find(ids[0]));
+  EXPECT_EQ(RunOutcomeText(*m_runs.Find(ids[0])), "one.llvm converted");
+  EXPECT_EQ(ReadFileText(made), "int one;\n");
+  m_ws.Tools.Llvm2AsmPath.clear();
+  const std::vector<int> unset = ConvertselectedClick(m_ws, m_runs);
+  ASSERT_EQ(unset.size(), 1u);
+  EXPECT_EQ(RunOutcomeText(*m_runs.Find(unset[0])),
+            "one.llvm failed: no LLVM to ASSM converter is set (\"LLVM to ASSM path\" in Settings > Settings, "
+            "[Pathes] llvm2asm in the settings file)");
 }
 
 }  // namespace
