@@ -145,7 +145,7 @@ std::string CompileRunReason(const std::string& outputPath, std::uint64_t comman
 
 std::string ConvertRunReason(const std::string& asmPath, std::uint64_t command, const OutputStamp* stamp,
                              const BuildState& state, StatCache& files, std::string_view projectDir) {
-  if (std::string reason = OutputReason(asmPath, command, stamp); !reason.empty()) return reason;
+  if (std::string reason = OutputReason(asmPath, command, stamp, files); !reason.empty()) return reason;
   return InputsReason(*stamp, state, files, projectDir);
 }
 
