@@ -32,22 +32,25 @@ BuildOptionsDialog::BuildOptionsDialog(QWidget* parent) : QDialog(parent) {
   m_project->setObjectName("CompilerOptionsEdit");
   m_project->setMinimumWidth(420);
   m_project->setToolTip(tr("For every C source of the project, such as -Iinclude -DBOARD=2"));
-  m_form->addRow(tr("Compiler options:"), m_project);
+  m_form->addRow(tr("Co&mpiler options:"), m_project);
   m_converter = new QLineEdit(this);
   m_converter->setObjectName("ConverterOptionsEdit");
   m_converter->setToolTip(tr("For every LLVM file the build converts to an ASSM source"));
-  m_form->addRow(tr("Converter options:"), m_converter);
+  m_form->addRow(tr("Con&verter options:"), m_converter);
   m_outputFolder = new QLineEdit(this);
   m_outputFolder->setObjectName("OutputFolderEdit");
   m_outputFolder->setToolTip(tr("Where builds write LLVM files, ASSM sources and objects, relative to the project "
                                 "folder, mirroring the sources' folders; empty: the project folder itself"));
-  m_form->addRow(tr("Output folder:"), m_outputFolder);
+  m_form->addRow(tr("O&utput folder:"), m_outputFolder);
   m_defaultConfig = new QComboBox(this);
   m_defaultConfig->setObjectName("DefaultConfigBox");
   m_defaultConfig->setToolTip(tr("The code configuration a source or object added without one gets"));
-  m_form->addRow(tr("Default configuration:"), m_defaultConfig);
+  m_form->addRow(tr("&Default configuration:"), m_defaultConfig);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   buttons->button(QDialogButtonBox::Ok)->setObjectName("BuildOptionsOk");
+  // The standard buttons carry no access letter on every platform.
+  buttons->button(QDialogButtonBox::Ok)->setText(tr("&OK"));
+  buttons->button(QDialogButtonBox::Cancel)->setText(tr("&Cancel"));
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(buttons);

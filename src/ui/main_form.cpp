@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSocketNotifier>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -23,6 +24,7 @@
 #include "formats/instruction_sets.h"
 #include "formats/manager_settings.h"
 #include "formats/process_file.h"
+#include "platform/terminal.h"
 #include "toolchain/object_list_harvest.h"
 #include "toolchain/tool_commands.h"
 #include "formats/project_file.h"
@@ -83,6 +85,7 @@ MainForm::MainForm(Dialogs& dialogs, std::string settingsPath, QWidget* parent)
   treeLayout->setSpacing(2);
   m_filter = new QLineEdit(treeSide);
   m_filter->setObjectName("TreeFilter");
+  m_filter->setAccessibleName(tr("Filter the tree"));
   m_filter->setPlaceholderText(tr("Filter: file or entry name"));
   m_filter->setClearButtonEnabled(true);
   m_filter->hide();
@@ -90,6 +93,7 @@ MainForm::MainForm(Dialogs& dialogs, std::string settingsPath, QWidget* parent)
   m_tree = new ProjectTreeView(treeSide);
   treeLayout->addWidget(m_tree);
   m_tree->setObjectName("PTree");
+  m_tree->setAccessibleName(tr("Project tree"));
   m_tree->setHeaderHidden(true);
   // Every row is one line with one icon. Without this, each node the view
   // repaints (a run's state, a result joined) measured every row above it.
@@ -191,6 +195,8 @@ MainForm::MainForm(Dialogs& dialogs, std::string settingsPath, QWidget* parent)
   m_isetDialog = new ISetDialog(m_dialogs, this);
   m_settingsDialog = new SettingsDialog(m_dialogs, this);
   m_buildOptionsDialog = new BuildOptionsDialog(this);
+  // The panels' and dialogs' fields are named for a screen reader by their labels.
+  NameControlsByTheirLabels(this);
 
   const double scale = logicalDpiX() / kDesignDpi;
   const auto scaled = [scale](int v) { return static_cast<int>(v * scale + 0.5); };
@@ -796,6 +802,38 @@ void MainForm::MakePathsRelativeClick() {
   statusBar()->showMessage(changed == 0 ? tr("No path inside %1 is stored as a whole path").arg(Local(m_ws.ProjectDir()))
                            : changed == 1 ? tr("1 path is now relative to %1").arg(Local(m_ws.ProjectDir()))
                                           : tr("%1 paths are now relative to %2").arg(changed).arg(Local(m_ws.ProjectDir())));
+}
+
+void MainForm::ShowOutputTab(int tab) {
+  m_outputDock->show();
+  m_outputDock->raise();
+  m_outputPane->SetCurrentTab(tab);
+  m_outputPane->FocusCurrentTab();
+}
+
+void MainForm::EndRunsOnStopSignals() {
+  if (m_stopSignals) return;
+  m_stopSignals = std::make_unique<StopSignals>();
+  const int fd = m_stopSignals->WakeDescriptor();
+  const auto end = [this] {
+    m_stopSignals->Drain();
+    const int signal = StopSignals::Caught();
+    if (signal == 0) return;
+    statusBar()->showMessage(tr("Ending every run: the program was told to stop"));
+    m_runCommands->EndAllRuns(5000);
+    emit EndRequested(128 + signal);
+  };
+  if (fd >= 0) {
+    auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    notifier->setObjectName("StopSignalNotifier");
+    connect(notifier, &QSocketNotifier::activated, this, end);
+  } else {
+    // No pipe: the signal is seen by polling.
+    auto* poll = new QTimer(this);
+    poll->setInterval(200);
+    connect(poll, &QTimer::timeout, this, end);
+    poll->start();
+  }
 }
 
 void MainForm::CorescollectionClick() {

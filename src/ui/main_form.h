@@ -35,6 +35,7 @@ class FolderWatch;
 class StatCache;
 class BuildOptionsDialog;
 class BuildOutputPane;
+class StopSignals;
 class RunCommands;
 class ImageView;
 struct ProcessFileResult;
@@ -121,6 +122,19 @@ class MainForm : public QMainWindow {
   void AboutClick();
   // A project named on the command line opens as a recent item does.
   void OpenFromCommandLine(const std::string& path);
+  // From now on SIGINT, SIGTERM and SIGHUP end every run of the window (with
+  // what each started) and then ask for the program's end (EndRequested),
+  // as vornel make does: the runs each have a process group of their own and
+  // would outlive the window otherwise.
+  void EndRunsOnStopSignals();
+  // Shows the build output pane at one of its tabs (0 Output, 1 Issues) and gives it the focus.
+  void ShowOutputTab(int tab);
+
+ signals:
+  // The program is to exit with this status (128 + the stop signal).
+  void EndRequested(int status);
+
+ public:
   // Adds dropped files by their extension, as the Add commands add them.
   void AddDroppedFiles(const std::vector<std::string>& paths);
 
@@ -291,6 +305,7 @@ class MainForm : public QMainWindow {
   TreeContextMenu* m_treeMenu = nullptr;
   bool m_syncingSelection = false;
   bool m_clampedShown = false;
+  std::unique_ptr<StopSignals> m_stopSignals;
   // Set once the window was clamped with the frame the window system told.
   bool m_clampedWithFrame = false;
   QElapsedTimer m_shownAt;

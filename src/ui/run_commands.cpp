@@ -207,6 +207,20 @@ void RunCommands::StopbuildClick() {
   PollRuns();
 }
 
+void RunCommands::EndAllRuns(int timeoutMs) {
+  m_queue.clear();
+  if (m_build) m_build->Stop();
+  const std::set<int> going = m_commandRuns;
+  for (int id : going) m_runs.Stop(id);
+  // The runs' polls send SIGKILL to a group that outlives its grace.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  PollRuns();
+  while (m_runs.ActiveCount() > 0 && std::chrono::steady_clock::now() < deadline) {
+    m_runs.Wait(50);
+    PollRuns();
+  }
+}
+
 void RunCommands::AfterStart() {
   if (m_runs.ActiveCount() > 0 && !m_timer->isActive()) m_timer->start();
   WatchRuns();

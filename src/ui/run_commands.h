@@ -60,6 +60,9 @@ class RunCommands : public QObject, private ToolRunObserver {
   void RebuildallClick();
   // Ends every run of the build and what each started; the build ends "stopped".
   void StopbuildClick();
+  // Ends every run (the build's and the compile commands') and waits at most
+  // timeoutMs for them and what they started to end; the program is to exit.
+  void EndAllRuns(int timeoutMs);
   bool Building() const { return m_build != nullptr; }
   // Runs of the compile commands going or waiting for their turn: a build
   // waits for their end, and "Stop build" ends them.

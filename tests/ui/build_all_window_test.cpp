@@ -8,6 +8,7 @@
 #include <csignal>
 #include <sys/stat.h>
 #include <fstream>
+#include <unistd.h>
 
 #include "core/temp_dir.h"
 #include "formats/project_file.h"
@@ -302,6 +303,38 @@ class BuildAllWindowTest : public WindowTest {
       const TreeNode* source = Category(nkCSources)->Child(i);
       QVERIFY2(!tip(source).startsWith("Failed"), qPrintable(QString::fromStdString(source->Text()) + ": " + tip(source)));
     }
+  }
+
+  // Told to stop (a logout, kill, ^C in its terminal), the window ends every
+  // run with what it started before it asks to exit.
+  void aStopSignalEndsEveryRunOfTheWindow_data() {
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGHUP") << SIGHUP;
+    QTest::newRow("SIGINT") << SIGINT;
+  }
+  void aStopSignalEndsEveryRunOfTheWindow() {
+    QFETCH(int, signal);
+    m_form->EndRunsOnStopSignals();
+    int status = -1;
+    connect(m_form.get(), &MainForm::EndRequested, this, [&](int code) { status = code; });
+    Write("tools/hang", "");
+    QVERIFY(TriggerAction(m_form.get(), "Buildall"));
+    const auto pids = [this] {
+      QFile file(m_tools + "/pids");
+      QList<int> list;
+      if (file.open(QIODevice::ReadOnly))
+        for (const QByteArray& word : file.readAll().simplified().split(' '))
+          if (!word.isEmpty()) list << word.toInt();
+      return list;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(pids().size(), 6, 10000);  // three runs, each with its child
+    QCOMPARE(::kill(::getpid(), signal), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(status, 128 + signal, 10000);
+    // Each group was sent SIGKILL at the latest before the exit was asked for.
+    for (int pid : pids()) QTRY_VERIFY2_WITH_TIMEOUT(!Alive(pid), qPrintable(QString::number(pid)), 5000);
+    QCOMPARE(m_form->Runs().Runs().ActiveCount(), 0);
+    QVERIFY(!m_form->Runs().Busy());
   }
 
   void theCompileCommandsKeepTheJobLimitAndWaitForABuild() {
