@@ -99,7 +99,10 @@ void ProfileFile::Parse(std::string_view text) {
   }
   // Sized once from the line ends, so the vectors and the index do not grow
   // by doubling (up to three times their size at a moment).
-  const auto lineEnds = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+  // A bare CR ends a line too: counting only LFs left the index too small for
+  // a file of CR lines, and a full table is probed for ever.
+  const auto lineEnds = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) +
+                        static_cast<std::size_t>(std::count(text.begin(), text.end(), '\r')) + 1;
   m_lines.reserve(lineEnds);
   // Every line might be a key: the table stays at most half full.
   ReserveKeys(lineEnds);

@@ -92,6 +92,18 @@ TEST(ProfileFile, MissingFileReadsAsEmpty) {
   EXPECT_EQ(file.Text(), "");
 }
 
+// Lines that end with a bare CR are lines too: a file of many of them once
+// overfilled the key index, and opening it never ended.
+TEST(ProfileFile, ManyLinesEndedByBareCarriageReturnsAreAllIndexed) {
+  TempDir dir;
+  std::string text = "[s]\r";
+  for (int i = 0; i < 200; ++i) text += "k" + std::to_string(i) + "=" + std::to_string(i) + "\r";
+  const ProfileFile file = LoadText(dir, text);
+  EXPECT_EQ(file.ReadString("s", "k0", "none"), "0");
+  EXPECT_EQ(file.ReadString("s", "k199", "none"), "199");
+  EXPECT_EQ(file.ReadString("s", "k200", "none"), "none");
+}
+
 TEST(ProfileFile, ReadsIntegers) {
   TempDir dir;
   const ProfileFile file =
