@@ -1,17 +1,12 @@
 #include "platform/stat_cache.h"
 
-#include <sys/stat.h>
-
 namespace vornel {
 
 namespace {
 
 PathState Look(const std::string& path) {
-  struct stat st {};
   PathState state;
-  if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return state;
-  state.present = true;
-  state.stamp = StampOf(st);
+  state.stamp = StampOf(path, state.present);
   return state;
 }
 

@@ -43,7 +43,7 @@ std::string SystemReason(int error) { return std::string("cannot be read: ") + s
 // window: only regular files count.
 std::variant<std::uint64_t, std::string> CheckObjectFile(const std::string& name, const std::string& path,
                                                         const std::string& realFolder) {
-  if (name.find(kPathDelim) != std::string::npos || name == "." || name == "..") return std::string(kOutside);
+  if (HasPathDelimiter(name) || name == "." || name == "..") return std::string(kOutside);
   const FileCheck check = CheckFileInside(path, realFolder);
   switch (check.kind) {
     case FileCheck::Kind::kRegular:
@@ -117,7 +117,7 @@ HarvestResult HarvestObjectList(Workspace& workspace, const std::string& logPath
   ProjectTree& tree = workspace.Tree();
   const std::string folder = ExtractFilePath(listPath);
   std::string realFolder = RealPath(folder.empty() ? std::string(".") : folder).value_or(folder);
-  if (!realFolder.ends_with(kPathDelim)) realFolder += kPathDelim;
+  realFolder = IncludeTrailingDelimiter(realFolder);
   const int categoryIndex = tree.FindCategory(nkBinaries);
   TreeNode* category = categoryIndex > 0 ? tree.NodeAt(categoryIndex) : nullptr;
   std::unordered_map<std::string, TreeNode*> known = KnownBinaries(workspace);

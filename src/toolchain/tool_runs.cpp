@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "project/workspace.h"
@@ -305,7 +306,7 @@ std::string RunOutcomeText(const ToolRun& run) {
 std::string RunHeaderText(const ToolRun& run) {
   char time[16] = "";
   std::tm local{};
-  if (::localtime_r(&run.startedAt, &local)) std::strftime(time, sizeof time, "%H:%M:%S", &local);
+  if (LocalTime(run.startedAt, local)) std::strftime(time, sizeof time, "%H:%M:%S", &local);
   return std::string(time) + "  " + run.command.commandLine;
 }
 
