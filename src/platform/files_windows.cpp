@@ -61,6 +61,10 @@ DWORD AttributesOf(const std::string& path) { return ::GetFileAttributesW(Widen(
 
 constexpr DWORD kPiece = DWORD{1} << 30;
 
+// A read or write the handle was not opened for is refused as access denied;
+// POSIX names that a bad descriptor, and so does the rest of the program.
+int IoErrno(DWORD error) { return win::SetErrnoFrom(error == ERROR_ACCESS_DENIED ? ERROR_INVALID_HANDLE : error); }
+
 }  // namespace
 
 UniqueFd::~UniqueFd() {
@@ -206,7 +210,7 @@ std::ptrdiff_t ReadSome(int fd, void* data, std::size_t size) {
     const DWORD error = ::GetLastError();
     // The writer of a pipe has gone: the end of its data.
     if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return 0;
-    win::SetErrnoFrom(error);
+    IoErrno(error);
     return -1;
   }
   return static_cast<std::ptrdiff_t>(n);
@@ -232,7 +236,7 @@ std::ptrdiff_t ReadAt(int fd, std::uint64_t offset, void* data, std::size_t size
     if (!::ReadFile(handle, bytes + done, static_cast<DWORD>(std::min<std::size_t>(size - done, kPiece)), &n, &at)) {
       const DWORD error = ::GetLastError();
       if (error == ERROR_HANDLE_EOF) break;
-      win::SetErrnoFrom(error);
+      IoErrno(error);
       result = -1;
       break;
     }
@@ -252,7 +256,7 @@ int WriteAll(int fd, const void* data, std::size_t size) {
   while (size > 0) {
     DWORD n = 0;
     if (!::WriteFile(handle, bytes, static_cast<DWORD>(std::min<std::size_t>(size, kPiece)), &n, nullptr))
-      return LastErrno();
+      return IoErrno(::GetLastError());
     bytes += n;
     size -= n;
   }

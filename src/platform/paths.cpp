@@ -169,14 +169,19 @@ std::string PathInside(std::string_view baseDir, const std::string& path) {
     return file.size() > folder.size() && SameText(std::string_view(file).substr(0, folder.size()), folder) &&
            file.find(kUp, folder.size() - 1) == std::string::npos;
   };
-  if (inside(base, clean)) return clean.substr(base.size());
+  // Stored with '/' on every system, so the project reads the same on each.
+  const auto stored = [](std::string relative) {
+    std::replace(relative.begin(), relative.end(), kPathDelim, '/');
+    return relative;
+  };
+  if (inside(base, clean)) return stored(clean.substr(base.size()));
   // The same folder by another name: compare where the links lead, the
   // file's own name kept (a link to a file elsewhere is still listed here).
   const std::string realBase = RealFolder(base);
   const std::string realFolder = RealFolder(ExtractFilePath(clean));
   if (realBase.empty() || realFolder.empty()) return path;
   const std::string real = realFolder + ExtractFileName(clean);
-  if (inside(realBase, real)) return real.substr(realBase.size());
+  if (inside(realBase, real)) return stored(real.substr(realBase.size()));
   return path;
 }
 

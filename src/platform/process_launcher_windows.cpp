@@ -208,7 +208,11 @@ class JobProcess final : public ToolProcess {
 LaunchResult ProcessLauncher::Start(const std::string& program, const std::vector<std::string>& args) {
   if (program.empty()) return {nullptr, "No program path is set"};
   const std::string path = ResolveProgramFile(program);
-  if (path.empty()) return Failure(ENOENT);
+  if (path.empty()) {
+    // A folder cannot be run, as on Linux.
+    const DWORD attributes = ::GetFileAttributesW(win::Widen(program).c_str());
+    return Failure(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? EACCES : ENOENT);
+  }
 
   // cmd.exe reads a batch file's arguments by rules of its own that no
   // quoting can meet; where one holds a character it acts on, it is refused.

@@ -19,6 +19,7 @@
 #include "toolchain/compile_database.h"
 #include "toolchain/compile_stamp.h"
 #include "toolchain/pending_poll.h"
+#include "posix_only.h"
 
 namespace vornel {
 namespace {
@@ -118,6 +119,7 @@ TEST_F(BuildAllTest, RunsGoingAtTheFailureEndAndJoinFirst) {
 }
 
 TEST_F(BuildAllTest, ToolsThatCannotStartAndResultsThatCannotJoinAreFailures) {
+  SKIP_ON_WINDOWS("a FIFO");
   Add(nkAssmSources, "boot.asm", "nop\n");
   // The object list is a FIFO: it exists but is refused.
   m_ws.Tools.AssmPath = ToolFixtures::Script(m_dir, "fifo-as", "mkfifo \"${1%.*}.obj\"; echo x > \"${1%.*}.log\"\n");
@@ -139,6 +141,7 @@ TEST_F(BuildAllTest, ToolsThatCannotStartAndResultsThatCannotJoinAreFailures) {
 }
 
 TEST_F(BuildAllTest, ObjectsLeftOutOfTheListFailTheBuildUnlessAllowed) {
+  SKIP_ON_WINDOWS("a shell for its stand-in assembler");
   Add(nkAssmSources, "boot.asm", "nop\n");
   // A folder where the object list belongs: the run's objects cannot be taken in.
   m_ws.Tools.AssmPath = ToolFixtures::Script(m_dir, "folder-as", "mkdir -p \"${1%.*}.obj\"; echo x > \"${1%.*}.log\"\n");
@@ -200,7 +203,7 @@ TEST_F(BuildAllTest, KeepGoingTriesEveryRunAndStillWritesNothing) {
 }
 
 TEST_F(BuildAllTest, SourcesOfOneNameInTwoFoldersAreRefusedBeforeAnyRun) {
-  ::mkdir(m_dir.Path("lib").c_str(), 0755);
+  std::filesystem::create_directory(m_dir.Path("lib"));
   Add(nkCSources, "util.c", "int a;\n");
   Add(nkCSources, "lib/util.c", "int b;\n");
   Add(nkCSources, "util.c", "int a;\n");  // the same file twice is built once
@@ -403,6 +406,7 @@ TEST_F(IncrementalBuildTest, ALongHeaderListIsCopiedWhole) {
 // An assembly stands while its log, its object list and every object the
 // list names are newer than the source and its command is unchanged.
 TEST_F(IncrementalBuildTest, AnAssemblyRunsAgainWhenAnyOfItsResultsIsOld) {
+  SKIP_ON_WINDOWS("symbolic links any user may make");
   Compiled();
   const auto assembled = [this] {
     Compiled();

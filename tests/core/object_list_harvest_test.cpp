@@ -9,6 +9,7 @@
 #include "temp_dir.h"
 #include "text/error.h"
 #include "toolchain/object_list_harvest.h"
+#include "posix_only.h"
 
 namespace vornel {
 namespace {
@@ -89,6 +90,7 @@ class Harvest : public ::testing::Test {
 };
 
 TEST_F(Harvest, AddsEachListedObjectOnceWithItsConfiguration) {
+  SKIP_ON_WINDOWS("file names that differ only in case");
   for (const char* name : {"alpha.BIN", "my object.BIN", "gamma.BIN", "Hand.BIN", "hand.BIN", "lower.bin"})
     m_dir.Write(std::string("src/") + name, std::string(25, 'x'));
   // Added by hand before the run: the same path is not added again.
@@ -167,6 +169,7 @@ TEST_F(Harvest, NothingButAWarningForAMissingListOrNoCategory) {
 // Every object the list names either joins or is named with the reason, and
 // only files inside the list's folder join.
 TEST_F(Harvest, EachLeftOutObjectIsNamedWithItsReason) {
+  SKIP_ON_WINDOWS("a FIFO and symbolic links");
   const std::string src = m_dir.Path("src/");
   m_dir.Write("outside.BIN", "secret");
   m_dir.Write("src/good.BIN", "good");
@@ -213,6 +216,7 @@ TEST_F(Harvest, EachLeftOutObjectIsNamedWithItsReason) {
 }
 
 TEST_F(Harvest, AListThatCannotBeReadIsTheFileOpenError) {
+  SKIP_ON_WINDOWS("a FIFO");
   m_dir.Write("src/alpha.BIN", "");
   // A FIFO would block a plain read until a writer comes.
   ASSERT_EQ(::mkfifo(m_dir.Path("src/prog.obj").c_str(), 0600), 0);
@@ -226,6 +230,7 @@ TEST_F(Harvest, AListThatCannotBeReadIsTheFileOpenError) {
 }
 
 TEST_F(Harvest, AnObjectTheProjectFileCannotStoreIsRefused) {
+  SKIP_ON_WINDOWS("a file name holding '|'");
   m_dir.Write("src/a|b.BIN", "");
   const HarvestResult result = HarvestObjectList(m_ws, WriteList(Block("a|b", "core1")));
   EXPECT_EQ(result.added, 0);
