@@ -8,6 +8,7 @@
 #include "cli/json_value.h"
 #include "cli_run.h"
 #include "core/temp_dir.h"
+#include "core/posix_only.h"
 
 namespace vornel {
 namespace {
@@ -28,7 +29,15 @@ class TravelTest : public ::testing::Test {
 
   std::string CopySample(const std::string& name) const {
     fs::copy(VORNEL_SAMPLE_DIR, dir.Path(name), fs::copy_options::recursive);
-    return dir.Path(name) + "/";
+#ifdef _WIN32
+    // The stand-ins for clang and the demo's assembler script.
+    std::string settings = Slurp(dir.Path(name + "/vornel.ini"));
+    settings.replace(settings.find("CLang=clang"), 11, "CLang=" VORNEL_STANDINS "\\demo-cc.exe");
+    const std::string script = "Assembler=./demo-assembler.sh";
+    settings.replace(settings.find(script), script.size(), "Assembler=" VORNEL_STANDINS "\\demo-as.exe");
+    std::ofstream(dir.Path(name + "/vornel.ini"), std::ios::binary) << settings;
+#endif
+    return dir.Path(name) + TempDir::kSeparator;
   }
   static CliRun Make(const std::string& folder, std::vector<std::string> more = {}) {
     std::vector<std::string> args{"make", folder + "demo.project", "--settings", folder + "vornel.ini", "-j", "1"};
@@ -90,6 +99,9 @@ TEST_F(TravelTest, TreeGivesStoredAndResolvedPathsAndTheBuildOptions) {
 }
 
 TEST_F(TravelTest, AFolderThatCannotBeWrittenIsNamedBeforeAnyRun) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs permission bits on folders, which Windows lacks";
+#else
   if (::geteuid() == 0) GTEST_SKIP() << "root may write any folder";
   const std::string a = CopySample("a");
   fs::permissions(dir.Path("a"), fs::perms::owner_write, fs::perm_options::remove);
@@ -98,6 +110,7 @@ TEST_F(TravelTest, AFolderThatCannotBeWrittenIsNamedBeforeAnyRun) {
   EXPECT_EQ(run.code, 1);
   EXPECT_TRUE(Contains(run.err, "cannot write into the project folder \"" + a + "\"")) << run.err;
   EXPECT_EQ(run.out, "");
+#endif
 }
 
 }  // namespace

@@ -105,6 +105,7 @@ int FakeAssembler(const std::vector<std::string>& args) {
 int DemoCompiler(const std::vector<std::string>& args) {
   std::string src;
   std::string out;
+  std::string dep;
   std::string options;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "-c" && i + 1 < args.size()) {
@@ -112,12 +113,14 @@ int DemoCompiler(const std::vector<std::string>& args) {
     } else if (args[i] == "-o" && i + 1 < args.size()) {
       out = args[++i];
     } else if (args[i] == "-MF" && i + 1 < args.size()) {
-      ++i;
+      dep = args[++i];
     } else {
       options += " " + args[i];
     }
   }
   if (src.empty() || out.empty()) return 2;
+  // The dependency file as clang's -MMD writes it: the source alone.
+  if (!dep.empty() && !Write(dep, out + ": " + src + "\n")) return 1;
   // The source's bytes, so that an edit shows; no path, so that the folder does not.
   return Write(out, "; ModuleID = '" + NameOf(src) + "'\n;" + options + "\n" + Read(src)) ? 0 : 1;
 }
