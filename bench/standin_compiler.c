@@ -1,6 +1,9 @@
 /* The benchmarks' stand-in compiler: -c SOURCE ... -MF DEP ... -o OUT; writes OUT and DEP
-   as a compiler would and does nothing else, so a build's own cost shows. */
+   as a compiler would and does nothing else, so a build's own cost shows. With
+   VORNEL_BENCH_WARNINGS=N in its environment it also prints N warnings on SOURCE
+   as clang would, with their "N warnings generated." line. */
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 int main(int argc, char** argv) {
   const char *src = 0, *dep = 0, *out = 0;
@@ -10,6 +13,13 @@ int main(int argc, char** argv) {
     else if (!strcmp(argv[i], "-o")) out = argv[++i];
   }
   if (!src || !out) return 2;
+  const char* warnings = getenv("VORNEL_BENCH_WARNINGS");
+  const int count = warnings ? atoi(warnings) : 0;
+  for (int i = 0; i < count; ++i)
+    fprintf(stderr,
+            "%s:%d:7: warning: unused variable 'v%d' [-Wunused-variable]\n    int v%d;\n        ^\n",
+            src, i + 2, i, i);
+  if (count > 0) fprintf(stderr, "%d warning%s generated.\n", count, count == 1 ? "" : "s");
   FILE* f = fopen(out, "w");
   if (!f) return 1;
   fprintf(f, "; stand-in for %s\n", src);

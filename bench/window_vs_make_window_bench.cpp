@@ -4,9 +4,13 @@
 // builders' own costs are what is timed. Each round is a clean build of both,
 // alternated; the medians are printed with the window's ratio to make. Both
 // builds must produce the same compile_commands.json, so they ran the very
-// same commands. Goal: the window within 1.3x.
+// same commands. Each source gets WARNINGS compiler warnings (default 0), as
+// a legacy code base compiled with -Wall does; the window's Issues list must
+// then hold them all. While the window builds, a 10 ms timer notes the
+// longest gap of the GUI thread. Goals: the window within 1.3x, the longest
+// gap under 100 ms.
 //
-//   window_vs_make_window_bench [SOURCES] [JOBS] [ROUNDS] [PATH/TO/vornel]
+//   window_vs_make_window_bench [SOURCES] [JOBS] [ROUNDS] [PATH/TO/vornel] [WARNINGS]
 
 #include <QAction>
 #include <QApplication>
@@ -14,6 +18,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QStatusBar>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -65,7 +70,12 @@ double MakeBuild(const std::string& vornel, const fs::path& projectFile, const f
   return static_cast<double>(timer.nsecsElapsed()) / 1e9;
 }
 
-double WindowBuild(const fs::path& projectFile, const fs::path& settings, int count) {
+struct WindowResult {
+  double seconds = 0;
+  double longestGapMs = 0;
+};
+
+WindowResult WindowBuild(const fs::path& projectFile, const fs::path& settings, int count, int warnings) {
   vornel::QtDialogs dialogs;
   vornel::ProcessLauncher launcher;
   vornel::MainForm form(dialogs, settings.string());
@@ -76,14 +86,29 @@ double WindowBuild(const fs::path& projectFile, const fs::path& settings, int co
   vornel::Workspace& ws = form.GetWorkspace();
   if (ws.Tree().CountKind(vornel::nkCSource) != count) bench::Die(kBench, "the window did not open the project");
   QElapsedTimer timer;
+  QElapsedTimer sinceTick;
+  double longestGap = 0;
+  QTimer ticks;
+  ticks.setInterval(10);
+  QObject::connect(&ticks, &QTimer::timeout, [&] {
+    longestGap = std::max(longestGap, static_cast<double>(sinceTick.nsecsElapsed()) / 1e6);
+    sinceTick.start();
+  });
   timer.start();
+  sinceTick.start();
+  ticks.start();
   if (!bench::Trigger(form, "Buildall")) bench::Die(kBench, "\"Build all\" cannot be triggered");
   bench::ProcessEventsUntil([&form] { return !form.Runs().Building(); });
   const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+  ticks.stop();
+  longestGap = std::max(longestGap, static_cast<double>(sinceTick.nsecsElapsed()) / 1e6);
   const QString status = form.statusBar()->currentMessage();
   if (!status.startsWith("Build finished") || ws.Tree().CountKind(vornel::nkLlvmFile) != count)
     bench::Die(kBench, "the window's build did not finish: " + status.toStdString());
-  return seconds;
+  if (form.OutputPane()->IssueCount() != count * warnings)
+    bench::Die(kBench, "the Issues list holds " + std::to_string(form.OutputPane()->IssueCount()) + " of " +
+                           std::to_string(count * warnings) + " warnings");
+  return {seconds, longestGap};
 }
 
 }  // namespace
@@ -97,6 +122,8 @@ int main(int argc, char** argv) {
   const std::string vornel =
       argc > 4 ? argv[4] : (fs::path(QCoreApplication::applicationDirPath().toStdString()) / "../src/cli/vornel").string();
   if (!fs::exists(vornel)) bench::Die(kBench, "no vornel at " + vornel + "; give its path");
+  const int warnings = argc > 5 ? std::max(0, std::atoi(argv[5])) : 0;
+  qputenv("VORNEL_BENCH_WARNINGS", QByteArray::number(warnings));
 
   const char* tmp = std::getenv("TMPDIR");
   const fs::path root = fs::path(tmp ? tmp : "/tmp") / "vornel-window-vs-make-bench";
@@ -124,19 +151,23 @@ int main(int argc, char** argv) {
 
   std::vector<double> makeTimes;
   std::vector<double> windowTimes;
+  double longestGap = 0;
   for (int round = 0; round < rounds; ++round) {
     Clean(root / "demo", projectFile);
     makeTimes.push_back(MakeBuild(vornel, projectFile, settings, jobs));
     const std::string makeCommands = ReadAll(root / "demo/compile_commands.json");
     Clean(root / "demo", projectFile);
-    windowTimes.push_back(WindowBuild(projectFile, settings, count));
+    const WindowResult window = WindowBuild(projectFile, settings, count, warnings);
+    windowTimes.push_back(window.seconds);
+    longestGap = std::max(longestGap, window.longestGapMs);
     if (ReadAll(root / "demo/compile_commands.json") != makeCommands)
       bench::Die(kBench, "the window and vornel make ran different commands (compile_commands.json differs)");
   }
   const double make = bench::Median(makeTimes);
   const double window = bench::Median(windowTimes);
-  std::printf("%6d sources, -j %d, %d round(s): window Build all %8.2f s   vornel make %8.2f s   ratio %5.2fx (goal <= 1.3x)\n",
-              count, jobs, rounds, window, make, window / make);
+  std::printf("%6d sources, %d warnings each, -j %d, %d round(s): window Build all %8.2f s   vornel make %8.2f s   "
+              "ratio %5.2fx (goal <= 1.3x)   longest GUI-thread gap %.0f ms (goal < 100 ms)\n",
+              count, warnings, jobs, rounds, window, make, window / make, longestGap);
   fs::remove_all(root);
   return 0;
 }

@@ -4,9 +4,11 @@
 #include <exception>
 #include <string_view>
 
+#include "cli/add_command.h"
 #include "cli/build_command.h"
 #include "cli/command.h"
 #include "cli/diff_command.h"
+#include "cli/edit_commands.h"
 #include "cli/inspect_command.h"
 #include "cli/make_command.h"
 #include "cli/project_command.h"
@@ -27,6 +29,12 @@ constexpr const Command* kCommands[] = {
     &kBuildCommand,
     &kTreeCommand,
     &kMakeCommand,
+    &kNewCommand,
+    &kAddCommand,
+    &kRemoveCommand,
+    &kSetCommand,
+    &kExcludeCommand,
+    &kIncludeCommand,
 };
 
 // The options given in place of a command.

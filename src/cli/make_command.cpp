@@ -438,6 +438,13 @@ int RunMakeCommand(const std::vector<std::string>& args, std::ostream& out, std:
     return kExitFailure;
   }
 
+  // Its process file, and with --save its project file, would land outside
+  // the project folder: refused before any run.
+  if (const std::optional<std::string> refusal = ProcessNameRefusal(workspace); refusal && !parsed->compdbOnly) {
+    ReportError(*refusal, err);
+    return kExitFailure;
+  }
+
   if (parsed->compdbOnly) {
     std::string error;
     if (!WriteCompileDatabase(workspace, &error)) {
@@ -450,11 +457,12 @@ int RunMakeCommand(const std::vector<std::string>& args, std::ostream& out, std:
 
   // One build of a project at a time: a second one would take the first one's
   // half-written results for its own.
-  const std::string projectFile = ProjectFilePath(workspace);
-  BuildLock lock = BuildLock::Acquire(BuildLockPath(projectFile), parsed->wait);
+  const std::string projectFile = BuiltProjectFile(workspace);
+  const std::string lockPath = ProjectOutputPath(workspace, ProjectOutput::kBuildLock);
+  BuildLock lock = BuildLock::Acquire(lockPath, parsed->wait);
   if (!lock.Held()) {
     if (!lock.Error().empty())
-      ReportError("cannot lock " + BuildLockPath(projectFile) + ": " + lock.Error(), err);
+      ReportError("cannot lock " + lockPath + ": " + lock.Error(), err);
     else
       ReportError(BuildLockedText(projectFile, lock.HolderPid()), err);
     return kExitFailure;

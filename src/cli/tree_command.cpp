@@ -65,7 +65,8 @@ void WriteTreeText(const Workspace& workspace, std::ostream& out) {
   out << "Project folder " << DisplayQuote(workspace.ProjectDir()) << "\n\nTree\n";
   workspace.Tree().ForEachNode([&out](const TreeNode* node) {
     out << std::string(static_cast<std::size_t>(2 * Depth(node)), ' ') << DisplayQuote(node->Text()) << "  kind "
-        << node->Kind() << "  tag " << node->Tag() << (node->Missing() ? "  missing" : "") << '\n';
+        << node->Kind() << "  tag " << node->Tag() << (node->Missing() ? "  missing" : "")
+        << (node->Excluded() ? "  excluded" : "") << '\n';
   });
 
   const ProcessSettings& s = workspace.Settings();
@@ -96,6 +97,7 @@ void WriteTreeText(const Workspace& workspace, std::ostream& out) {
   std::vector<std::pair<std::string, std::string>> rows{{"Compiler options", DisplayQuote(options.compilerOptions)}};
   for (const auto& [config, value] : options.configOptions)
     rows.emplace_back("Compiler options " + config, DisplayQuote(value));
+  if (!options.defaultConfig.empty()) rows.emplace_back("Default configuration", DisplayQuote(options.defaultConfig));
   WriteRows(rows, out);
 
   WriteEntries("Exports", workspace.ExportList(), out);
@@ -125,6 +127,7 @@ void WriteTreeJson(const Workspace& workspace, std::ostream& out) {
     json.Key("kind").NumberText(Number(node->Kind()));
     json.Key("tag").NumberText(Number(node->Tag()));
     json.Key("missing").Bool(node->Missing());
+    if (IsFileKind(node->Kind())) json.Key("excluded").Bool(node->Excluded());
     json.Key("depth").NumberText(Number(Depth(node)));
     json.EndObject();
   });
@@ -163,6 +166,7 @@ void WriteTreeJson(const Workspace& workspace, std::ostream& out) {
   json.Key("configurations").BeginObject();
   for (const auto& [config, value] : options.configOptions) json.Key(config).String(value);
   json.EndObject();
+  json.Key("defaultConfiguration").String(options.defaultConfig);
   json.EndObject();
 
   json.Key("objects").BeginArray();

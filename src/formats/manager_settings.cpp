@@ -44,6 +44,8 @@ void WriteAll(ProfileFile& file, Workspace& workspace, const WindowPlacement& pl
   writeOnceSet("Parallel runs", countText(workspace.Tools.ParallelRuns));
   writeOnceSet("Run time limit", countText(workspace.Tools.RunTimeLimit));
   writeOnceSet("Allow missing objects", workspace.Tools.AllowMissingObjects ? "1" : "");
+  writeOnceSet("Keep going", workspace.Tools.KeepGoing ? "1" : "");
+  writeOnceSet("Show commands", workspace.Tools.ShowCommands ? "1" : "");
 
   file.WriteString(kPosition, "Left", std::to_string(placement.left));
   file.WriteString(kPosition, "Top", std::to_string(placement.top));
@@ -84,6 +86,8 @@ void ReadManagerSettings(const std::string& path, Workspace& workspace, WindowPl
   workspace.Tools.ParallelRuns = std::max(0, file.ReadInteger(kPathes, "Parallel runs", 0));
   workspace.Tools.RunTimeLimit = std::max(0, file.ReadInteger(kPathes, "Run time limit", 0));
   workspace.Tools.AllowMissingObjects = file.ReadInteger(kPathes, "Allow missing objects", 0) != 0;
+  workspace.Tools.KeepGoing = file.ReadInteger(kPathes, "Keep going", 0) != 0;
+  workspace.Tools.ShowCommands = file.ReadInteger(kPathes, "Show commands", 0) != 0;
 
   placement.left = file.ReadInteger(kPosition, "Left", placement.left);
   placement.top = file.ReadInteger(kPosition, "Top", placement.top);

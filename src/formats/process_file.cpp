@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "project/entries.h"
+#include "project/project_outputs.h"
 #include "project/workspace.h"
 #include "text/error.h"
 #include "text/integer_text.h"
@@ -240,10 +241,8 @@ class ProcessWriter {
   // Reasons to write nothing at all, found before the file is touched.
   std::optional<std::string> Refusal() const {
     if (m_workspace.ProjectDir().empty()) return std::string("no project is open");
-    const std::string& name = m_workspace.Settings().processName;
-    // A separator would put the file outside the project folder.
-    if (name.find_first_of(std::string_view("/\0", 2)) != std::string::npos)
-      return FormatMessage("the process name \"%s\" cannot be a file name", {name});
+    // A name that is not a plain file name could put the file outside the project folder.
+    if (auto refusal = ProcessNameRefusal(m_workspace)) return refusal;
     // The counts are 16-bit: more records would be misread as objects.
     if (m_workspace.ExportList().size() > kMaxProcessEntries)
       return FormatMessage("more than %s exported procedure entries", {std::to_string(kMaxProcessEntries)});
@@ -365,7 +364,7 @@ class ProcessWriter {
 }  // namespace
 
 std::string ProcessFilePath(const Workspace& workspace) {
-  return workspace.ProjectDir() + workspace.Settings().processName + ".process";
+  return ProjectOutputPath(workspace, ProjectOutput::kProcessFile);
 }
 
 std::vector<std::string> ProcessFileWarnings(const Workspace& workspace) {
@@ -390,6 +389,12 @@ ProcessFileResult WriteProcessFile(Workspace& workspace, AtomicFile& file, Missi
 }
 
 ProcessFileResult CreateProcessFile(Workspace& workspace, MissingObjects missing) {
+  if (auto refusal = ProcessNameRefusal(workspace)) {
+    ProcessFileResult refused;
+    refused.path = workspace.ProjectDir();
+    refused.reason = std::move(*refusal);
+    return refused;
+  }
   const std::string path = ProcessFilePath(workspace);
   // Kept before the write replaces it: only the header, tables and descriptors.
   std::shared_ptr<const ProcessFileInfo> previous;

@@ -88,6 +88,13 @@ class BoundedFile {
   // meanwhile still gives an error here, never a short buffer.
   void Read(std::uint64_t offset, unsigned char* dest, std::size_t size) {
     if (offset > m_file.size || size > m_file.size - offset) ThrowShort(offset + size);
+    // A small read (a descriptor) comes from the window read ahead: the
+    // descriptors of small objects lie close together, so one read takes many.
+    if (size <= kSmallRead && (InWindow(offset, size) || (FillWindow(offset) && InWindow(offset, size)))) {
+      ++m_windowReads;
+      std::memcpy(dest, m_window.data() + (offset - m_windowStart), size);
+      return;
+    }
     const std::ptrdiff_t n = ReadAt(m_file.fd.Get(), offset, dest, size);
     if (n < 0) ThrowCannotOpen(m_path, std::strerror(errno));
     if (static_cast<std::size_t>(n) != size) ThrowShort(offset + size);
@@ -104,8 +111,33 @@ class BoundedFile {
     ThrowInvalid(m_path, "it ends before offset " + Dec(needed) + " (did it change while it was read?)");
   }
 
+  static constexpr std::size_t kSmallRead = 512;
+  static constexpr std::size_t kMaxWindow = 64 * 1024;
+
+  bool InWindow(std::uint64_t offset, std::size_t size) const {
+    return offset >= m_windowStart && offset - m_windowStart <= m_window.size() &&
+           size <= m_window.size() - (offset - m_windowStart);
+  }
+
+  // False when the read fails: the exact read then says why.
+  bool FillWindow(std::uint64_t offset) {
+    // Grows while windows serve several reads, shrinks while they serve one
+    // (large objects between the descriptors), so no read copies much in vain.
+    m_windowSize = m_windowReads > 1 ? std::min(kMaxWindow, 2 * m_windowSize) : std::max(kSmallRead, m_windowSize / 2);
+    m_windowReads = 0;
+    m_window.resize(static_cast<std::size_t>(std::min<std::uint64_t>(m_windowSize, m_file.size - offset)));
+    const std::ptrdiff_t n = ReadAt(m_file.fd.Get(), offset, m_window.data(), m_window.size());
+    m_window.resize(n < 0 ? 0 : static_cast<std::size_t>(n));
+    m_windowStart = offset;
+    return n >= 0;
+  }
+
   std::string m_path;
   OpenedFile m_file;
+  std::vector<unsigned char> m_window;
+  std::uint64_t m_windowStart = 0;
+  std::size_t m_windowSize = 4096;
+  std::size_t m_windowReads = 2;  // the first window grows
 };
 
 class ProcessFileDecoder {

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 #include <optional>
+#include <unordered_set>
 
 #include "platform/atomic_file.h"
 #include "platform/files.h"
@@ -29,6 +30,10 @@ constexpr const char* kExports = "Exported procedures";
 constexpr const char* kImports = "Imported procedures";
 constexpr const char* kBuildOptions = "Build options";
 constexpr std::string_view kCompilerOptions = "Compiler options";
+constexpr const char* kDefaultConfig = "Default configuration";
+// Its own section, so a reader that knows only the file sections still reads
+// every source, excluded or not.
+constexpr const char* kExcluded = "Excluded from build";
 
 bool EqualFolded(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -75,6 +80,7 @@ class ProjectWriter {
     WriteFiles();
     WriteEntries(kExports, "Export", m_workspace.ExportList());
     WriteEntries(kImports, "Import", m_workspace.ImportList());
+    WriteExcluded();
   }
 
  private:
@@ -130,8 +136,9 @@ class ProjectWriter {
     };
     put(std::string(kCompilerOptions), options.compilerOptions);
     for (const auto& [config, value] : options.configOptions) put(std::string(kCompilerOptions) + " " + config, value);
+    put(kDefaultConfig, options.defaultConfig);
     m_file.DeleteKeys(kBuildOptions, [&](std::string_view key) {
-      return OptionsKeyConfig(key) &&
+      return (OptionsKeyConfig(key) || EqualFolded(key, kDefaultConfig)) &&
              std::none_of(written.begin(), written.end(), [&](const std::string& w) { return EqualFolded(w, key); });
     });
     // Options cleared in this session leave no empty section behind.
@@ -195,6 +202,20 @@ class ProjectWriter {
     DeleteKeysFrom(kBinary, "Object", nodes[3].size());
   }
 
+  // The path of each excluded source once, in tree order.
+  void WriteExcluded() {
+    std::vector<std::string> paths;
+    std::unordered_set<std::string_view> seen;
+    m_workspace.Tree().ForEachNode([&](const TreeNode* node) {
+      if (node->Excluded() && IsExcludableKind(node->Kind()) && seen.insert(node->Text()).second)
+        paths.push_back(node->Text());
+    });
+    for (std::size_t n = 0; n < paths.size(); ++n) Put(kExcluded, FileKey(n), paths[n]);
+    DeleteKeysFrom(kExcluded, "File", paths.size());
+    if (paths.empty() && m_file.HasSection(kExcluded) && m_file.KeyNames(kExcluded).empty())
+      m_file.DeleteSection(kExcluded);
+  }
+
   void WriteEntries(const char* section, const char* word, const std::vector<std::string>& entries) {
     for (std::size_t n = 0; n < entries.size(); ++n) Put(section, NumberedKey(word, n), entries[n]);
     DeleteKeysFrom(section, std::string(word) + " ", entries.size());
@@ -212,7 +233,7 @@ int ConfigIndexOrNone(const Workspace& workspace, std::string_view name) {
 
 class ProjectReader {
  public:
-  ProjectReader(const ProfileFile& file, Workspace& workspace, StatCache* files)
+  ProjectReader(const ProfileFile& file, Workspace& workspace, StatCache& files)
       : m_file(file), m_workspace(workspace), m_files(files) {}
 
   void ReadSettings(const std::string& base) {
@@ -236,10 +257,22 @@ class ProjectReader {
     ProjectTree& tree = m_workspace.Tree();
     TreeNode* root = tree.AddChild(nullptr, base);
     root->SetKind(nkRoot);
-    ReadSources(Category(root, nkCSources), kCSources, nkCSource, true);
-    ReadSources(Category(root, nkLlvmFiles), kLlvmFiles, nkLlvmFile, true);
-    ReadSources(Category(root, nkAssmSources), kAssmFiles, nkAssmSource, false);
-    ReadBinaries(Category(root, nkBinaries));
+    // Every listed file is looked at in one go before the nodes are made.
+    std::vector<FileValue> sources = ReadFileValues(kCSources, FileKey, true);
+    std::vector<FileValue> llvm = ReadFileValues(kLlvmFiles, FileKey, true);
+    std::vector<FileValue> assm = ReadFileValues(kAssmFiles, FileKey, false);
+    std::vector<FileValue> binaries = ReadFileValues(kBinary, ObjectKey, true);
+    std::vector<std::string> resolved;
+    resolved.reserve(sources.size() + llvm.size() + assm.size() + binaries.size());
+    for (auto* list : {&sources, &llvm, &assm, &binaries}) {
+      for (FileValue& file : *list) resolved.push_back(m_workspace.ResolvedPath(file.path));
+    }
+    m_files.LookAtAll(resolved);
+    std::size_t next = 0;
+    AddSources(Category(root, nkCSources), nkCSource, sources, true, resolved, next);
+    AddSources(Category(root, nkLlvmFiles), nkLlvmFile, llvm, true, resolved, next);
+    AddSources(Category(root, nkAssmSources), nkAssmSource, assm, false, resolved, next);
+    AddBinaries(Category(root, nkBinaries), binaries, resolved, next);
     ReadEntries(Category(root, nkExports), kExports, "Export", nkExport, m_workspace.ExportList());
     ReadEntries(Category(root, nkImports), kImports, "Import", nkImport, m_workspace.ImportList());
   }
@@ -247,6 +280,7 @@ class ProjectReader {
   void ReadOptions() {
     ProjectOptions options;
     for (const std::string& key : m_file.KeyNames(kBuildOptions)) {
+      if (EqualFolded(key, kDefaultConfig)) options.defaultConfig = m_file.ReadString(kBuildOptions, key, "");
       const auto config = OptionsKeyConfig(key);
       if (!config) continue;
       std::string value = m_file.ReadString(kBuildOptions, key, "");
@@ -258,6 +292,20 @@ class ProjectReader {
     // Keys come in no order; one fixed order keeps the panel and the file steady.
     std::sort(options.configOptions.begin(), options.configOptions.end());
     m_workspace.SetOptions(std::move(options));
+  }
+
+  // Every source whose path the section names is out of the build.
+  void ReadExcluded() {
+    std::unordered_set<std::string> paths;
+    for (std::size_t n = 0;; ++n) {
+      std::string path = m_file.ReadString(kExcluded, FileKey(n), "");
+      if (path.empty()) break;
+      paths.insert(std::move(path));
+    }
+    if (paths.empty()) return;
+    m_workspace.Tree().ForEachNode([&](TreeNode* node) {
+      if (IsExcludableKind(node->Kind()) && paths.contains(node->Text())) node->SetExcluded(true);
+    });
   }
 
   void ReadEntrySelector() {
@@ -289,36 +337,57 @@ class ProjectReader {
     if (!config.empty() && ConfigIndexOrNone(m_workspace, config) < 0) node->SetUnlistedConfig(std::move(config));
   }
 
-  void ReadSources(TreeNode* category, const char* section, NodeKind itemKind, bool configured) {
-    ProjectTree& tree = m_workspace.Tree();
+  // One numbered key of a file section: its whole value and its path.
+  struct FileValue {
+    std::string value;
+    std::string path;
+  };
+
+  // The numbered keys of a section up to the first without a path.
+  std::vector<FileValue> ReadFileValues(const char* section, std::string (*key)(std::size_t), bool barred) const {
+    std::vector<FileValue> files;
     for (std::size_t n = 0;; ++n) {
-      const std::string value = m_file.ReadString(section, FileKey(n), "");
-      const std::string path = configured ? PathBeforeBar(value) : value;
+      std::string value = m_file.ReadString(section, key(n), "");
+      std::string path = barred ? PathBeforeBar(value) : value;
       if (path.empty()) break;
+      files.push_back({std::move(value), std::move(path)});
+    }
+    return files;
+  }
+
+  void AddSources(TreeNode* category, NodeKind itemKind, std::vector<FileValue>& files, bool configured,
+                  const std::vector<std::string>& resolved, std::size_t& next) {
+    ProjectTree& tree = m_workspace.Tree();
+    for (FileValue& file : files) {
       // A file gone since the save stays in the project, marked; reading goes on.
-      TreeNode* node = tree.AddChild(category, path);
+      const bool present = m_files.Of(resolved[next++]).present;
+      std::string config = configured ? file.value.substr(file.path.size() + 1) : std::string();
+      TreeNode* node = tree.AddChild(category, std::move(file.path));
       node->SetKind(itemKind);
-      node->SetMissing(!Present(path));
+      node->SetMissing(!present);
       if (!configured) continue;
-      std::string config = value.substr(path.size() + 1);
       node->SetTag(ConfigIndexOrNone(m_workspace, config));
       KeepUnlisted(node, std::move(config));
     }
-    m_workspace.Tree().AddPlaceholderIfEmpty(category);
+    tree.AddPlaceholderIfEmpty(category);
   }
 
-  void ReadBinaries(TreeNode* category) {
-    for (std::size_t n = 0;; ++n) {
-      const std::string value = m_file.ReadString(kBinary, ObjectKey(n), "");
-      const std::string path = PathBeforeBar(value);
-      if (path.empty()) break;
+  void AddBinaries(TreeNode* category, const std::vector<FileValue>& files, const std::vector<std::string>& resolved,
+                   std::size_t& next) {
+    for (const FileValue& file : files) {
+      const std::string& value = file.value;
+      const std::string& path = file.path;
       // path|object name|configuration; with one "|" the configuration follows it.
       const std::size_t firstBar = path.size();
       const std::size_t secondBar = value.find('|', firstBar + 1);
       std::string config = value.substr((secondBar == std::string::npos ? firstBar : secondBar) + 1);
-      // A missing file becomes an object of length 0, as one that cannot be opened.
-      TreeNode* node = m_workspace.AddBinaryObject(category, path, m_workspace.ConfigIndexByName(config));
-      node->SetMissing(!Present(path));
+      // The one look gives the length too (0 for a FIFO or a device); a
+      // missing file is left to AddBinaryObject, which finds no length.
+      const PathState& state = m_files.Of(resolved[next++]);
+      std::optional<std::uint64_t> size;
+      if (state.present) size = state.stamp.exists ? static_cast<std::uint64_t>(state.stamp.size) : 0;
+      TreeNode* node = m_workspace.AddBinaryObject(category, path, m_workspace.ConfigIndexByName(config), size);
+      node->SetMissing(!state.present);
       KeepUnlisted(node, std::move(config));
       // The name the user gave the object in its panel comes back with it;
       // the selectors keep the file's name, as after a rename in the panel.
@@ -347,21 +416,15 @@ class ProjectReader {
     m_workspace.Tree().AddPlaceholderIfEmpty(category);
   }
 
-  // Whether the file a node names is there.
-  bool Present(const std::string& path) const {
-    const std::string resolved = m_workspace.ResolvedPath(path);
-    return m_files ? m_files->Of(resolved).present : FileExists(resolved);
-  }
-
   const ProfileFile& m_file;
   Workspace& m_workspace;
-  StatCache* m_files;
+  StatCache& m_files;
 };
 
 }  // namespace
 
 std::string ProjectFilePath(const Workspace& workspace) {
-  return workspace.ProjectDir() + workspace.Settings().processName + kProjectFileExt;
+  return ProjectOutputPath(workspace, ProjectOutput::kSavedProject);
 }
 
 void SaveProject(Workspace& workspace) {
@@ -380,6 +443,8 @@ void SaveProject(Workspace& workspace, AtomicFile& file) {
     throw;
   }
   profile.Commit(file);
+  // From now on the lock and the state are those of the file just written.
+  workspace.SetProjectFile(ResolvePath({}, file.Target()));
   workspace.ClearModified();
 }
 
@@ -403,12 +468,16 @@ bool OpenProject(Workspace& workspace, const std::string& path, StatCache* files
   // Relative paths in the file are taken from its folder, so that folder is
   // kept as a whole path whatever the working folder is.
   workspace.SetProjectDir(ExtractFilePath(ResolvePath({}, path)));
+  workspace.SetProjectFile(ResolvePath({}, path));
   const std::string base = FileNameWithoutExt(path);
-  ProjectReader reader(file, workspace, files);
+  // Without the caller's cache, one serves this load alone.
+  StatCache ownLooks;
+  ProjectReader reader(file, workspace, files ? *files : ownLooks);
   reader.ReadSettings(base);
   workspace.ClearProject();
   reader.ReadTree(base);
   reader.ReadOptions();
+  reader.ReadExcluded();
   // Only now do the object names exist that the position refers to.
   reader.ReadEntrySelector();
   workspace.ClearModified();

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "project/project_outputs.h"
+
 namespace vornel {
 
 class AtomicFile;
@@ -9,9 +11,8 @@ class ProfileFile;
 class StatCache;
 class Workspace;
 
-inline constexpr const char* kProjectFileExt = ".project";
-
-// ProjectDir, the process name and ".project".
+// ProjectDir, the process name and ".project" (ProjectOutputPath); throws
+// VornelError for a process name that is not a plain file name.
 std::string ProjectFilePath(const Workspace& workspace);
 
 // "Save project": writes the process settings, the file nodes, the binary

@@ -7,6 +7,4 @@ std::string BuildLockedText(const std::string& projectFile, long holderPid) {
          (holderPid > 0 ? " (pid " + std::to_string(holderPid) + ")" : std::string());
 }
 
-std::string BuildLockPath(const std::string& projectFile) { return projectFile + ".lock"; }
-
 }  // namespace vornel

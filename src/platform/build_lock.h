@@ -33,7 +33,4 @@ class BuildLock {
 // "another build of PROJECT is running (pid N)"; without the pid when unknown.
 std::string BuildLockedText(const std::string& projectFile, long holderPid);
 
-// The lock file of a project file.
-std::string BuildLockPath(const std::string& projectFile);
-
 }  // namespace vornel

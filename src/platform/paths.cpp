@@ -213,3 +213,18 @@ bool CreateFolders(const std::string& folder) {
 }
 
 }  // namespace vornel
+
+namespace vornel {
+
+std::optional<std::string> NotAPlainFileName(std::string_view name) {
+  if (name.empty()) return std::string("it is empty");
+  if (name == "." || name == "..") return std::string("\".\" and \"..\" name folders");
+  // Both separators: a project written on one system is built on the other.
+  if (name.find_first_of("/\\") != std::string_view::npos) return std::string("it holds a path separator");
+  if (name.find('\0') != std::string_view::npos) return std::string("it holds a NUL byte");
+  for (const char c : name)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return std::string("it holds a control character");
+  return std::nullopt;
+}
+
+}  // namespace vornel

@@ -71,6 +71,11 @@ std::string PathInside(std::string_view baseDir, const std::string& path);
 // along PATH; any other relative path is taken from baseDir.
 std::string ResolveProgram(std::string_view baseDir, const std::string& program);
 
+// Why name cannot be used as the name of a file in a folder (a path
+// separator, a NUL or other control character, "." or "..", nothing at all);
+// none when it is a plain file name.
+std::optional<std::string> NotAPlainFileName(std::string_view name);
+
 inline constexpr const char* kManagerSettingsFileName = "VornelManager.ini";
 
 // What the choice of the settings file depends on besides the executable's

@@ -59,8 +59,11 @@ class ToolLauncher {
  public:
   virtual ~ToolLauncher() = default;
   // program is a path, or a bare name looked up in PATH; args follow it
-  // unchanged, one argument each, with no shell in between.
-  [[nodiscard]] virtual LaunchResult Start(const std::string& program, const std::vector<std::string>& args) = 0;
+  // unchanged, one argument each, with no shell in between. The tool starts
+  // in workingDir (ours when empty), so relative paths in its arguments and
+  // in what it writes mean the same from wherever we were started.
+  [[nodiscard]] virtual LaunchResult Start(const std::string& program, const std::vector<std::string>& args,
+                                           const std::string& workingDir) = 0;
 };
 
 // The real launcher: the tool gets stdin from /dev/null, a pipe each for
@@ -68,10 +71,15 @@ class ToolLauncher {
 // be executed is reported with the system's reason. Each tool leads a
 // process group of its own. A process still running when its ToolProcess is
 // destroyed is killed with its group and reaped, so none is left behind as a
-// zombie.
+// zombie. A working folder that cannot be entered fails the start, naming it.
 class ProcessLauncher final : public ToolLauncher {
  public:
-  [[nodiscard]] LaunchResult Start(const std::string& program, const std::vector<std::string>& args) override;
+  [[nodiscard]] LaunchResult Start(const std::string& program, const std::vector<std::string>& args,
+                                   const std::string& workingDir) override;
+  // In our own working folder.
+  [[nodiscard]] LaunchResult Start(const std::string& program, const std::vector<std::string>& args) {
+    return Start(program, args, {});
+  }
 };
 
 // Waits at most timeoutMs until one of the processes has output or ends:

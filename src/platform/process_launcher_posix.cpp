@@ -187,10 +187,24 @@ class PipedProcess final : public ToolProcess {
 
 }  // namespace
 
-LaunchResult ProcessLauncher::Start(const std::string& program, const std::vector<std::string>& args) {
+LaunchResult ProcessLauncher::Start(const std::string& program, const std::vector<std::string>& args,
+                                    const std::string& workingDir) {
   if (program.empty()) return {nullptr, "No program path is set"};
-  const std::string path = ResolveProgram(program);
+  // A bare name is found in PATH as we see it; a relative path holding '/'
+  // would be taken from the tool's folder by exec, so it is made ours first.
+  std::string path = ResolveProgram(program);
   if (path.empty()) return Failure(ENOENT);
+  if (!workingDir.empty() && path.front() != '/') {
+    char* here = ::getcwd(nullptr, 0);
+    if (here) path = std::string(here) + "/" + path;
+    std::free(here);
+  }
+  if (!workingDir.empty()) {
+    struct stat st {};
+    if (::stat(workingDir.c_str(), &st) != 0)
+      return {nullptr, "cannot enter the folder " + workingDir + ": " + std::strerror(errno)};
+    if (!S_ISDIR(st.st_mode)) return {nullptr, "cannot enter the folder " + workingDir + ": " + std::strerror(ENOTDIR)};
+  }
 
   // The arguments as exec takes them.
   std::vector<std::string> argStore;
@@ -231,6 +245,7 @@ LaunchResult ProcessLauncher::Start(const std::string& program, const std::vecto
   if (error == 0) error = ::posix_spawn_file_actions_adddup2(&actions, fds.fds[kOutWrite], STDOUT_FILENO);
   if (error == 0) error = ::posix_spawn_file_actions_adddup2(&actions, fds.fds[kErrWrite], STDERR_FILENO);
   if (error == 0) error = ::posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  if (error == 0 && !workingDir.empty()) error = ::posix_spawn_file_actions_addchdir_np(&actions, workingDir.c_str());
   // A group of its own, so that stopping the tool reaches what it starts
   // (a compiler's back end, a launcher's children) and a terminal's Ctrl+C
   // reaches only us: we end our runs ourselves. No signal blocked, and every

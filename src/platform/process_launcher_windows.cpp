@@ -205,13 +205,24 @@ class JobProcess final : public ToolProcess {
 
 }  // namespace
 
-LaunchResult ProcessLauncher::Start(const std::string& program, const std::vector<std::string>& args) {
+LaunchResult ProcessLauncher::Start(const std::string& program, const std::vector<std::string>& args,
+                                    const std::string& workingDir) {
   if (program.empty()) return {nullptr, "No program path is set"};
-  const std::string path = ResolveProgramFile(program);
+  // A relative path is ours, not the tool's folder's.
+  std::string path = ResolveProgramFile(program);
+  if (!path.empty() && !IsAbsolutePath(path)) path = AbsolutePath(path);
   if (path.empty()) {
     // A folder cannot be run, as on Linux.
     const DWORD attributes = ::GetFileAttributesW(win::Widen(program).c_str());
     return Failure(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? EACCES : ENOENT);
+  }
+
+  if (!workingDir.empty()) {
+    const DWORD attributes = ::GetFileAttributesW(win::Widen(workingDir).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+      return {nullptr, "cannot enter the folder " + workingDir + ": " + std::strerror(win::LastErrno())};
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+      return {nullptr, "cannot enter the folder " + workingDir + ": " + std::strerror(ENOTDIR)};
   }
 
   // cmd.exe reads a batch file's arguments by rules of its own that no
@@ -274,8 +285,9 @@ LaunchResult ProcessLauncher::Start(const std::string& program, const std::vecto
   // our runs ourselves.
   const DWORD flags = CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT | CREATE_NEW_PROCESS_GROUP |
                       (listed ? EXTENDED_STARTUPINFO_PRESENT : 0);
+  const std::wstring folder = win::Widen(workingDir);
   const BOOL started = ::CreateProcessW(win::Widen(path).c_str(), commandLine.data(), nullptr, nullptr, TRUE, flags,
-                                        nullptr, nullptr, &startup.StartupInfo, &info);
+                                        nullptr, folder.empty() ? nullptr : folder.c_str(), &startup.StartupInfo, &info);
   const DWORD startError = ::GetLastError();
   if (listed) ::DeleteProcThreadAttributeList(list);
   if (!started) return Failure(win::SetErrnoFrom(startError));

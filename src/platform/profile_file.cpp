@@ -53,15 +53,13 @@ int FoldCompare(std::string_view a, std::string_view b) {
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-// The order of the name and key indexes: by length, then as FoldCompare. Any
-// order would find a name; this one finds the numbered keys a program writes
-// ("File9" before "File10") in order already, so loading them sorts nothing.
+// The order of the section name index: by length, then as FoldCompare.
 int IndexCompare(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
   return FoldCompare(a, b);
 }
 
-// Sorts an index unless it is in order already, as a saved file's keys are.
+// Sorts an index unless it is in order already.
 template <typename Entry, typename Less>
 void SortIndex(std::vector<Entry>& index, Less less) {
   if (!std::is_sorted(index.begin(), index.end(), less)) std::sort(index.begin(), index.end(), less);
@@ -97,37 +95,57 @@ void ProfileFile::Parse(std::string_view text) {
     m_bom = true;
     text.remove_prefix(kBom.size());
   }
-  ReserveFor(text);
+  // Sized once from the line ends, so the vectors and the index do not grow
+  // by doubling (up to three times their size at a moment).
+  const auto lineEnds = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+  m_lines.reserve(lineEnds);
+  // Every line might be a key: the table stays at most half full.
+  ReserveKeys(lineEnds);
   ReadLines(text);
-  IndexFirstNames();
+  IndexSectionNames();
 }
 
-void ProfileFile::ReserveFor(std::string_view text) {
-  // A first pass counts, so that the vectors take their exact size: growing
-  // them by doubling would cost up to three times their size at a moment.
-  std::size_t lineCount = 0;
-  std::size_t keyCount = 0;
-  std::size_t sectionCount = 1;
-  {
-    bool inBlankRun = false;
-    ForEachLine(text, [&](std::string_view line, std::string_view) {
-      const std::string_view trimmed = Trim(line);
-      if (trimmed.empty()) {
-        if (!inBlankRun) ++lineCount;
-        inBlankRun = true;
-        return;
-      }
-      inBlankRun = false;
-      ++lineCount;
-      std::string_view name;
-      if (HeaderName(trimmed, name)) ++sectionCount;
-      else if (sectionCount > 1) ++keyCount;
-    });
+std::uint64_t ProfileFile::KeyHash(std::size_t section, std::string_view key) {
+  // FNV-1a over the folded key, then the section, then a final mix for the low bits.
+  std::uint64_t hash = 14695981039346656037ull;
+  for (const char c : key) {
+    hash ^= static_cast<unsigned char>(FoldChar(c));
+    hash *= 1099511628211ull;
   }
-  m_lines.reserve(lineCount);
-  m_keys.reserve(keyCount);
-  m_sections.reserve(sectionCount);
-  m_sectionNames.reserve(sectionCount - 1);
+  hash ^= section;
+  hash *= 1099511628211ull;
+  return hash ^ (hash >> 29);
+}
+
+void ProfileFile::ReserveKeys(std::size_t count) {
+  std::size_t size = 16;
+  while (size < 2 * count) size *= 2;
+  m_keys.assign(size, KeySlot{});
+}
+
+void ProfileFile::IndexKey(std::size_t section, std::string_view key, std::size_t line) {
+  const std::uint64_t hash = KeyHash(section, key);
+  const std::size_t mask = m_keys.size() - 1;
+  for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
+    KeySlot& slot = m_keys[i];
+    if (slot.line == kNoLine) {
+      slot = {hash, section, line};
+      return;
+    }
+    if (slot.hash == hash && slot.section == section && FoldCompare(KeyOf(m_lines[slot.line].text), key) == 0) return;
+  }
+}
+
+std::optional<std::size_t> ProfileFile::FindKeyLine(std::size_t section, std::string_view key) const {
+  if (m_keys.empty()) return std::nullopt;
+  const std::uint64_t hash = KeyHash(section, key);
+  const std::size_t mask = m_keys.size() - 1;
+  for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
+    const KeySlot& slot = m_keys[i];
+    if (slot.line == kNoLine) return std::nullopt;
+    if (slot.hash == hash && slot.section == section && FoldCompare(KeyOf(m_lines[slot.line].text), key) == 0)
+      return slot.line;
+  }
 }
 
 void ProfileFile::ReadLines(std::string_view text) {
@@ -166,13 +184,13 @@ void ProfileFile::ReadLines(std::string_view text) {
     const std::size_t index = m_lines.size();
     m_lines.push_back({line, end});
     m_sections.back().insertAt = index + 1;
-    // Lines before the first header cannot be reached.
-    if (m_sections.size() > 1) m_keys.push_back({m_sections.size() - 1, KeyOf(line), index});
+    // Lines before the first header cannot be reached; the first line of a key wins.
+    if (m_sections.size() > 1) IndexKey(m_sections.size() - 1, KeyOf(line), index);
   });
 }
 
-void ProfileFile::IndexFirstNames() {
-  // Only the first section of a name, and the first line of a key, is ever used.
+void ProfileFile::IndexSectionNames() {
+  // Only the first section of a name is ever used.
   SortIndex(m_sectionNames, [](const NameEntry& a, const NameEntry& b) {
     const int order = IndexCompare(a.name, b.name);
     return order != 0 ? order < 0 : a.section < b.section;
@@ -180,16 +198,6 @@ void ProfileFile::IndexFirstNames() {
   m_sectionNames.erase(std::unique(m_sectionNames.begin(), m_sectionNames.end(),
                                    [](const NameEntry& a, const NameEntry& b) { return FoldCompare(a.name, b.name) == 0; }),
                        m_sectionNames.end());
-  SortIndex(m_keys, [](const KeyEntry& a, const KeyEntry& b) {
-    if (a.section != b.section) return a.section < b.section;
-    const int order = IndexCompare(a.key, b.key);
-    return order != 0 ? order < 0 : a.line < b.line;
-  });
-  m_keys.erase(std::unique(m_keys.begin(), m_keys.end(),
-                           [](const KeyEntry& a, const KeyEntry& b) {
-                             return a.section == b.section && FoldCompare(a.key, b.key) == 0;
-                           }),
-               m_keys.end());
 }
 
 std::size_t ProfileFile::SectionEnd(std::size_t section) const {
@@ -214,13 +222,7 @@ std::string AddedKeyName(std::size_t section, std::string_view key) {
 }  // namespace
 
 std::optional<ProfileFile::KeyRef> ProfileFile::FindKey(std::size_t section, std::string_view key) const {
-  const auto found = std::lower_bound(m_keys.begin(), m_keys.end(), std::pair(section, key),
-                                      [](const KeyEntry& e, const std::pair<std::size_t, std::string_view>& k) {
-                                        if (e.section != k.first) return e.section < k.first;
-                                        return IndexCompare(e.key, k.second) < 0;
-                                      });
-  if (found != m_keys.end() && found->section == section && FoldCompare(found->key, key) == 0)
-    return KeyRef{false, found->line};
+  if (const auto line = FindKeyLine(section, key)) return KeyRef{false, *line};
   const auto added = m_addedKeys.find(AddedKeyName(section, key));
   if (added != m_addedKeys.end()) return added->second;
   return std::nullopt;
@@ -332,10 +334,14 @@ void ProfileFile::WriteString(std::string_view section, std::string_view key, st
 std::vector<std::string> ProfileFile::KeyNames(std::string_view section) const {
   std::vector<std::string> names;
   const auto s = FindSection(section);
-  if (!s) return names;
-  const auto first = std::lower_bound(m_keys.begin(), m_keys.end(), *s,
-                                      [](const KeyEntry& e, std::size_t n) { return e.section < n; });
-  for (auto it = first; it != m_keys.end() && it->section == *s; ++it) names.emplace_back(it->key);
+  if (!s || *s >= m_sections.size()) return names;
+  // The section's key lines as read, each name once (its first line).
+  const std::size_t end = SectionEnd(*s);
+  for (std::size_t i = m_sections[*s].first; i < end; ++i) {
+    // A header or a blank run is never the line a key's entry points to.
+    const std::string_view text = m_lines[i].text;
+    if (FindKeyLine(*s, KeyOf(text)) == i) names.emplace_back(KeyOf(text));
+  }
   return names;
 }
 

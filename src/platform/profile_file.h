@@ -106,12 +106,21 @@ class ProfileFile {
     bool added;         // in the section's added lines, else in m_lines
     std::size_t index;
   };
-  // The first key line of a name in a section, as read.
-  struct KeyEntry {
-    std::size_t section;
-    std::string_view key;
-    std::size_t line;
+  // The first line of each key of each section as read, in open addressing:
+  // built in the one pass over the text, a look-up costs a hash and, mostly,
+  // one compare. Keys compare and hash without regard to ASCII letter case.
+  struct KeySlot {
+    std::uint64_t hash = 0;
+    std::size_t section = 0;
+    std::size_t line = kNoLine;  // kNoLine: empty
   };
+  static constexpr std::size_t kNoLine = static_cast<std::size_t>(-1);
+  static std::uint64_t KeyHash(std::size_t section, std::string_view key);
+  void ReserveKeys(std::size_t count);
+  // Adds the key line unless its key has a line already (the first one wins).
+  void IndexKey(std::size_t section, std::string_view key, std::size_t line);
+  std::optional<std::size_t> FindKeyLine(std::size_t section, std::string_view key) const;
+
   // The text, less the key lines of one section that doomed accepts (all of
   // its lines with wholeSection); empty, with dropped false, when that
   // section has none of them.
@@ -125,13 +134,12 @@ class ProfileFile {
   };
 
   void Clear();
-  // Parse reads a text in three passes: ReserveFor counts the lines, keys and
-  // sections; ReadLines splits the text into m_lines and m_sections and lists
-  // every key line; IndexFirstNames sorts the names, keeping the first of each.
+  // Parse reads a text in one pass (ReadLines): the lines go to m_lines and
+  // m_sections, and the first line of each key into the index as it is met.
+  // Only the section names, a handful, are sorted afterwards (IndexSectionNames).
   void Parse(std::string_view text);
-  void ReserveFor(std::string_view text);
   void ReadLines(std::string_view text);
-  void IndexFirstNames();
+  void IndexSectionNames();
   std::size_t SectionEnd(std::size_t section) const;
   std::optional<std::size_t> FindSection(std::string_view name) const;
   std::optional<KeyRef> FindKey(std::size_t section, std::string_view key) const;
@@ -154,8 +162,8 @@ class ProfileFile {
   std::vector<NameEntry> m_sectionNames;
   // Sections added by writes, by folded name.
   std::unordered_map<std::string, std::size_t> m_addedSections;
-  // Sorted by section and folded key; only the first line of each key.
-  std::vector<KeyEntry> m_keys;
+  // A power of two in size, at most half full; see KeySlot.
+  std::vector<KeySlot> m_keys;
   // Keys added by writes, by AddedKeyName().
   std::unordered_map<std::string, KeyRef> m_addedKeys;
   // Texts of the lines that writes made; a deque never moves them.

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/file_stamp.h"
 
@@ -22,6 +23,10 @@ struct PathState {
 class StatCache {
  public:
   const PathState& Of(std::string_view path);
+  // Looks at each of paths not looked at yet, on a few threads when they are
+  // many (thousands of files cost milliseconds each thousand one by one), so
+  // that Of() then finds them.
+  void LookAtAll(const std::vector<std::string>& paths);
 
  private:
   struct Hash {

@@ -4,6 +4,8 @@
 // *_windows.cpp files only.
 
 #include <windows.h>
+// The program's own FormatMessage, not the system's macro.
+#undef FormatMessage
 
 #include <string>
 #include <string_view>

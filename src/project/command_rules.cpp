@@ -9,6 +9,11 @@ namespace {
 
 bool IsSourceKind(NodeKind kind) { return kind == nkCSource || kind == nkLlvmFile || kind == nkAssmSource; }
 
+// The categories whose files "Add folder..." can take.
+bool IsFolderCategory(NodeKind kind) {
+  return kind == nkCSources || kind == nkLlvmFiles || kind == nkAssmSources || kind == nkBinaries;
+}
+
 bool IsKind(const TreeNode* node, NodeKind kind) { return node && node->Kind() == kind; }
 
 // The category whose Add command a command is, or nkEmpty.
@@ -28,6 +33,8 @@ bool CanCompile(const Workspace& workspace) { return !workspace.Tools.CLangPath.
 
 bool RunApplies(NodeCommand command, const Workspace& workspace, const TreeNode* node, CommandContext context) {
   const ProjectTree& tree = workspace.Tree();
+  // A build's runs would be replaced halfway: every run command waits for its end.
+  if (context.building) return false;
   switch (command) {
     case NodeCommand::ClangCompileSelected: return CanCompile(workspace) && IsKind(node, nkCSource);
     case NodeCommand::ClangCompileAll: return CanCompile(workspace) && tree.CountKind(nkCSource) > 0;
@@ -43,7 +50,7 @@ bool RunApplies(NodeCommand command, const Workspace& workspace, const TreeNode*
         default: return false;
       }
     case NodeCommand::BuildAll:
-    case NodeCommand::RebuildAll: return !context.building;
+    case NodeCommand::RebuildAll: return !context.runsGoing;
     default: return false;
   }
 }
@@ -58,18 +65,21 @@ bool CommandApplies(NodeCommand command, const Workspace& workspace, const TreeN
     case NodeCommand::AddExport:
     case NodeCommand::AddImport:
     case NodeCommand::AddBinary:
+    case NodeCommand::AddFolder:
     case NodeCommand::BuildOptions:
     case NodeCommand::MakePathsRelative:
     case NodeCommand::SaveProject: return hasProject;
     case NodeCommand::CreateProcessFile: return workspace.Tree().CountKind(nkBinary) > 0;
     case NodeCommand::Remove: return IsRemovable(node);
+    case NodeCommand::ExcludeFromBuild: return node && IsExcludableKind(node->Kind()) && !node->Excluded();
+    case NodeCommand::IncludeInBuild: return node && node->Excluded();
     case NodeCommand::Rename: return node && node->Kind() != nkEmpty;
     case NodeCommand::CopyPath:
     case NodeCommand::OpenFolder: return node && IsFileKind(node->Kind());
     case NodeCommand::OpenInEditor: return node && IsSourceKind(node->Kind());
     case NodeCommand::OpenRecentProject: return !workspace.RecentList().empty();
     // A build can be stopped whatever became of the project since it started.
-    case NodeCommand::StopBuild: return context.building;
+    case NodeCommand::StopBuild: return context.building || context.runsGoing;
     case NodeCommand::ClangCompileSelected:
     case NodeCommand::ClangCompileAll:
     case NodeCommand::AssemblerCompileSelected:
@@ -87,6 +97,9 @@ bool NodeMenuOffers(NodeCommand command, const TreeNode* node) {
   if (category != nkEmpty) return node->Kind() == category;
   switch (command) {
     case NodeCommand::SaveProject: return !node->Parent();
+    case NodeCommand::AddFolder: return IsFolderCategory(node->Kind());
+    case NodeCommand::ExcludeFromBuild:
+    case NodeCommand::IncludeInBuild: return true;
     case NodeCommand::ClangCompileSelected: return node->Kind() == nkCSource;
     case NodeCommand::AssemblerCompileSelected: return node->Kind() == nkAssmSource;
     case NodeCommand::Remove:

@@ -13,6 +13,11 @@ enum class NodeCommand {
   AddExport,
   AddImport,
   AddBinary,
+  // "Add folder...": the files of a kind below a folder (a file category's
+  // context menu: its kind).
+  AddFolder,
+  ExcludeFromBuild,
+  IncludeInBuild,
   CreateProcessFile,
   BuildOptions,
   MakePathsRelative,
@@ -37,6 +42,7 @@ enum class NodeCommand {
 // What decides besides the workspace and the node.
 struct CommandContext {
   bool building = false;  // a build is running
+  bool runsGoing = false;  // runs of the compile commands going or waiting for their turn
 };
 
 // Whether a command can act now: on the node (null: none selected) in the

@@ -38,9 +38,10 @@ void ProjectOptions::SetForConfig(const std::string& name, std::string options) 
 std::vector<std::string> ProjectOptions::Lines() const {
   std::vector<std::string> lines{"Compiler options: " + (compilerOptions.empty() ? std::string("none") : compilerOptions)};
   for (const auto& [config, options] : configOptions) lines.push_back("Compiler options " + config + ": " + options);
+  if (!defaultConfig.empty()) lines.push_back("Default configuration: " + defaultConfig);
   return lines;
 }
 
-bool ProjectOptions::Empty() const { return compilerOptions.empty() && configOptions.empty(); }
+bool ProjectOptions::Empty() const { return compilerOptions.empty() && configOptions.empty() && defaultConfig.empty(); }
 
 }  // namespace vornel

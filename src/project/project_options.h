@@ -17,6 +17,9 @@ struct ProjectOptions {
   // project file's keys are), in the order read or set; an
   // empty text counts as none.
   std::vector<std::pair<std::string, std::string>> configOptions;
+  // The configuration a source or object added without one gets; empty:
+  // none, as before there was this setting.
+  std::string defaultConfig;
 
   // The options of the configuration of that name; empty when it has none.
   const std::string& ForConfig(std::string_view name) const;
@@ -25,7 +28,8 @@ struct ProjectOptions {
   bool Empty() const;
   // One line for each text set, as the project's panel shows them:
   // "Compiler options: -Wall", "Compiler options CORE_A: -DCORE_A"; the first
-  // line always, with "none" when it is empty.
+  // line always, with "none" when it is empty; "Default configuration: CORE_A"
+  // when one is set.
   std::vector<std::string> Lines() const;
 
   friend bool operator==(const ProjectOptions&, const ProjectOptions&) = default;

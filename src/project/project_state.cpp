@@ -8,7 +8,8 @@ bool ProjectState::Node::operator==(const Node& other) const {
   const bool sameDescriptor = descriptor.has_value() == other.descriptor.has_value() &&
                               (!descriptor || descriptor->Raw() == other.descriptor->Raw());
   return depth == other.depth && text == other.text && kind == other.kind && tag == other.tag &&
-         missing == other.missing && unlistedConfig == other.unlistedConfig && sameDescriptor;
+         missing == other.missing && unlistedConfig == other.unlistedConfig && excluded == other.excluded &&
+         sameDescriptor;
 }
 
 bool ProjectState::SameProject(const ProjectState& other) const {
@@ -35,7 +36,8 @@ ProjectState::Nodes TreeNodes(const Workspace& workspace) {
     while (!depths.empty() && depths.back().first != node->Parent()) depths.pop_back();
     const int depth = depths.empty() ? Depth(node) : depths.back().second + 1;
     depths.emplace_back(node, depth);
-    ProjectState::Node record{depth, node->Text(), node->Kind(), node->Tag(), node->Missing(), node->UnlistedConfig(), {}};
+    ProjectState::Node record{depth, node->Text(), node->Kind(), node->Tag(), node->Missing(), node->UnlistedConfig(),
+                              node->Excluded(), {}};
     if (node->Kind() == nkBinary) {
       record.tag = -1;
       if (const ObjectDescriptor* descriptor = workspace.Slots().At(node->Tag())) record.descriptor = *descriptor;
@@ -78,6 +80,7 @@ void RestoreProjectState(Workspace& workspace, const ProjectState& state) {
       node->SetTag(record.tag);
       node->SetMissing(record.missing);
       node->SetUnlistedConfig(record.unlistedConfig);
+      node->SetExcluded(record.excluded);
       if (record.kind == nkBinary && record.descriptor) {
         const int slot = workspace.Slots().GetFreeBufferIndex();
         workspace.Slots().Take(slot) = *record.descriptor;

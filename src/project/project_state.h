@@ -28,6 +28,7 @@ struct ProjectState {
     NodeTag tag = -1;  // a binary object's slot is not kept: its descriptor is
     bool missing = false;
     std::string unlistedConfig;
+    bool excluded = false;
     std::optional<ObjectDescriptor> descriptor;
     bool operator==(const Node& other) const;
   };

@@ -31,6 +31,10 @@ class ProjectTree;
 constexpr bool IsFileKind(NodeKind kind) {
   return kind == nkCSource || kind == nkLlvmFile || kind == nkAssmSource || kind == nkBinary;
 }
+// The kinds a user can keep out of the build: the sources and LLVM files.
+constexpr bool IsExcludableKind(NodeKind kind) {
+  return kind == nkCSource || kind == nkLlvmFile || kind == nkAssmSource;
+}
 // The kinds of exported and imported procedure entries.
 constexpr bool IsEntryKind(NodeKind kind) { return kind == nkExport || kind == nkImport; }
 // The kind of the items under a category: nkCSource under nkCSources, and so on.
@@ -66,6 +70,10 @@ class TreeNode {
   // user picks a configuration for the node.
   const std::string& UnlistedConfig() const { return m_unlistedConfig; }
   void SetUnlistedConfig(std::string name) { m_unlistedConfig = std::move(name); }
+  // A source the user keeps in the project but out of the build: it is not
+  // compiled or assembled. Saved with the project.
+  bool Excluded() const { return m_excluded; }
+  void SetExcluded(bool excluded) { m_excluded = excluded; }
 
   TreeNode* Parent() const { return m_parent; }
   int ChildCount() const { return static_cast<int>(m_children.size()); }
@@ -81,6 +89,7 @@ class TreeNode {
   NodeTag m_tag = -1;
   bool m_missing = false;
   bool m_outOfDate = false;
+  bool m_excluded = false;
   std::string m_unlistedConfig;
   std::vector<std::unique_ptr<TreeNode>> m_children;
 };

@@ -22,4 +22,8 @@ struct ToolSettings {
   // "Build all" writes the process file even when objects were left out
   // (vornel's --allow-missing); otherwise such a build fails.
   bool AllowMissingObjects = false;
+  // The window's "Keep going": a build goes on past a failed run (vornel's --keep-going).
+  bool KeepGoing = false;
+  // The output pane shows each run's command line; build.log always holds it.
+  bool ShowCommands = false;
 };

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <unordered_set>
 
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -96,6 +97,7 @@ void Workspace::EraseObjectName(std::size_t position) {
 std::string Workspace::CreateProject(const std::string& chosenPath, bool createFolder) {
   const std::string name = ExtractFileName(chosenPath);
   m_projectDir = ExtractFilePath(chosenPath);
+  m_projectFile.clear();
   std::string folderProblem;
   if (createFolder) {
     // An existing folder is the usual case of reopening a name: not an error.
@@ -130,6 +132,22 @@ void Workspace::ClearProject() {
   m_options = {};
 }
 
+void Workspace::AddFileNode(TreeNode* category, NodeKind categoryKind, const std::string& stored,
+                            const std::string& config) {
+  const int index = config.empty() ? -1 : FindConfig(config).value_or(-1);
+  TreeNode* node = nullptr;
+  if (categoryKind == nkBinaries) {
+    node = AddBinaryObject(category, stored, index < 0 ? 0 : index);
+  } else {
+    node = m_tree.AddChild(category, stored);
+    node->SetKind(ItemKindOf(categoryKind));
+    // An ASSM source has no configuration of its own.
+    if (categoryKind != nkAssmSources) node->SetTag(index);
+    MarkModified();
+  }
+  if (!config.empty() && index < 0 && categoryKind != nkAssmSources) node->SetUnlistedConfig(config);
+}
+
 std::vector<std::string> Workspace::AddFiles(NodeKind categoryKind, const std::vector<std::string>& paths) {
   std::vector<std::string> refused;
   const int index = m_tree.FindCategory(categoryKind);
@@ -140,15 +158,73 @@ std::vector<std::string> Workspace::AddFiles(NodeKind categoryKind, const std::v
       refused.push_back(path);
       continue;
     }
-    if (categoryKind == nkBinaries) {
-      AddBinaryObject(category, StoredPath(path), 0);
-    } else {
-      m_tree.AddChild(category, StoredPath(path))->SetKind(ItemKindOf(categoryKind));
-      MarkModified();
-    }
+    AddFileNode(category, categoryKind, StoredPath(path), m_options.defaultConfig);
   }
   m_tree.RemoveEmptyEntry(categoryKind);
   return refused;
+}
+
+namespace {
+
+// The files a category lists, by the file each names, so "a.c" and "./a.c" are one file.
+std::unordered_set<std::string> ListedFiles(const Workspace& ws, const TreeNode* category, NodeKind itemKind,
+                                            std::size_t more) {
+  std::unordered_set<std::string> listed;
+  listed.reserve(static_cast<std::size_t>(category->ChildCount()) + more);
+  for (int row = 0; row < category->ChildCount(); ++row) {
+    const TreeNode* child = category->Child(row);
+    if (child->Kind() == itemKind) listed.insert(ws.ResolvedPath(child->Text()));
+  }
+  return listed;
+}
+
+}  // namespace
+
+std::vector<std::string> Workspace::NotListed(NodeKind categoryKind, const std::vector<std::string>& paths) const {
+  const int index = m_tree.FindCategory(categoryKind);
+  if (index <= 0) return {};
+  std::unordered_set<std::string> listed = ListedFiles(*this, m_tree.NodeAt(index), ItemKindOf(categoryKind), paths.size());
+  std::vector<std::string> fresh;
+  for (const auto& path : paths)
+    if (listed.insert(ResolvedPath(StoredPath(path))).second) fresh.push_back(path);
+  return fresh;
+}
+
+Workspace::AddOutcome Workspace::AddNewFiles(NodeKind categoryKind, const std::vector<std::string>& paths,
+                                             const std::string& config) {
+  AddOutcome outcome;
+  const int index = m_tree.FindCategory(categoryKind);
+  if (index <= 0) return outcome;
+  TreeNode* category = m_tree.NodeAt(index);
+  std::unordered_set<std::string> listed = ListedFiles(*this, category, ItemKindOf(categoryKind), paths.size());
+  const std::string& name = config.empty() ? m_options.defaultConfig : config;
+  for (const auto& path : paths) {
+    if (!IsStorablePath(path)) {
+      outcome.refused.push_back(path);
+      continue;
+    }
+    std::string stored = StoredPath(path);
+    if (!listed.insert(ResolvedPath(stored)).second) {
+      outcome.alreadyThere.push_back(std::move(stored));
+      continue;
+    }
+    AddFileNode(category, categoryKind, stored, name);
+    ++outcome.added;
+  }
+  m_tree.RemoveEmptyEntry(categoryKind);
+  return outcome;
+}
+
+std::size_t Workspace::SetExcluded(const std::vector<TreeNode*>& nodes, bool excluded) {
+  std::size_t changed = 0;
+  for (TreeNode* node : nodes) {
+    if (!node || !IsExcludableKind(node->Kind()) || node->Excluded() == excluded) continue;
+    node->SetExcluded(excluded);
+    m_tree.Refresh(node);
+    ++changed;
+  }
+  if (changed > 0) MarkModified();
+  return changed;
 }
 
 std::vector<std::string> Workspace::AddSources(NodeKind categoryKind, const std::vector<std::string>& paths) {

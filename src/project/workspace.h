@@ -39,6 +39,10 @@ class Workspace {
   // The project folder, ending with the separator; empty before the first project.
   const std::string& ProjectDir() const { return m_projectDir; }
   void SetProjectDir(std::string dir) { m_projectDir = std::move(dir); }
+  // The project file that was opened or last saved, as a whole path; empty
+  // for a project not yet on disk. Its lock and build state are named after it.
+  const std::string& ProjectFile() const { return m_projectFile; }
+  void SetProjectFile(std::string path) { m_projectFile = std::move(path); }
 
   // The file a node's stored path names: a relative path is taken from the
   // project folder, whatever the working folder is.
@@ -106,11 +110,30 @@ class Workspace {
   // is replaced; descriptor slots and pending runs stay.
   void ClearProject();
 
-  // Adds files under the category of the given kind, a binary object with
-  // configuration 0 as the menu command does. Returns the paths refused
-  // because the project file could not hold them; nothing is added when the
-  // category is missing.
+  // Adds files under the category of the given kind, each with the project's
+  // default configuration (a binary object with configuration 0 when there is
+  // none, as the menu command does). Returns the paths refused because the
+  // project file could not hold them; nothing is added when the category is
+  // missing.
   std::vector<std::string> AddFiles(NodeKind categoryKind, const std::vector<std::string>& paths);
+
+  // What AddNewFiles did.
+  struct AddOutcome {
+    std::size_t added = 0;
+    std::vector<std::string> alreadyThere;  // in the category before, or given twice
+    std::vector<std::string> refused;       // the project file could not hold them
+  };
+  // Adds the files the category does not list yet, in the order given, with
+  // the configuration named (the project's default when config is empty); a
+  // name the configuration list lacks is kept with the node and saved as given.
+  AddOutcome AddNewFiles(NodeKind categoryKind, const std::vector<std::string>& paths, const std::string& config = {});
+  // The paths among paths that AddNewFiles would add: not listed in the
+  // category yet and not given before.
+  std::vector<std::string> NotListed(NodeKind categoryKind, const std::vector<std::string>& paths) const;
+
+  // Keeps the sources and LLVM files among nodes out of the build, or puts
+  // them back in; other nodes are left as they are. Returns how many changed.
+  std::size_t SetExcluded(const std::vector<TreeNode*>& nodes, bool excluded);
   // AddFiles for source files (C or ASSM sources) and for binary objects.
   std::vector<std::string> AddSources(NodeKind categoryKind, const std::vector<std::string>& paths);
   std::vector<std::string> AddBinaries(const std::vector<std::string>& paths);
@@ -143,11 +166,15 @@ class Workspace {
   static std::string RefusedPathMessage(const std::string& path);
 
  private:
+  // Appends one file node with the configuration named (none: empty).
+  void AddFileNode(TreeNode* category, NodeKind categoryKind, const std::string& stored, const std::string& config);
+
   ProjectTree m_tree;
   ObjectSlots m_slots;
   ProcessSettings m_settings;
   ProjectOptions m_options;
   std::string m_projectDir;
+  std::string m_projectFile;
   std::vector<std::string> m_objectNames;
   std::vector<std::string> m_exportList;
   std::vector<std::string> m_importList;

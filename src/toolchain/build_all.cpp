@@ -47,10 +47,14 @@ BuildPlan PlanBuild(const Workspace& workspace, const BuildOptions& options) {
   StatCache ownFiles;
   StatCache& files = options.files ? *options.files : ownFiles;
   const bool incremental = options.incremental && !options.rebuildAll;
-  if (incremental) plan.state.Load(BuildStatePath(ProjectFilePath(workspace)));
+  // A project whose name is refused has no state of its own: everything runs.
+  if (incremental && !ProcessNameRefusal(workspace))
+    plan.state.Load(ProjectOutputPath(workspace, ProjectOutput::kBuildState));
   plan.items.reserve(sources);
   for (NodeKind kind : {nkCSource, nkAssmSource}) {
     for (const TreeNode* node : tree.NodesOfKind(kind)) {
+      // Kept in the project, out of the build.
+      if (node->Excluded()) continue;
       const std::string resolved = workspace.ResolvedPath(node->Text());
       const std::string file = FileOf(resolved);
       std::string key = file;
@@ -66,6 +70,12 @@ BuildPlan PlanBuild(const Workspace& workspace, const BuildOptions& options) {
         item.command = commands.For(resolved, item.output, item.tag);
         // Also a refused compile's: compile_commands.json's key covers it.
         if (incremental) item.commandHash = CommandHash(item.command);
+        if (!item.command.error.empty()) {
+          plan.refused.push_back({item.source, item.command.error});
+          item.state = ItemState::Failed;
+          plan.items.push_back(std::move(item));
+          continue;
+        }
         const auto [first, isNew] = sourceOfOutput.emplace(item.output, std::pair(file, item.source));
         if (!isNew) {
           // Refused before any run starts; the build fails as for a failed run.
@@ -131,7 +141,7 @@ void BuildAll::WriteDatabase() {
   const bool known = m_options.incremental && !m_options.rebuildAll;
   DatabaseStamp made;
   if (known) {
-    made.key = CompileDatabaseKey(m_items);
+    made.key = CompileDatabaseKey(m_ws, m_items);
     made.file = StampOf(path);
     if (made.file.exists && made == m_buildState.Database()) return;
   }
@@ -184,7 +194,11 @@ void BuildAll::Step() {
 // ended well and of the outputs that were up to date.
 void BuildAll::SaveState() {
   if (!m_options.incremental || !m_buildState.Changed()) return;
-  const std::string path = BuildStatePath(ProjectFilePath(m_ws));
+  if (const std::optional<std::string> refusal = ProcessNameRefusal(m_ws)) {
+    m_warnings.push_back("the build state is not written: " + *refusal);
+    return;
+  }
+  const std::string path = ProjectOutputPath(m_ws, ProjectOutput::kBuildState);
   std::string error;
   if (!m_buildState.Save(path, &error))
     m_warnings.push_back("cannot write " + path + ": " + error + "; every source will be run again");
@@ -213,7 +227,7 @@ void BuildAll::NoteEnds() {
     item.state = ItemState::Joining;
     m_joining.push_back(i);
     if (m_options.incremental) {
-      StampRun(m_buildState, run->outputPath, run->command, item.kind == RunKind::Compile);
+      StampRun(m_buildState, run->outputPath, run->command, item.kind == RunKind::Compile, ToolFolder(m_ws));
       // An older vornel's stamp beside the output, which this one does not read.
       (void)RemoveFile(OldCompileStampPath(run->outputPath));
     }
@@ -297,7 +311,7 @@ void BuildAll::Finish() {
   // compiles still succeeded, and the status says why no process file was written.
   if (m_ws.Tree().CountKind(nkBinary) == 0) {
     m_processFile = ProcessFileResult{};
-    m_processFile.path = ProcessFilePath(m_ws);
+    m_processFile.path = ProcessNameRefusal(m_ws) ? m_ws.ProjectDir() : ProcessFilePath(m_ws);
     m_processFile.reason = "the project has no binary object";
     m_state = State::Succeeded;
     return;
@@ -324,6 +338,7 @@ std::unordered_map<std::string_view, std::int64_t> BuildAll::KnownOutputTimes() 
 bool ProcessFileIsUpToDate(const Workspace& workspace) { return ProcessFileIsUpToDate(workspace, {}); }
 
 bool ProcessFileIsUpToDate(const Workspace& workspace, const std::unordered_map<std::string_view, std::int64_t>& known) {
+  if (ProcessNameRefusal(workspace)) return false;
   const FileStamp made = StampOf(ProcessFilePath(workspace));
   if (!made.exists) return false;
   const auto older = [&made, &known](const std::string& path) {
@@ -331,7 +346,7 @@ bool ProcessFileIsUpToDate(const Workspace& workspace, const std::unordered_map<
     const FileStamp input = StampOf(path);
     return input.exists && input.modifiedNs < made.modifiedNs;
   };
-  if (!older(ProjectFilePath(workspace))) return false;
+  if (!older(BuiltProjectFile(workspace))) return false;
   if (!workspace.SettingsFile.empty() && !older(workspace.SettingsFile)) return false;
   const auto isInput = [](NodeKind kind) { return kind == nkBinary || kind == nkLlvmFile; };
   for (const TreeNode* node : workspace.Tree().NodesOfKind(+isInput)) {

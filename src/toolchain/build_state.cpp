@@ -91,8 +91,6 @@ std::uint64_t StateHash(std::string_view bytes) {
   return Mix(hash ^ tail ^ (static_cast<std::uint64_t>(bytes.size() - i) << 56));
 }
 
-std::string BuildStatePath(const std::string& projectFile) { return projectFile + ".state"; }
-
 void BuildState::Load(const std::string& path) {
   m_stamps.clear();
   m_database = {};

@@ -12,7 +12,7 @@
 namespace vornel {
 
 // What an incremental build knows of each output it made, kept for a project
-// in one file beside the project file (BuildStatePath), read once when a build
+// in one file beside the project file (ProjectOutputPath's kBuildState), read once when a build
 // plans and written once when it ends, and only when it changed.
 //
 // A stamp vouches for an output only while the output is exactly as its run
@@ -38,9 +38,6 @@ struct DatabaseStamp {
 
 // A 64-bit hash of bytes, the same on every run of one machine.
 std::uint64_t StateHash(std::string_view bytes);
-
-// The state file of a project file.
-std::string BuildStatePath(const std::string& projectFile);
 
 class BuildState {
  public:

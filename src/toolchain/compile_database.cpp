@@ -7,6 +7,7 @@
 #include "platform/atomic_file.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "project/project_outputs.h"
 #include "project/workspace.h"
 #include "text/error.h"
 #include "toolchain/build_all.h"
@@ -48,12 +49,14 @@ void AddQuoted(std::string& out, const std::string& text) {
 }  // namespace
 
 std::string CompileDatabasePath(const Workspace& workspace) {
-  return workspace.ProjectDir() + "compile_commands.json";
+  return ProjectOutputPath(workspace, ProjectOutput::kCompileDatabase);
 }
 
-std::string CompileDatabaseText(const Workspace& workspace) { return CompileDatabaseText(PlanBuild(workspace, {}).items); }
+std::string CompileDatabaseText(const Workspace& workspace) {
+  return CompileDatabaseText(workspace, PlanBuild(workspace, {}).items);
+}
 
-std::string CompileDatabaseText(const std::vector<BuildItem>& items) {
+std::string CompileDatabaseText(const Workspace& workspace, const std::vector<BuildItem>& items) {
   std::string text = "[";
   // Grown once rather than doubled through megabytes.
   std::size_t size = 0;
@@ -63,9 +66,9 @@ std::string CompileDatabaseText(const std::vector<BuildItem>& items) {
   }
   text.reserve(size);
   std::unordered_set<std::string_view> written;  // a source listed twice is one entry
-  // The runs start in our working folder: a relative path in them means from there.
+  // The runs start in the project folder: a relative path in them means from there.
   std::string directory;
-  AddQuoted(directory, WorkingDir());
+  AddQuoted(directory, ToolFolder(workspace));
   for (const BuildItem& item : items) {
     if (item.kind != RunKind::Compile || !written.insert(item.source).second) continue;
     const ToolCommand& command = item.command;
@@ -92,8 +95,8 @@ std::string CompileDatabaseText(const std::vector<BuildItem>& items) {
   return text + (written.empty() ? "]\n" : "\n]\n");
 }
 
-std::uint64_t CompileDatabaseKey(const std::vector<BuildItem>& items) {
-  std::string made = WorkingDir();
+std::uint64_t CompileDatabaseKey(const Workspace& workspace, const std::vector<BuildItem>& items) {
+  std::string made = ToolFolder(workspace);
   made += '\0';
   for (const BuildItem& item : items) {
     if (item.kind != RunKind::Compile) continue;
@@ -109,7 +112,7 @@ bool WriteCompileDatabase(const Workspace& workspace, std::string* error) {
 
 bool WriteCompileDatabase(const Workspace& workspace, const std::vector<BuildItem>& items, std::string* error) {
   const std::string path = CompileDatabasePath(workspace);
-  const std::string text = CompileDatabaseText(items);
+  const std::string text = CompileDatabaseText(workspace, items);
   try {
     if (FileExists(path) && ReadFileText(path) == text) return true;
   } catch (const VornelError&) {

@@ -20,11 +20,12 @@ std::string CompileDatabasePath(const Workspace& workspace);
 // The file's text.
 std::string CompileDatabaseText(const Workspace& workspace);
 // The same from a build's plan (see PlanBuild), whose items hold the commands.
-std::string CompileDatabaseText(const std::vector<BuildItem>& items);
+// "directory" is the folder the tools run in (ToolFolder).
+std::string CompileDatabaseText(const Workspace& workspace, const std::vector<BuildItem>& items);
 
-// What CompileDatabaseText(items) is made of, in this working folder, as one
-// hash: while it stays, so does the text. Uses each compile's commandHash.
-std::uint64_t CompileDatabaseKey(const std::vector<BuildItem>& items);
+// What CompileDatabaseText(items) is made of as one hash: while it stays, so
+// does the text. Uses each compile's commandHash.
+std::uint64_t CompileDatabaseKey(const Workspace& workspace, const std::vector<BuildItem>& items);
 
 // Writes the file through a durable replace, only when its text changed, so
 // an editor watching it is not told of a change that is none. False with the

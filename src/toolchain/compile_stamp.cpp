@@ -127,7 +127,8 @@ bool AssembleIsUpToDate(const std::string& source, const std::string& logPath, c
   return true;
 }
 
-bool StampRun(BuildState& state, const std::string& outputPath, const ToolCommand& command, bool compile) {
+bool StampRun(BuildState& state, const std::string& outputPath, const ToolCommand& command, bool compile,
+              std::string_view baseDir) {
   const FileStamp output = StampOf(outputPath);
   if (!output.exists) return false;
   FileStamp deps;
@@ -140,6 +141,9 @@ bool StampRun(BuildState& state, const std::string& outputPath, const ToolComman
     if (!deps.exists || !ReadReplacedFile(depsPath, text) || StampOf(depsPath) != deps) return false;
     inputs = ParseDependencyFile(text);
     if (inputs.empty()) return false;
+    for (std::string& input : inputs) {
+      if (input.front() != kPathDelim) input = ResolvePath(baseDir, input);
+    }
   }
   state.Set(outputPath, output, deps, CommandHash(command), inputs);
   return true;

@@ -48,8 +48,10 @@ bool AssembleIsUpToDate(const std::string& source, const std::string& logPath, c
 // Stamps in state the output that a run of command has just made; for a
 // compile with the inputs its dependency file names. False when there is
 // nothing to vouch for (no output, or a compile's dependency file missing or
-// naming nothing): the next build runs it again.
-bool StampRun(BuildState& state, const std::string& outputPath, const ToolCommand& command, bool compile);
+// naming nothing): the next build runs it again. The dependency file's
+// relative paths are taken from baseDir, the folder the compile ran in.
+bool StampRun(BuildState& state, const std::string& outputPath, const ToolCommand& command, bool compile,
+              std::string_view baseDir);
 
 // The command stamp an older vornel kept beside each output; removed once a
 // run replaces it.

@@ -1,7 +1,9 @@
 #include "toolchain/tool_commands.h"
 
+#include "formats/project_file.h"
 #include "platform/paths.h"
 #include "project/workspace.h"
+#include "text/shell_words.h"
 #include "toolchain/tool_runs.h"
 
 namespace vornel {
@@ -17,19 +19,22 @@ TreeNode* SelectedOfKind(const Workspace& workspace, NodeKind kind) {
 
 RunKind KindOfSource(NodeKind kind) { return kind == nkCSource ? RunKind::Compile : RunKind::Assemble; }
 
-std::vector<int> RunSelected(Workspace& workspace, ToolRuns& runs, NodeKind kind) {
-  const TreeNode* source = SelectedOfKind(workspace, kind);
-  if (!source) return {};
-  return {runs.Start(KindOfSource(kind), source->Text(), source->Tag()).id};
+void RequestSelected(Workspace& workspace, NodeKind kind, std::vector<RunRequest>& requests) {
+  if (const TreeNode* source = SelectedOfKind(workspace, kind)) requests.push_back({kind, source->Text(), source->Tag()});
 }
 
-std::vector<int> RunAll(Workspace& workspace, ToolRuns& runs, NodeKind kind) {
-  std::vector<int> ids;
+void RequestAll(Workspace& workspace, NodeKind kind, std::vector<RunRequest>& requests) {
   ProjectTree& tree = workspace.Tree();
   for (TreeNode* node : tree.NodesOfKind(kind)) {
     tree.Select(node);
-    ids.push_back(runs.Start(KindOfSource(kind), node->Text(), node->Tag()).id);
+    requests.push_back({kind, node->Text(), node->Tag()});
   }
+}
+
+std::vector<int> StartAll(Workspace& workspace, ToolRuns& runs, NodeCommand command) {
+  std::vector<int> ids;
+  for (const RunRequest& request : CompileRequests(workspace, command))
+    ids.push_back(runs.Start(KindOfSource(request.kind), request.source, request.tag).id);
   return ids;
 }
 
@@ -47,6 +52,13 @@ std::vector<std::string> SplitOptions(std::string_view options) {
   return parts;
 }
 
+std::string ToolFolder(const Workspace& workspace) {
+  std::string folder = workspace.ProjectDir();
+  if (folder.empty()) return WorkingDir();
+  if (folder.size() > 1 && folder.back() == kPathDelim) folder.pop_back();
+  return folder;
+}
+
 std::string LlvmOutputPath(const Workspace& workspace, const std::string& sourcePath) {
   return workspace.ProjectDir() + ChangeFileExt(ExtractFileName(sourcePath), ".llvm");
 }
@@ -55,20 +67,37 @@ std::string PathArgument(const std::string& path) { return !path.empty() && path
 
 std::string DependencyFilePath(const std::string& outputPath) { return outputPath + ".d"; }
 
-std::vector<std::string> CompileOptions(const Workspace& workspace, int configIndex) {
-  std::vector<std::string> options = SplitOptions(workspace.Options().compilerOptions);
+CompileOptionWords CompileOptions(const Workspace& workspace, int configIndex) {
+  CompileOptionWords result;
+  const std::string settingsFile =
+      workspace.SettingsFile.empty() ? std::string("the settings file") : workspace.SettingsFile;
+  const std::string projectFile = ProjectFilePath(workspace);
+  // Each text is split on its own, so an error names the one that holds it.
+  const auto add = [&result](std::string_view text, const std::string& where) {
+    if (!result.error.empty()) return false;
+    ShellWords split = SplitShellWords(text);
+    if (!split.error.empty()) {
+      result.error = "cannot split " + where + ": " + split.error;
+      result.words.clear();
+      return false;
+    }
+    for (std::string& word : split.words) result.words.push_back(std::move(word));
+    return true;
+  };
+  if (add(workspace.Tools.CLangParams, "the compiler options (\"CLang command line options\" in Settings > Settings, "
+                                       "[Pathes] CLang parameters in " + settingsFile + ")")) {
+    // The output option comes last, before the output, whatever follows the settings.
+    if (!result.words.empty() && result.words.back() == "-o") result.words.pop_back();
+  }
+  add(workspace.Options().compilerOptions,
+      "the project's compiler options ([Build options] Compiler options in " + projectFile + ")");
   const auto& configs = workspace.CodeConfigList();
   if (configIndex >= 0 && static_cast<std::size_t>(configIndex) < configs.size()) {
-    for (std::string& option : SplitOptions(workspace.Options().ForConfig(configs[static_cast<std::size_t>(configIndex)])))
-      options.push_back(std::move(option));
+    const std::string& config = configs[static_cast<std::size_t>(configIndex)];
+    add(workspace.Options().ForConfig(config), "the compiler options of " + config + " ([Build options] Compiler options " +
+                                                   config + " in " + projectFile + ")");
   }
-  std::vector<std::string> settings = SplitOptions(workspace.Tools.CLangParams);
-  const bool endsWithOutput = !settings.empty() && settings.back() == "-o";
-  for (std::string& option : settings) options.push_back(std::move(option));
-  // Options that name no output option would give the output path to the
-  // last option instead, or make it one more input.
-  if (!endsWithOutput) options.emplace_back("-o");
-  return options;
+  return result;
 }
 
 ToolCommand CLangCommand(const Workspace& workspace, const std::string& sourcePath, bool dependencyFile,
@@ -89,8 +118,9 @@ ToolCommand CLangCommands::For(const std::string& resolvedSource, const std::str
   auto options = m_options.find(configIndex);
   if (options == m_options.end()) options = m_options.emplace(configIndex, CompileOptions(m_ws, configIndex)).first;
   ToolCommand command;
+  command.error = options->second.error;
   std::vector<std::string>& args = command.args;
-  args.reserve(options->second.size() + 7);
+  args.reserve(options->second.words.size() + 8);
   if (m_launcher.empty()) {
     command.program = m_compiler;
   } else {
@@ -101,12 +131,13 @@ ToolCommand CLangCommands::For(const std::string& resolvedSource, const std::str
   }
   args.emplace_back("-c");
   args.push_back(PathArgument(resolvedSource));
+  args.insert(args.end(), options->second.words.begin(), options->second.words.end());
   if (m_dependencyFile) {
     args.emplace_back("-MMD");
     args.emplace_back("-MF");
     args.push_back(PathArgument(DependencyFilePath(llvmPath)));
   }
-  args.insert(args.end(), options->second.begin(), options->second.end());
+  args.emplace_back("-o");
   args.push_back(PathArgument(llvmPath));
   // The command line: the program and its arguments, one blank apart.
   std::size_t size = command.program.size();
@@ -120,7 +151,7 @@ ToolCommand CLangCommands::For(const std::string& resolvedSource, const std::str
 ToolCommand AssemblerCommand(const Workspace& workspace, const std::string& sourcePath) {
   const std::string source = PathArgument(workspace.ResolvedPath(sourcePath));
   const std::string assembler = workspace.ToolProgram(workspace.Tools.AssmPath);
-  return {assembler, {source}, assembler + " " + source};
+  return {assembler, {source}, assembler + " " + source, false, {}};
 }
 
 std::string MissingToolText(const Workspace& workspace, bool compiler) {
@@ -155,30 +186,47 @@ std::vector<std::string> EditorCommandArgs(std::string_view command, const std::
   return words;
 }
 
-std::vector<int> CLangcompileselectedClick(Workspace& workspace, ToolRuns& runs) {
-  return RunSelected(workspace, runs, nkCSource);
+std::vector<RunRequest> CompileRequests(Workspace& workspace, NodeCommand command) {
+  std::vector<RunRequest> requests;
+  switch (command) {
+    case NodeCommand::ClangCompileSelected: RequestSelected(workspace, nkCSource, requests); break;
+    case NodeCommand::ClangCompileAll: RequestAll(workspace, nkCSource, requests); break;
+    case NodeCommand::AssemblerCompileSelected: RequestSelected(workspace, nkAssmSource, requests); break;
+    case NodeCommand::AssemblerCompileAll: RequestAll(workspace, nkAssmSource, requests); break;
+    case NodeCommand::CompileCurrent:
+      if (const TreeNode* selected = workspace.Tree().Selected()) {
+        switch (selected->Kind()) {
+          case nkCSource: return CompileRequests(workspace, NodeCommand::ClangCompileSelected);
+          case nkCSources: return CompileRequests(workspace, NodeCommand::ClangCompileAll);
+          case nkAssmSource: return CompileRequests(workspace, NodeCommand::AssemblerCompileSelected);
+          case nkAssmSources: return CompileRequests(workspace, NodeCommand::AssemblerCompileAll);
+          default: break;
+        }
+      }
+      break;
+    default: break;
+  }
+  return requests;
 }
 
-std::vector<int> CLangcompileallClick(Workspace& workspace, ToolRuns& runs) { return RunAll(workspace, runs, nkCSource); }
+std::vector<int> CLangcompileselectedClick(Workspace& workspace, ToolRuns& runs) {
+  return StartAll(workspace, runs, NodeCommand::ClangCompileSelected);
+}
+
+std::vector<int> CLangcompileallClick(Workspace& workspace, ToolRuns& runs) {
+  return StartAll(workspace, runs, NodeCommand::ClangCompileAll);
+}
 
 std::vector<int> AssemblercompileselectedClick(Workspace& workspace, ToolRuns& runs) {
-  return RunSelected(workspace, runs, nkAssmSource);
+  return StartAll(workspace, runs, NodeCommand::AssemblerCompileSelected);
 }
 
 std::vector<int> AssemblercompileallClick(Workspace& workspace, ToolRuns& runs) {
-  return RunAll(workspace, runs, nkAssmSource);
+  return StartAll(workspace, runs, NodeCommand::AssemblerCompileAll);
 }
 
 std::vector<int> CompileCurrentClick(Workspace& workspace, ToolRuns& runs) {
-  const TreeNode* selected = workspace.Tree().Selected();
-  if (!selected) return {};
-  switch (selected->Kind()) {
-    case nkCSource: return CLangcompileselectedClick(workspace, runs);
-    case nkCSources: return CLangcompileallClick(workspace, runs);
-    case nkAssmSource: return AssemblercompileselectedClick(workspace, runs);
-    case nkAssmSources: return AssemblercompileallClick(workspace, runs);
-    default: return {};
-  }
+  return StartAll(workspace, runs, NodeCommand::CompileCurrent);
 }
 
 }  // namespace vornel

@@ -7,6 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "project/command_rules.h"
+#include "project/project_tree.h"
+
 namespace vornel {
 
 class ToolRuns;
@@ -20,10 +23,18 @@ struct ToolCommand {
   std::string commandLine;
   // The program is a launcher (distcc, ccache); the tool is the first argument.
   bool launched = false;
+  // Why it cannot run (an options text that does not split), naming the
+  // setting or project key; empty when it can.
+  std::string error;
 };
 
 // The options text split at blanks; runs of blanks separate once.
 std::vector<std::string> SplitOptions(std::string_view options);
+
+// The folder every tool runs in: the project folder (without its trailing
+// separator), or our working folder for a project not saved yet. Relative
+// paths in options and in the compiler's dependency files mean from there.
+std::string ToolFolder(const Workspace& workspace);
 
 // The compiler's output for a C source: the project folder and the source's
 // file name with the extension ".llvm".
@@ -36,14 +47,20 @@ std::string PathArgument(const std::string& path);
 // The compiler's list of the headers a compile read, kept beside its output.
 std::string DependencyFilePath(const std::string& outputPath);
 
-// The options of a compile, in order: the project's, those of the source's
-// configuration (configIndex in the configuration list; none for -1), then
-// the settings' options, with "-o" added unless they end with it, so the
-// output path always follows "-o".
-std::vector<std::string> CompileOptions(const Workspace& workspace, int configIndex);
+// The options of a compile, each text split as shell words
+// (SplitShellWords), in order: the settings' (without a last "-o"), the
+// project's, then those of the source's configuration (configIndex in the
+// configuration list; none for -1), so the most specific comes last and wins.
+// A text that does not split gives no words and an error naming its setting
+// or project key.
+struct CompileOptionWords {
+  std::vector<std::string> words;
+  std::string error;
+};
+CompileOptionWords CompileOptions(const Workspace& workspace, int configIndex);
 
-// [CLangLauncher] CLangPath -c source [-MMD -MF DEPFILE] options... output,
-// the options as CompileOptions gives them. The source is taken from the
+// [CLangLauncher] CLangPath -c source options... [-MMD -MF DEPFILE] -o output,
+// the options as CompileOptions gives them (their error in the command's). The source is taken from the
 // project folder and the programs from the settings folder, so the command
 // does the same from any working folder. The source and the output path stay
 // one argument each, whatever they hold. With dependencyFile the compiler
@@ -66,7 +83,7 @@ class CLangCommands {
   std::string m_compiler;
   std::string m_launcher;
   // By configuration index: CompileOptions.
-  std::unordered_map<int, std::vector<std::string>> m_options;
+  std::unordered_map<int, CompileOptionWords> m_options;
 };
 // AssmPath source, the source taken from the project folder.
 ToolCommand AssemblerCommand(const Workspace& workspace, const std::string& sourcePath);
@@ -83,6 +100,18 @@ std::string AssemblerLogPath(const Workspace& workspace, const std::string& sour
 // line in each; without any "%f" the file is added as the last argument.
 // Empty for an empty command.
 std::vector<std::string> EditorCommandArgs(std::string_view command, const std::string& file, int line);
+
+// One run a compile command asks for: the source's node kind (nkCSource or
+// nkAssmSource), its path as its node holds it, and its tag.
+struct RunRequest {
+  NodeKind kind;
+  std::string source;
+  NodeTag tag;
+};
+// The runs of one of the compile commands below, in the order they start,
+// without starting them, so that a caller can start them within its job
+// limit. Selects as the command does; empty when the command does not apply.
+std::vector<RunRequest> CompileRequests(Workspace& workspace, NodeCommand command);
 
 // "CLang compile selected": compiles the selected C source. Does nothing
 // unless a C source is selected. Returns the ids of the runs started.

@@ -112,10 +112,11 @@ const ToolRun& ToolRuns::Start(RunKind kind, const std::string& source, NodeTag 
 
   // An empty setting is named, with the file it is read from, rather than
   // left to the system's "no such file".
-  const std::string notSet = MissingToolText(m_ws, kind == RunKind::Compile);
+  std::string notSet = MissingToolText(m_ws, kind == RunKind::Compile);
+  if (notSet.empty()) notSet = run->command.error;
   run->toolNotSet = !notSet.empty();
   LaunchResult launched =
-      notSet.empty() ? m_launcher->Start(run->command.program, run->command.args) : LaunchResult{nullptr, notSet};
+      notSet.empty() ? m_launcher->Start(run->command.program, run->command.args, ToolFolder(m_ws)) : LaunchResult{nullptr, notSet};
   SourceRunState& state = m_states[source];
   state.runId = run->id;
   if (!launched.process) {
@@ -301,6 +302,27 @@ std::string RunOutcomeText(const ToolRun& run) {
   std::string text = name + " failed: " + FailureReason(run);
   if (const int errors = run.ErrorCount(); errors > 0) text += ", " + Count(errors, "error", "errors");
   return text;
+}
+
+std::optional<Diagnostic> FailureDiagnostic(const ToolRun& run, const std::string& sourcePath) {
+  if (!run.Failed() || run.stopped || run.ErrorCount() > 0) return std::nullopt;
+  const std::string tool = run.kind == RunKind::Compile ? "the compiler" : "the assembler";
+  std::string why;
+  if (run.toolNotSet) why = run.startFailure;
+  else if (!run.startFailure.empty()) why = tool + " could not start: " + run.command.program + ": " + run.startFailure;
+  else if (run.timedOut) why = tool + " timed out after " + std::to_string(run.timeLimitSeconds) + " s";
+  else if (run.exit.signal != 0) why = tool + " was ended by signal " + std::to_string(run.exit.signal);
+  else if (run.exit.code != 0) why = tool + " failed with exit code " + std::to_string(run.exit.code) + " and no error message";
+  else why = tool + " wrote no new " + run.outputPath;
+  return Diagnostic{sourcePath, 0, 0, Severity::Error, ExtractFileName(run.source) + ": " + why};
+}
+
+std::string RunEndLine(const ToolRun& run, int ended, int total) {
+  std::string line;
+  if (total > 0) line = "[" + std::to_string(ended) + "/" + std::to_string(total) + "] ";
+  line += RunOutcomeText(run);
+  if (run.startFailure.empty()) line += " (" + Seconds(run.elapsed) + " s)";
+  return line;
 }
 
 std::string RunHeaderText(const ToolRun& run) {

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,7 +34,7 @@ struct ToolRun {
   std::string pendingEntry;  // its entry in the pending list while it has one
   std::time_t startedAt = 0;
   std::string startFailure;  // why it could not be started; empty when it was
-  bool toolNotSet = false;   // startFailure says which setting is empty
+  bool toolNotSet = false;   // startFailure names the setting that keeps it from starting (empty, or options that do not split)
   bool finished = false;
   bool stopped = false;        // stopped before its end: forgotten, replaced or the build stopped
   bool timedOut = false;       // ended because it went on past the time limit
@@ -151,6 +152,15 @@ class ToolRuns {
   std::map<std::string, SourceRunState> m_states;
 };
 
+// A failed run that reported no error of its own (the tool could not start,
+// ended by a signal, without a message, or wrote nothing) as one error on its
+// source (sourcePath: the source's path as the Issues list names it): such a
+// failure is counted and listed as the others are. None for a run that
+// succeeded, was stopped, or reported an error.
+std::optional<Diagnostic> FailureDiagnostic(const ToolRun& run, const std::string& sourcePath);
+// A run's line in an output pane once it ended: "[12/2003] util.c compiled
+// (0.4 s)"; without a total (0) no count is shown.
+std::string RunEndLine(const ToolRun& run, int ended, int total);
 // "hello.c compiled", "boot.asm failed: exit code 1, 3 errors".
 std::string RunOutcomeText(const ToolRun& run);
 // The first line of a run in an output pane: its start time and command line.

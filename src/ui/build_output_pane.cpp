@@ -3,18 +3,22 @@
 #include <span>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QRegularExpression>
+#include <QTextBlock>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTextCursor>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -25,10 +29,6 @@ namespace vornel {
 
 namespace {
 
-constexpr int kPathRole = Qt::UserRole;
-constexpr int kLineRole = Qt::UserRole + 1;
-constexpr int kSourceRole = Qt::UserRole + 2;    // the source whose run reported the issue
-constexpr int kIsErrorRole = Qt::UserRole + 3;
 constexpr int kLinesKept = 20000;
 
 QPushButton* Button(const char* name, const QString& caption, QWidget* parent) {
@@ -57,20 +57,30 @@ BuildOutputPane::BuildOutputPane(QWidget* parent) : QWidget(parent) {
   QFont fixed(QStringLiteral("monospace"));
   fixed.setStyleHint(QFont::TypeWriter);
   m_output->setFont(fixed);
+  m_output->viewport()->installEventFilter(this);
+  m_output->setToolTip(tr("Double click a FILE:LINE line to open the file at that line"));
   m_tabs->addTab(m_output, tr("Output"));
 
-  m_issues = new QTableWidget(0, 4, m_tabs);
+  m_issueModel = new IssuesModel(this);
+  m_issueModel->SetIcons(style()->standardIcon(QStyle::SP_MessageBoxCritical),
+                         style()->standardIcon(QStyle::SP_MessageBoxWarning));
+  m_issues = new QTableView(m_tabs);
   m_issues->setObjectName("IssuesTable");
-  m_issues->setHorizontalHeaderLabels({tr("File"), tr("Line"), tr("Severity"), tr("Text")});
+  m_issues->setModel(m_issueModel);
   m_issues->setEditTriggers(QAbstractItemView::NoEditTriggers);
   m_issues->setSelectionBehavior(QAbstractItemView::SelectRows);
+  m_issues->setSelectionMode(QAbstractItemView::SingleSelection);
   m_issues->verticalHeader()->hide();
+  // Rows of one height: the view need not measure thousands of them.
+  m_issues->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  m_issues->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   m_issues->horizontalHeader()->setStretchLastSection(true);
+  // Sizing to contents looks at this many rows around the visible ones, not all.
+  m_issues->horizontalHeader()->setResizeContentsPrecision(200);
   m_issues->setWordWrap(false);
   m_tabs->addTab(m_issues, tr("Issues"));
-  connect(m_issues, &QTableWidget::itemActivated, this, [this](QTableWidgetItem* item) {
-    const QTableWidgetItem* first = m_issues->item(item->row(), 0);
-    emit IssueActivated(first->data(kPathRole).toString(), first->data(kLineRole).toInt());
+  connect(m_issues, &QTableView::activated, this, [this](const QModelIndex& index) {
+    emit IssueActivated(index.data(IssuesModel::kPathRole).toString(), index.data(IssuesModel::kLineRole).toInt());
   });
 
   auto* pendingPage = new QWidget(m_tabs);
@@ -118,10 +128,15 @@ BuildOutputPane::BuildOutputPane(QWidget* parent) : QWidget(parent) {
   connect(escape, &QShortcut::activated, this, [this] {
     if (m_stop->isEnabled()) emit StopRequested();
   });
+  m_showCommands = new QCheckBox(tr("Show co&mmands"), this);
+  m_showCommands->setObjectName("ShowCommandsBox");
+  m_showCommands->setToolTip(tr("Show each run's command line; build.log always holds them"));
+  connect(m_showCommands, &QCheckBox::toggled, this, &BuildOutputPane::ShowCommandsToggled);
   auto* buttons = new QVBoxLayout;
   buttons->addWidget(m_stop);
   buttons->addWidget(clear);
   buttons->addWidget(copy);
+  buttons->addWidget(m_showCommands);
   buttons->addStretch(1);
   auto* column = new QVBoxLayout;
   column->addWidget(m_dropped);
@@ -131,6 +146,37 @@ BuildOutputPane::BuildOutputPane(QWidget* parent) : QWidget(parent) {
   layout->addLayout(column, 1);
   layout->addLayout(buttons);
   UpdateTabTitles();
+}
+
+bool BuildOutputPane::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_output->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+    if (OpenLineAt(static_cast<QMouseEvent*>(event)->position().toPoint())) return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+bool BuildOutputPane::OpenLineAt(const QPoint& viewportPoint) {
+  Flush();
+  const QString text = m_output->cursorForPosition(viewportPoint).block().text();
+  // A line of runs side by side may begin with its run's name: "[util.c] util.c:3:1: ...".
+  QString line = text;
+  if (line.startsWith(u'[')) {
+    const qsizetype close = line.indexOf(QStringLiteral("] "));
+    if (close > 0) line = line.mid(close + 2);
+  }
+  const std::string bytes = Bytes(line);
+  if (const std::optional<Diagnostic> found = ParseDiagnosticLine(bytes); found && !found->file.empty() && found->line > 0) {
+    emit IssueActivated(Local(found->file), found->line);
+    return true;
+  }
+  // Notes and include chains: "In file included from a.h:3:", "note: ... b.c:7:2: ...".
+  static const QRegularExpression place(QStringLiteral(R"(^(?:In file included from |\s+from )?(\S.*?):(\d+)(?::\d+)?(?::|,|$))"));
+  const QRegularExpressionMatch match = place.match(line);
+  if (!match.hasMatch()) return false;
+  const int number = match.captured(2).toInt();
+  if (number <= 0) return false;
+  emit IssueActivated(match.captured(1), number);
+  return true;
 }
 
 void BuildOutputPane::SetBuilding(bool building) { m_stop->setEnabled(building); }
@@ -217,10 +263,23 @@ void BuildOutputPane::EnsureLineStart() {
   if (!m_atLineStart) Write(QStringLiteral("\n"), Style::Plain);
 }
 
+bool BuildOutputPane::ShowCommands() const { return m_showCommands->isChecked(); }
+
+void BuildOutputPane::SetShowCommands(bool show) { m_showCommands->setChecked(show); }
+
+void BuildOutputPane::ShowFailure() {
+  SettleIssues();
+  m_tabs->setCurrentIndex(m_issueModel->Errors() > 0 ? 1 : 0);
+}
+
 void BuildOutputPane::RunStarted(int runId, const QString& header) {
-  EnsureLineStart();
-  Write(header + u'\n', Style::Header);
-  m_lastWriter = runId;
+  if (!header.isEmpty()) {
+    EnsureLineStart();
+    Write(header + u'\n', Style::Header);
+    m_lastWriter = runId;
+  } else if (m_decoders.empty()) {
+    m_lastWriter = runId;  // alone: its output needs no name before it
+  }
   m_decoders.emplace(runId, QStringDecoder(QStringDecoder::System));
 }
 
@@ -239,14 +298,11 @@ void BuildOutputPane::RunOutput(int runId, const QString& name, std::string_view
   AddIssues(runId, diagnostics);
 }
 
-void BuildOutputPane::RunFinished(int runId, const QString& name, const QString& footer, bool failed,
+void BuildOutputPane::RunFinished(int runId, const QString& footer, bool failed,
                                   const std::vector<Diagnostic>& diagnostics) {
   m_decoders.erase(runId);
   EnsureLineStart();
-  // Runs side by side: say whose end this is.
-  const bool alone = m_lastWriter == runId && m_decoders.empty();
-  const QString whose = alone ? QString() : QStringLiteral("[%1] ").arg(name);
-  Write(whose + footer + u'\n', failed ? Style::Bad : Style::Good);
+  Write(footer + u'\n', failed ? Style::Bad : Style::Good);
   m_lastWriter = 0;
   AddIssues(runId, diagnostics);
   m_issuesShown.erase(runId);
@@ -257,26 +313,51 @@ void BuildOutputPane::RunFinished(int runId, const QString& name, const QString&
 void BuildOutputPane::StartIssuesOf(int runId, const QString& source) {
   m_runSources[runId] = source;
   // A new run of a source replaces what its earlier runs reported.
-  for (int row = m_issues->rowCount(); row-- > 0;) {
-    if (m_issues->item(row, 0)->data(kSourceRole).toString() == source) m_issues->removeRow(row);
-  }
-  UpdateTabTitles();
+  if (m_issueModel->StartRun(runId, source)) ScheduleIssueUpdate();
 }
 
 void BuildOutputPane::ClearIssues() {
-  m_issues->setRowCount(0);
+  m_issueModel->Clear();
+  m_columnsSized = false;
+  UpdateTabTitles();
+  emit IssuesChanged();
+}
+
+void BuildOutputPane::ScheduleIssueUpdate() {
+  if (m_issueUpdateQueued) return;
+  m_issueUpdateQueued = true;
+  QTimer::singleShot(0, this, [this] {
+    m_issueUpdateQueued = false;
+    UpdateIssues();
+  });
+}
+
+void BuildOutputPane::SettleIssues() {
+  if (!m_issueModel->HasStale()) return;
+  m_issueModel->Compact();
   UpdateTabTitles();
 }
 
+void BuildOutputPane::UpdateIssues() {
+  m_issueModel->Compact();
+  if (!m_columnsSized && m_issueModel->Count() > 0) {
+    m_columnsSized = true;
+    m_issues->resizeColumnsToContents();
+  }
+  UpdateTabTitles();
+  emit IssuesChanged();
+}
+
 bool BuildOutputPane::StepIssue(int step) {
-  const int count = m_issues->rowCount();
+  UpdateIssues();
+  const int count = m_issueModel->Count();
   if (count == 0) return false;
-  const int current = m_issues->currentRow();
+  const int current = m_issues->currentIndex().isValid() ? m_issues->currentIndex().row() : -1;
   const int row = current < 0 ? (step > 0 ? 0 : count - 1) : ((current + step) % count + count) % count;
-  m_issues->setCurrentCell(row, 0);
-  m_issues->scrollToItem(m_issues->item(row, 0));
-  const QTableWidgetItem* first = m_issues->item(row, 0);
-  emit IssueActivated(first->data(kPathRole).toString(), first->data(kLineRole).toInt());
+  const QModelIndex index = m_issueModel->index(row, 0);
+  m_issues->setCurrentIndex(index);
+  m_issues->scrollTo(index);
+  emit IssueActivated(index.data(IssuesModel::kPathRole).toString(), index.data(IssuesModel::kLineRole).toInt());
   return true;
 }
 
@@ -286,49 +367,27 @@ void BuildOutputPane::SetCurrentTab(int index) {
   if (index >= 0 && index < m_tabs->count()) m_tabs->setCurrentIndex(index);
 }
 
-std::pair<int, int> BuildOutputPane::IssueCounts() const {
-  int errors = 0;
-  for (int row = 0; row < m_issues->rowCount(); ++row) errors += m_issues->item(row, 0)->data(kIsErrorRole).toBool();
-  return {errors, m_issues->rowCount() - errors};
-}
+std::pair<int, int> BuildOutputPane::IssueCounts() {
+  SettleIssues();
+  return {m_issueModel->Errors(), m_issueModel->Warnings()}; }
 
 void BuildOutputPane::AddIssues(int runId, const std::vector<Diagnostic>& diagnostics) {
   std::size_t& shown = m_issuesShown[runId];
   if (shown >= diagnostics.size()) return;
-  for (const Diagnostic& d : std::span(diagnostics).subspan(shown)) {
-    const int row = m_issues->rowCount();
-    m_issues->insertRow(row);
-    const QString path = Local(d.file);
-    auto* file = new QTableWidgetItem(QFileInfo(path).fileName());
-    file->setToolTip(path);
-    file->setData(kPathRole, path);
-    file->setData(kLineRole, d.line);
-    file->setData(kSourceRole, m_runSources[runId]);
-    file->setData(kIsErrorRole, d.severity == Severity::Error);
-    auto* line = new QTableWidgetItem(QString::number(d.line));
-    line->setData(Qt::TextAlignmentRole, int(Qt::AlignRight | Qt::AlignVCenter));
-    auto* severity = new QTableWidgetItem(QString::fromLatin1(SeverityName(d.severity)));
-    severity->setIcon(style()->standardIcon(d.severity == Severity::Error ? QStyle::SP_MessageBoxCritical
-                                                                         : QStyle::SP_MessageBoxWarning));
-    auto* text = new QTableWidgetItem(Local(d.text));
-    text->setToolTip(Local(d.text));
-    m_issues->setItem(row, 0, file);
-    m_issues->setItem(row, 1, line);
-    m_issues->setItem(row, 2, severity);
-    m_issues->setItem(row, 3, text);
-  }
+  const auto it = m_runSources.find(runId);
+  m_issueModel->Append(runId, it == m_runSources.end() ? QString() : it->second, std::span(diagnostics).subspan(shown));
   shown = diagnostics.size();
-  m_issues->resizeColumnsToContents();
-  UpdateTabTitles();
+  ScheduleIssueUpdate();
 }
 
-void BuildOutputPane::RunWarnings(int runId, const QString& name, const std::vector<Diagnostic>& warnings) {
+void BuildOutputPane::RunWarnings(int runId, const QString& name, const QString& source,
+                                  const std::vector<Diagnostic>& warnings) {
   EnsureLineStart();
   for (const Diagnostic& d : warnings) Write(QStringLiteral("[%1] warning: %2\n").arg(name, Local(d.text)), Style::Plain);
   m_lastWriter = 0;
-  m_issuesShown.erase(runId);
-  AddIssues(runId, warnings);
-  m_issuesShown.erase(runId);
+  // The run has ended: its source is named again so its next run drops them.
+  m_issueModel->Append(source.isEmpty() ? 0 : runId, source, warnings);
+  ScheduleIssueUpdate();
 }
 
 void BuildOutputPane::AppendNote(const QString& text, bool failed) {
@@ -361,7 +420,9 @@ void BuildOutputPane::Clear() {
   m_unwrittenLines = 0;
   m_flushTimer->stop();
   m_output->clear();
-  m_issues->setRowCount(0);
+  m_issueModel->Clear();
+  m_columnsSized = false;
+  emit IssuesChanged();
   m_atLineStart = true;
   m_lastWriter = 0;
   m_droppedLines = 0;
@@ -376,14 +437,18 @@ QString BuildOutputPane::Text() {
   return m_output->toPlainText();
 }
 
-int BuildOutputPane::IssueCount() const { return m_issues->rowCount(); }
+int BuildOutputPane::IssueCount() {
+  SettleIssues();
+  return m_issueModel->Count();
+}
 
 void BuildOutputPane::UpdateTabTitles() {
   // A tab's new text lays the tab bar out again: only when it changed.
   const auto set = [this](int tab, const QString& text) {
     if (m_tabs->tabText(tab) != text) m_tabs->setTabText(tab, text);
   };
-  set(1, m_issues->rowCount() ? tr("Issues (%1)").arg(m_issues->rowCount()) : tr("Issues"));
+  const int issues = m_issueModel->Count();
+  set(1, issues ? tr("Issues (%1)").arg(issues) : tr("Issues"));
   set(2, m_pending->count() ? tr("Pending runs (%1)").arg(m_pending->count()) : tr("Pending runs"));
 }
 

@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "toolchain/diagnostics.h"
+#include "ui/issues_model.h"
 
+class QCheckBox;
 class QLabel;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 class QTabWidget;
 class QTimer;
 
@@ -36,23 +38,29 @@ class BuildOutputPane : public QWidget {
  public:
   explicit BuildOutputPane(QWidget* parent = nullptr);
 
-  // A run's header: the start time and its command line.
+  // A run's start; header: its first line (the start time and its command
+  // line), or empty when commands are not shown.
   void RunStarted(int runId, const QString& header);
   // Output as it arrives; name tells whose it is when runs go side by side.
   // diagnostics: the run's diagnostics so far; those not yet in the Issues
   // table join it, so an error shows there as soon as its line is complete.
   void RunOutput(int runId, const QString& name, std::string_view bytes,
                  const std::vector<Diagnostic>& diagnostics);
-  // The run's last line (named when other output came between), and the rest
-  // of its diagnostics into the Issues table.
-  void RunFinished(int runId, const QString& name, const QString& footer, bool failed,
+  // The run's last line (which names it), and the rest of its diagnostics
+  // into the Issues table.
+  void RunFinished(int runId, const QString& footer, bool failed,
                    const std::vector<Diagnostic>& diagnostics);
   // Warnings given when a finished run's results joined: a line each in the
   // output, named by the run, and a row each in the Issues table.
-  void RunWarnings(int runId, const QString& name, const std::vector<Diagnostic>& warnings);
+  void RunWarnings(int runId, const QString& name, const QString& source, const std::vector<Diagnostic>& warnings);
   // A line of the pane's own (a build's outcome).
   void AppendNote(const QString& text, bool failed);
   void SetPending(const std::vector<PendingRow>& rows);
+  // The "Show commands" option.
+  bool ShowCommands() const;
+  void SetShowCommands(bool show);
+  // After a failed build: the Issues tab when it lists errors, else the output.
+  void ShowFailure();
   // While a build runs its "Stop build" button (and Escape) can stop it.
   void SetBuilding(bool building);
   // The file that holds the whole text of the build; the pane keeps only its
@@ -66,7 +74,8 @@ class BuildOutputPane : public QWidget {
   // and DroppedLines show it at once.
   QString Text();
   void Flush();
-  int IssueCount() const;
+  // The counts of the Issues list as it shows after its stale rows went.
+  int IssueCount();
   // Issues per build: a run of a source starts by dropping that source's
   // earlier issues; a project opened or created drops them all.
   void StartIssuesOf(int runId, const QString& source);
@@ -75,16 +84,27 @@ class BuildOutputPane : public QWidget {
   // opens it; false when there is none.
   bool StepIssue(int step);
   // Errors and warnings listed.
-  std::pair<int, int> IssueCounts() const;
+  std::pair<int, int> IssueCounts();
+  IssuesModel& Issues() { return *m_issueModel; }
   // The tab shown, kept with the window's layout.
   int CurrentTab() const;
   void SetCurrentTab(int index);
+  // A FILE:LINE line of the output at a point of its viewport opens as an issue
+  // does (the double click); false when the line names no place.
+  bool OpenLineAt(const QPoint& viewportPoint);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+ public:
 
  signals:
   void IssueActivated(const QString& file, int line);
   void ForgetRequested(const std::string& entry);
   void StopRequested();
   void LogFileActivated(const QString& path);
+  void ShowCommandsToggled(bool show);
+  // The Issues list changed: its counts may differ.
+  void IssuesChanged();
 
  private:
   enum class Style { Plain, Header, Good, Bad };
@@ -96,13 +116,24 @@ class BuildOutputPane : public QWidget {
   void UpdateTabTitles();
   void ShowDropped();
   void AddIssues(int runId, const std::vector<Diagnostic>& diagnostics);
+  // Stale rows go, and the tab says how many are left, at most once per turn
+  // of the event loop whatever number of runs started meanwhile.
+  void ScheduleIssueUpdate();
+  void UpdateIssues();
+  void SettleIssues();
 
   QTabWidget* m_tabs;
   QPlainTextEdit* m_output;
-  QTableWidget* m_issues;
+  QTableView* m_issues;
+  IssuesModel* m_issueModel;
+  bool m_issueUpdateQueued = false;
+  // Columns are sized to their contents once the first rows of a list came
+  // (and on demand by a double click on a header's edge), never per run.
+  bool m_columnsSized = false;
   QListWidget* m_pending;
   QPushButton* m_forget;
   QPushButton* m_stop;
+  QCheckBox* m_showCommands;
   QLabel* m_dropped;
   QString m_logFile;
   int m_droppedLines = 0;

@@ -31,7 +31,7 @@ QAction* CommandMenu::Action(NodeCommand command) const {
 void CommandMenu::UpdateEnabled() {
   const Workspace& ws = m_form.GetWorkspace();
   const TreeNode* node = ws.Tree().Selected();
-  const CommandContext context{.building = m_form.Runs().Building()};
+  const CommandContext context{.building = m_form.Runs().Building(), .runsGoing = m_form.Runs().RunsGoing()};
   for (const auto& [command, action] : m_ruled) action->setEnabled(CommandApplies(command, ws, node, context));
 }
 

@@ -17,8 +17,15 @@ class Dialogs {
 
   // The save dialog of "Create new project": no filter, the typed name is not validated.
   virtual std::optional<QString> SaveFileName(QWidget* parent) = 0;
-  // The open dialog: several files, no filter.
-  virtual std::optional<QStringList> OpenFileNames(QWidget* parent) = 0;
+  // The open dialog: several files; filter as QFileDialog takes it
+  // ("C sources (*.c);;All files (*)"), empty for none.
+  virtual std::optional<QStringList> OpenFileNames(QWidget* parent, const QString& filter) = 0;
+  // "Add folder...": a folder and the pattern its files must match.
+  struct FolderChoice {
+    QString folder;
+    QString pattern;
+  };
+  virtual std::optional<FolderChoice> ChooseFolder(QWidget* parent, const QString& title, const QString& pattern) = 0;
   // One file; a typed name of a file that does not exist is accepted.
   virtual std::optional<QString> OpenFileName(QWidget* parent, const QString& title) = 0;
   // Yes (true) or No.
@@ -43,7 +50,8 @@ class Dialogs {
 class QtDialogs : public Dialogs {
  public:
   std::optional<QString> SaveFileName(QWidget* parent) override;
-  std::optional<QStringList> OpenFileNames(QWidget* parent) override;
+  std::optional<QStringList> OpenFileNames(QWidget* parent, const QString& filter) override;
+  std::optional<FolderChoice> ChooseFolder(QWidget* parent, const QString& title, const QString& pattern) override;
   std::optional<QString> OpenFileName(QWidget* parent, const QString& title) override;
   bool AskYesNo(QWidget* parent, const QString& caption, const QString& text) override;
   Answer AskYesNoCancel(QWidget* parent, const QString& caption, const QString& text) override;

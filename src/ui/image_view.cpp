@@ -210,6 +210,10 @@ void ImageView::Refresh() {
     ShowProblem(tr("No project is open."));
     return;
   }
+  if (const std::optional<std::string> refusal = ProcessNameRefusal(m_ws)) {
+    ShowProblem(Local(*refusal));
+    return;
+  }
   const std::string path = ProcessFilePath(m_ws);
   if (path != m_previousPath) {
     // Another project or process name: the kept summary is not this file's.
@@ -232,7 +236,7 @@ void ImageView::Refresh() {
   const QDateTime written = QDateTime::fromMSecsSinceEpoch(stamp.modifiedNs / 1000000);
   QString status = tr("%1: %2 bytes, written %3")
                        .arg(Local(path), Dec(info->fileLength), written.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-  const FileStamp project = StampOf(ProjectFilePath(m_ws));
+  const FileStamp project = StampOf(BuiltProjectFile(m_ws));
   if (project.exists && project.modifiedNs > stamp.modifiedNs)
     status += tr(". It is older than the project file: build again to bring it up to date.");
   else if (m_ws.Modified())

@@ -27,6 +27,7 @@
 #include "formats/project_file.h"
 #include "platform/paths.h"
 #include "project/entries.h"
+#include "project/file_kinds.h"
 #include "project/project_state.h"
 #include "text/error.h"
 #include "ui/build_options_dialog.h"
@@ -207,6 +208,8 @@ void MainForm::FormCreate() {
   // A file that cannot be read is shown, and its keys keep their defaults; the
   // close then refuses to replace it, so none of its settings are lost.
   RunCommand([&] { ReadManagerSettings(m_settingsPath, m_ws, placement); });
+  m_outputPane->SetShowCommands(m_ws.Tools.ShowCommands);
+  RunItemClick();
   // Placed before the state: a later move would take the maximized state back.
   setGeometry(BoundsOnScreen(QRect(placement.left, placement.top, placement.width, placement.height)));
   setWindowState(placement.maximized ? Qt::WindowMaximized : Qt::WindowNoState);
@@ -297,6 +300,9 @@ void MainForm::BuildOutputDock() {
     QTimer::singleShot(0, this, &MainForm::RecheckDisk);
   });
   connect(m_runCommands, &RunCommands::Message, this, &MainForm::ShowIssueCounts);
+  connect(m_outputPane, &BuildOutputPane::IssuesChanged, this, &MainForm::ShowIssueCounts);
+  connect(m_runCommands, &RunCommands::BusyChanged, this, &MainForm::RunItemClick);
+  connect(m_outputPane, &BuildOutputPane::ShowCommandsToggled, this, [this](bool show) { m_ws.Tools.ShowCommands = show; });
   connect(m_runCommands, &RunCommands::ProcessFileWritten, this, &MainForm::ShowProcessWritten);
   connect(m_runCommands, &RunCommands::BuildProgress, this, &MainForm::ShowBuildProgress);
   connect(m_runCommands, &RunCommands::BuildEnded, this, [this] { ShowBuildProgress(0, -1); });
@@ -422,16 +428,63 @@ void MainForm::CreateprojectClick() {
   statusBar()->showMessage(tr("Created project %1 in %2").arg(Local(m_ws.Tree().Root()->Text()), Local(m_ws.ProjectDir())));
 }
 
-std::optional<std::vector<std::string>> MainForm::ChooseFiles() {
-  const auto chosen = m_dialogs.OpenFileNames(this);
+namespace {
+
+// "C sources (*.c);;All files (*)" and so on.
+QString KindFilter(NodeKind categoryKind) {
+  QString patterns;
+  for (const std::string_view ext : ExtensionsOf(categoryKind))
+    patterns += (patterns.isEmpty() ? "*." : " *.") + QString::fromLatin1(ext.data(), static_cast<qsizetype>(ext.size()));
+  QString title;
+  switch (categoryKind) {
+    case nkCSources: title = MainForm::tr("C sources"); break;
+    case nkAssmSources: title = MainForm::tr("Assembler sources"); break;
+    case nkBinaries: title = MainForm::tr("Binary objects"); break;
+    default: return MainForm::tr("All files (*)");
+  }
+  return title + " (" + patterns + ");;" + MainForm::tr("All files (*)");
+}
+
+QString Plural(std::size_t n, NodeKind categoryKind) {
+  return QString::number(n) + " " + Local(FileKindName(categoryKind)) + (n == 1 ? "" : "s");
+}
+
+// At most a screenful of names in a question; the rest counted.
+QString NameList(const std::vector<std::string>& paths) {
+  constexpr std::size_t kShown = 12;
+  QStringList names;
+  for (std::size_t i = 0; i < paths.size() && i < kShown; ++i) names << Local(paths[i]);
+  if (paths.size() > kShown) names << MainForm::tr("and %1 more").arg(paths.size() - kShown);
+  return names.join('\n');
+}
+
+}  // namespace
+
+std::optional<std::vector<std::string>> MainForm::ChooseFiles(NodeKind categoryKind) {
+  const auto chosen = m_dialogs.OpenFileNames(this, KindFilter(categoryKind));
   if (!chosen) return std::nullopt;
-  std::vector<std::string> paths;
-  for (const QString& path : *chosen) paths.push_back(Bytes(path));
+  std::vector<std::string> paths, ofKind, other;
+  for (const QString& path : *chosen) {
+    paths.push_back(Bytes(path));
+    (CategoryOfFile(paths.back()) == categoryKind ? ofKind : other).push_back(paths.back());
+  }
+  if (other.empty()) return paths;
+  // A header picked with the sources is no C source unless the user says so.
+  const QString kindName = Local(FileKindName(categoryKind)) + "s";
+  const bool all = m_dialogs.AskYesNo(
+      this, tr("Add files"),
+      tr("%1 of the files chosen %2 not %3:\n%4\n\nAdd them as %3 all the same?")
+          .arg(other.size() == 1 ? tr("1") : QString::number(other.size()), other.size() == 1 ? tr("is") : tr("are"),
+               kindName, NameList(other)));
+  if (!all) {
+    statusBar()->showMessage(tr("Left out %1 not %2").arg(Plural(other.size(), nkEmpty), kindName));
+    return ofKind;
+  }
   return paths;
 }
 
 void MainForm::AddSources(NodeKind categoryKind) {
-  const auto paths = ChooseFiles();
+  const auto paths = ChooseFiles(categoryKind);
   if (!paths) return;
   const int before = ItemCount(categoryKind);
   ReportRefused(m_ws.AddSources(categoryKind, *paths));
@@ -443,11 +496,58 @@ void MainForm::AddCsourceClick() { AddSources(nkCSources); }
 void MainForm::AddASMsource1Click() { AddSources(nkAssmSources); }
 
 void MainForm::AddbinarytoprojectItemClick() {
-  const auto paths = ChooseFiles();
+  const auto paths = ChooseFiles(nkBinaries);
   if (!paths) return;
   const int before = ItemCount(nkBinaries);
   ReportRefused(m_ws.AddBinaries(*paths));
   SelectAdded(nkBinaries, before);
+}
+
+void MainForm::AddFolderClick() {
+  const TreeNode* selected = m_ws.Tree().Selected();
+  std::optional<NodeKind> kind;
+  if (selected && NodeMenuOffers(NodeCommand::AddFolder, selected)) kind = selected->Kind();
+  const QString title = kind ? tr("Add folder: %1").arg(Local(CategoryTitle(*kind))) : tr("Add folder");
+  const auto choice = m_dialogs.ChooseFolder(this, title, QStringLiteral("*"));
+  if (!choice) return;
+  const std::string folder = Bytes(choice->folder);
+  KindListing listing = FilesOfKindBelow(folder, kind, Bytes(choice->pattern.trimmed() == "*" ? QString() : choice->pattern.trimmed()));
+  for (const std::string& problem : listing.problems) m_outputPane->AppendNote(Local("warning: " + problem), false);
+  // Only what is new is counted and added: a folder added again adds nothing twice.
+  std::vector<std::pair<NodeKind, std::vector<std::string>>> toAdd;
+  QStringList counts;
+  for (auto& [category, files] : listing.files) {
+    std::vector<std::string> fresh = m_ws.NotListed(category, files);
+    if (fresh.empty()) continue;
+    counts << Plural(fresh.size(), category);
+    toAdd.emplace_back(category, std::move(fresh));
+  }
+  const QString shownFolder = Local(m_ws.StoredPath(IncludeTrailingDelimiter(folder)));
+  if (toAdd.empty()) {
+    statusBar()->showMessage(tr("No new files to add from %1").arg(shownFolder));
+    return;
+  }
+  if (!m_dialogs.AskYesNo(this, title, tr("Add %1 from %2?").arg(counts.join(", "), shownFolder))) return;
+  std::vector<std::string> refused;
+  NodeKind lastCategory = nkEmpty;
+  int lastBefore = 0;
+  for (const auto& [category, files] : toAdd) {
+    lastCategory = category;
+    lastBefore = ItemCount(category);
+    const Workspace::AddOutcome outcome = m_ws.AddNewFiles(category, files);
+    refused.insert(refused.end(), outcome.refused.begin(), outcome.refused.end());
+  }
+  SelectAdded(lastCategory, lastBefore);
+  ReportRefused(refused);
+  statusBar()->showMessage(tr("Added %1 from %2").arg(counts.join(", "), shownFolder));
+}
+
+void MainForm::ExcludeFromBuildClick() {
+  if (TreeNode* node = m_ws.Tree().Selected()) m_ws.SetExcluded({node}, true);
+}
+
+void MainForm::IncludeInBuildClick() {
+  if (TreeNode* node = m_ws.Tree().Selected()) m_ws.SetExcluded({node}, false);
 }
 
 void MainForm::CreateProcFileClick() {
@@ -476,6 +576,7 @@ void MainForm::ExitItemClick() { close(); }
 
 void MainForm::RunItemClick() {
   if (m_runMenu) m_runMenu->UpdateEnabled();  // null while the menus are built
+  if (auto* keepGoing = findChild<QAction*>("KeepGoing")) keepGoing->setChecked(m_ws.Tools.KeepGoing);
 }
 
 void MainForm::ShowBuildProgress(int ended, int total) {
@@ -566,7 +667,7 @@ bool MainForm::PromptSaveProject() {
 void MainForm::SaveprojectClick() {
   SaveProject(m_ws);
   m_history->setClean();
-  statusBar()->showMessage(tr("Saved %1").arg(Local(ProjectFilePath(m_ws))));
+  statusBar()->showMessage(tr("Saved %1").arg(Local(m_ws.ProjectFile())));
 }
 
 void MainForm::OpenprojectClick() {

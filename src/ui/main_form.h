@@ -93,6 +93,12 @@ class MainForm : public QMainWindow {
   void AddExportClick();
   void AddImportClick();
   void AddbinarytoprojectItemClick();
+  // "Add folder...": the files below a folder, of the selected category's kind
+  // when a file category is selected, else of every kind.
+  void AddFolderClick();
+  // "Exclude from build", "Include in build" on the selected source.
+  void ExcludeFromBuildClick();
+  void IncludeInBuildClick();
   void CreateProcFileClick();
   void ExitItemClick();
   void CorescollectionClick();
@@ -173,7 +179,9 @@ class MainForm : public QMainWindow {
   void RunCommand(const std::function<void()>& command);
   void ShowError(const std::string& message);
   void ReportRefused(const std::vector<std::string>& refused);
-  std::optional<std::vector<std::string>> ChooseFiles();
+  // The open dialog filtered for a category's files; a chosen file of another
+  // kind is named and taken only when the user confirms.
+  std::optional<std::vector<std::string>> ChooseFiles(NodeKind categoryKind);
   void AddSources(NodeKind categoryKind);
   void OpenProjectFile(const std::string& path);
   void ShowPendingCount();

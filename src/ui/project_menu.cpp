@@ -18,6 +18,7 @@ ProjectMenu::ProjectMenu(MainForm& form, QMenuBar* bar, QTreeView* tree)
   Add(NodeCommand::AddImport, "AddImport", "Add &imported procedure entry", &MainForm::AddImportClick);
   Add(NodeCommand::AddBinary, "AddbinarytoprojectItem", "Add &binary to project...",
       &MainForm::AddbinarytoprojectItemClick);
+  Add(NodeCommand::AddFolder, "AddFolderItem", "Add &folder...", &MainForm::AddFolderClick);
   m_menu->addSeparator()->setObjectName("N1");
   Add(NodeCommand::CreateProcessFile, "CreateProcFile", "Create &process file", &MainForm::CreateProcFileClick);
   m_menu->addSeparator()->setObjectName("N3");
@@ -29,6 +30,8 @@ ProjectMenu::ProjectMenu(MainForm& form, QMenuBar* bar, QTreeView* tree)
                         QKeySequence::Delete);
   QAction* rename = Add(NodeCommand::Rename, "RenameItem", "Re&name", &MainForm::RenameItemClick,
                         QKeySequence(Qt::Key_F2));
+  Add(NodeCommand::ExcludeFromBuild, "ExcludeFromBuildItem", "E&xclude from build", &MainForm::ExcludeFromBuildClick);
+  Add(NodeCommand::IncludeInBuild, "IncludeInBuildItem", "Include in b&uild", &MainForm::IncludeInBuildClick);
   for (QAction* action : {remove, rename}) {
     action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     tree->addAction(action);

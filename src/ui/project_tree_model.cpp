@@ -96,7 +96,8 @@ QSize ProjectTreeDelegate::sizeHint(const QStyleOptionViewItem& option, const QM
 }
 
 QVariant ProjectTreeModel::PlaceholderForeground(const TreeNode& node) {
-  if (node.Kind() != nkEmpty) return {};
+  // An excluded source is greyed as the placeholder is: there, but out of the build.
+  if (node.Kind() != nkEmpty && !node.Excluded()) return {};
   return QApplication::palette().brush(QPalette::Disabled, QPalette::Text);
 }
 

@@ -1,5 +1,6 @@
 #include "ui/run_commands.h"
 
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QProcess>
 #include <QSocketNotifier>
@@ -55,29 +56,72 @@ void RunCommands::SetEditorStarter(std::function<bool(const QString&, const QStr
 
 void RunCommands::SetUrlOpener(std::function<bool(const QUrl&)> opener) { m_openUrl = std::move(opener); }
 
-void RunCommands::Run(std::vector<int> (*command)(Workspace&, ToolRuns&)) {
-  command(m_ws, m_runs);
-  AfterStart();
+int RunCommands::JobLimit() const {
+  return m_ws.Tools.ParallelRuns > 0 ? m_ws.Tools.ParallelRuns
+                                     : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-void RunCommands::CLangcompileselectedClick() { Run(vornel::CLangcompileselectedClick); }
-void RunCommands::CLangcompileallClick() { Run(vornel::CLangcompileallClick); }
-void RunCommands::AssemblercompileselectedClick() { Run(vornel::AssemblercompileselectedClick); }
-void RunCommands::AssemblercompileallClick() { Run(vornel::AssemblercompileallClick); }
-void RunCommands::CompileCurrentClick() { Run(vornel::CompileCurrentClick); }
+void RunCommands::Run(NodeCommand command) {
+  // Refused while a build runs (the menus say so too): its runs would be replaced.
+  if (m_build) return;
+  if (!RunsGoing()) m_endedCount = m_toRunCount = 0;
+  for (RunRequest& request : CompileRequests(m_ws, command)) {
+    m_queue.push_back(std::move(request));
+    ++m_toRunCount;
+  }
+  m_runs.SetTimeLimit(m_ws.Tools.RunTimeLimit);
+  StartQueued();
+  AfterStart();
+  NoteBusy();
+}
+
+void RunCommands::StartQueued() {
+  while (!m_queue.empty() && m_runs.ActiveCount() < JobLimit()) {
+    const RunRequest request = std::move(m_queue.front());
+    m_queue.pop_front();
+    const ToolRun& run = m_runs.Start(request.kind == nkCSource ? RunKind::Compile : RunKind::Assemble,
+                                      request.source, request.tag);
+    if (!run.finished) m_commandRuns.insert(run.id);
+  }
+}
+
+void RunCommands::NoteBusy() {
+  if (Busy() == m_busyShown) return;
+  m_busyShown = Busy();
+  m_pane.SetBuilding(m_busyShown);
+  emit BusyChanged(m_busyShown);
+}
+
+void RunCommands::CLangcompileselectedClick() { Run(NodeCommand::ClangCompileSelected); }
+void RunCommands::CLangcompileallClick() { Run(NodeCommand::ClangCompileAll); }
+void RunCommands::AssemblercompileselectedClick() { Run(NodeCommand::AssemblerCompileSelected); }
+void RunCommands::AssemblercompileallClick() { Run(NodeCommand::AssemblerCompileAll); }
+void RunCommands::CompileCurrentClick() { Run(NodeCommand::CompileCurrent); }
 
 void RunCommands::BuildallClick() { StartBuild(false); }
 void RunCommands::RebuildallClick() { StartBuild(true); }
 
 void RunCommands::StartBuild(bool rebuildAll) {
-  if (m_build) return;
+  // The compile commands' runs first end: a build would replace them halfway.
+  if (Busy()) return;
   // A `vornel make` of the same project would take this build's half-written results.
-  const std::string projectFile = ProjectFilePath(m_ws);
-  m_buildLock = BuildLock::Acquire(BuildLockPath(projectFile), false);
+  std::string text;
+  if (std::optional<std::string> refusal = ProcessNameRefusal(m_ws)) {
+    // Its process file could not be written inside the project folder.
+    text = std::move(*refusal);
+  } else {
+    try {
+      const std::string projectFile = BuiltProjectFile(m_ws);
+      const std::string lockPath = ProjectOutputPath(m_ws, ProjectOutput::kBuildLock);
+      m_buildLock = BuildLock::Acquire(lockPath, false);
+      if (!m_buildLock.Held())
+        text = m_buildLock.Error().empty() ? BuildLockedText(projectFile, m_buildLock.HolderPid())
+                                           : "Cannot lock " + lockPath + ": " + m_buildLock.Error();
+    } catch (const VornelError& error) {
+      text = error.what();
+    }
+  }
   if (!m_buildLock.Held()) {
-    const std::string text = m_buildLock.Error().empty()
-                                 ? BuildLockedText(projectFile, m_buildLock.HolderPid())
-                                 : "Cannot lock " + BuildLockPath(projectFile) + ": " + m_buildLock.Error();
     emit RunsStarted();
     m_pane.AppendNote(Local(text), true);
     emit Message(Local(text));
@@ -87,9 +131,8 @@ void RunCommands::StartBuild(bool rebuildAll) {
   m_build = std::make_unique<BuildAll>(
       m_ws, m_runs, m_poll,
       BuildOptions{
-          .maxParallel = m_ws.Tools.ParallelRuns > 0 ? m_ws.Tools.ParallelRuns
-                                                : static_cast<int>(std::max(1u, std::thread::hardware_concurrency())),
-          .keepGoing = false,
+          .maxParallel = JobLimit(),
+          .keepGoing = m_ws.Tools.KeepGoing,
           .incremental = true,
           .rebuildAll = rebuildAll,
           // As "vornel make": an object that could not join fails the build unless allowed.
@@ -103,14 +146,23 @@ void RunCommands::StartBuild(bool rebuildAll) {
   emit BuildStarted();
   emit RunsStarted();
   const int upToDate = static_cast<int>(m_build->UpToDate().size());
+  m_endedCount = m_compiledCount = m_failedCount = m_warningCount = 0;
+  m_toRunCount = m_build->ToRun();
+  m_buildTime.start();
   m_pane.AppendNote((rebuildAll ? tr("Rebuild all: %n source(s)", nullptr, m_build->Planned())
                                 : tr("Build all: %n source(s)", nullptr, m_build->Planned())) +
                         (upToDate > 0 ? tr(", %n up to date", nullptr, upToDate) : QString()),
                     false);
-  m_pane.SetBuilding(true);
-  const std::string logPath = m_ws.ProjectDir() + "build.log";
-  m_log.open(logPath, std::ios::binary | std::ios::trunc);
-  if (m_log) m_pane.SetLogFile(Local(logPath));
+  NoteBusy();
+  const std::string logPath = ProjectOutputPath(m_ws, ProjectOutput::kBuildLog);
+  // Every build of the session, so that the pane's lines it no longer shows are all there.
+  m_log.open(logPath, std::ios::binary | (m_logStarted ? std::ios::app : std::ios::trunc));
+  if (m_log) {
+    m_logStarted = true;
+    m_pane.SetLogFile(Local(logPath));
+    m_log << "== " << Bytes(QDateTime::currentDateTime().toString(Qt::ISODate)) << "  "
+          << (rebuildAll ? "Rebuild all" : "Build all") << " of " << BuiltProjectFile(m_ws) << '\n';
+  }
   m_progressEnded = -1;
   ShowProgress(true);
   StepBuild();
@@ -118,7 +170,17 @@ void RunCommands::StartBuild(bool rebuildAll) {
 }
 
 void RunCommands::StopbuildClick() {
-  if (!m_build) return;
+  if (!m_build) {
+    if (!Busy()) return;
+    // The compile commands' runs: those waiting never start, those going end.
+    m_queue.clear();
+    const std::set<int> going = m_commandRuns;
+    for (int id : going) m_runs.Stop(id);
+    ++m_pendingChanges;
+    emit Message(tr("Stopping the runs"));
+    PollRuns();
+    return;
+  }
   ++m_pendingChanges;
   m_build->Stop();
   emit Message(tr("Stopping the build"));
@@ -133,10 +195,12 @@ void RunCommands::AfterStart() {
 
 void RunCommands::PollRuns() {
   m_runs.Poll();
+  StartQueued();
   StepBuild();
   if (m_runs.ActiveCount() == 0) m_timer->stop();
   WatchRuns();
   ShowPending();
+  NoteBusy();
 }
 
 void RunCommands::WatchRuns() {
@@ -214,10 +278,11 @@ PollResult RunCommands::Tick() {
 
 void RunCommands::ShowJoinWarnings(const PollResult& result) {
   const ToolRun* run = m_runs.NoteJoinWarnings(result.entry, result.listPath, result.warnings);
+  m_warningCount += static_cast<int>(result.warnings.size());
   std::vector<Diagnostic> warnings;
   for (const std::string& text : result.warnings) warnings.push_back({result.listPath, 0, 0, Severity::Warning, text});
   const std::string name = ExtractFileName(run ? run->source : result.listPath);
-  m_pane.RunWarnings(run ? run->id : 0, Local(name), warnings);
+  m_pane.RunWarnings(run ? run->id : 0, Local(name), run ? Local(run->source) : QString(), warnings);
   emit Message(Local(name + ": finished with warnings: " + result.warnings.front()));
   if (run) ShowRunStates();
 }
@@ -239,16 +304,27 @@ void RunCommands::StepBuild() {
   for (const std::string& warning : m_build->ProcessFile().warnings)
     m_pane.AppendNote(QStringLiteral("warning: ") + Local(warning), false);
   const QString status = Local(m_build->StatusText());
+  const QString summary = tr("%1 compiled, %2 failed, %3 %4 in %5 s")
+                              .arg(m_compiledCount)
+                              .arg(m_failedCount)
+                              .arg(m_warningCount)
+                              .arg(m_warningCount == 1 ? tr("warning") : tr("warnings"))
+                              .arg(static_cast<double>(m_buildTime.elapsed()) / 1000.0, 0, 'f', 1);
+  m_pane.AppendNote(summary, failed);
   m_pane.AppendNote(status, failed);
   // The window adds the line of what changed and reads the file again.
   if (m_build->ProcessFile().written) emit ProcessFileWritten(m_build->ProcessFile());
   m_build.reset();
   if (m_log.is_open()) {
-    m_log << Bytes(status) << '\n';
+    m_log << Bytes(summary) << '\n' << Bytes(status) << "\n\n";
     m_log.close();
   }
+  if (failed) {
+    m_pane.ShowFailure();
+    emit RunsStarted();  // the pane comes forward as when a run starts
+  }
   m_buildLock = BuildLock();
-  m_pane.SetBuilding(false);
+  NoteBusy();
   ShowViews();
   emit Message(status);
   emit BuildEnded();
@@ -330,7 +406,7 @@ void RunCommands::RunStarted(const ToolRun& run) {
   ++m_pendingChanges;
   if (m_log.is_open()) m_log << RunHeaderText(run) << '\n';
   emit RunsStarted();
-  m_pane.RunStarted(run.id, Local(RunHeaderText(run)));
+  m_pane.RunStarted(run.id, m_ws.Tools.ShowCommands ? Local(RunHeaderText(run)) : QString());
   m_pane.StartIssuesOf(run.id, Local(run.source));
   ShowRunStates();
 }
@@ -342,9 +418,20 @@ void RunCommands::RunOutput(const ToolRun& run, std::string_view text) {
 
 void RunCommands::RunFinished(const ToolRun& run) {
   ++m_pendingChanges;
+  m_commandRuns.erase(run.id);
   if (m_log.is_open()) m_log << '\n' << ExtractFileName(run.source) << ": " << RunFooterText(run) << '\n';
-  m_pane.RunFinished(run.id, Local(ExtractFileName(run.source)), Local(RunFooterText(run)), run.Failed(),
-                     run.diagnostics);
+  ++m_endedCount;
+  if (!run.stopped) ++(run.Failed() ? m_failedCount : m_compiledCount);
+  m_warningCount += static_cast<int>(run.diagnostics.size()) - run.ErrorCount();
+  const QString line = Local(RunEndLine(run, m_endedCount, std::max(m_toRunCount, m_endedCount)));
+  if (const auto failure = FailureDiagnostic(run, m_ws.ResolvedPath(run.source))) {
+    // Counted and listed as the errors a tool reports.
+    std::vector<Diagnostic> diagnostics = run.diagnostics;
+    diagnostics.push_back(*failure);
+    m_pane.RunFinished(run.id, line, true, diagnostics);
+  } else {
+    m_pane.RunFinished(run.id, line, run.Failed(), run.diagnostics);
+  }
   if (m_build) {
     m_heldMessage = Local(RunOutcomeText(run));
     ScheduleViews();

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QElapsedTimer>
 #include <QUrl>
+#include <deque>
+#include <set>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -54,6 +56,12 @@ class RunCommands : public QObject, private ToolRunObserver {
   // Ends every run of the build and what each started; the build ends "stopped".
   void StopbuildClick();
   bool Building() const { return m_build != nullptr; }
+  // Runs of the compile commands going or waiting for their turn: a build
+  // waits for their end, and "Stop build" ends them.
+  bool RunsGoing() const { return !m_queue.empty() || !m_commandRuns.empty(); }
+  bool Busy() const { return Building() || RunsGoing(); }
+  // At most this many runs at once: "Parallel runs", else one per core.
+  int JobLimit() const;
 
   // Reads the runs' output, notes their ends and moves a build on.
   void PollRuns();
@@ -74,6 +82,8 @@ class RunCommands : public QObject, private ToolRunObserver {
   void JoinReady();
   // A source's run state or the pending list changed.
   void StatesChanged();
+  // Busy() changed.
+  void BusyChanged(bool busy);
   // A build started; BuildEnded follows it.
   void BuildStarted();
   // A build ended; the process file may have changed descriptors.
@@ -89,8 +99,10 @@ class RunCommands : public QObject, private ToolRunObserver {
   void RunStarted(const ToolRun& run) override;
   void RunOutput(const ToolRun& run, std::string_view text) override;
   void RunFinished(const ToolRun& run) override;
-  // Runs one of the core's run commands, then shows what it started.
-  void Run(std::vector<int> (*command)(Workspace&, ToolRuns&));
+  // Queues the runs of one of the compile commands, then starts what the job limit allows.
+  void Run(NodeCommand command);
+  void StartQueued();
+  void NoteBusy();
   void AfterStart();
   void StartBuild(bool rebuildAll);
   void StepBuild();
@@ -123,6 +135,21 @@ class RunCommands : public QObject, private ToolRunObserver {
   ToolRuns m_runs;
   PendingPoll m_poll;
   std::unique_ptr<BuildAll> m_build;
+  // The compile commands' runs not started yet, and those going.
+  std::deque<RunRequest> m_queue;
+  std::set<int> m_commandRuns;
+  // Runs ended and to run of the build, or of the compile commands' runs since
+  // they last were all done, for each run's "[12/2003]".
+  int m_endedCount = 0;
+  int m_toRunCount = 0;
+  // What the build's summary line counts.
+  int m_compiledCount = 0;
+  int m_failedCount = 0;
+  int m_warningCount = 0;
+  QElapsedTimer m_buildTime;
+  // build.log holds every build of the session: the first one starts it afresh.
+  bool m_logStarted = false;
+  bool m_busyShown = false;
   BuildLock m_buildLock;
   // The whole text of the build going on, beside the project; the pane keeps its tail.
   std::ofstream m_log;

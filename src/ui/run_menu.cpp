@@ -6,6 +6,7 @@
 #include <QMenuBar>
 
 #include "ui/main_form.h"
+#include "project/workspace.h"
 #include "ui/run_commands.h"
 
 namespace vornel {
@@ -28,6 +29,12 @@ RunMenu::RunMenu(MainForm& form, QMenuBar* bar, QDockWidget* outputDock)
   AddRun(NodeCommand::RebuildAll, "Rebuildall", "&Rebuild all", &RunCommands::RebuildallClick);
   AddRun(NodeCommand::StopBuild, "Stopbuild", "S&top build", &RunCommands::StopbuildClick);
   Action(NodeCommand::StopBuild)->setEnabled(false);
+  // As vornel's --keep-going; kept in the settings file.
+  QAction* keepGoing = m_menu->addAction(MainForm::tr("&Keep going"));
+  keepGoing->setObjectName("KeepGoing");
+  keepGoing->setCheckable(true);
+  keepGoing->setToolTip(MainForm::tr("A build goes on past a failed run and starts every run it can"));
+  connect(keepGoing, &QAction::toggled, &form, [&form](bool on) { form.GetWorkspace().Tools.KeepGoing = on; });
   m_menu->addSeparator()->setObjectName("N4");
   QAction* showOutput = outputDock->toggleViewAction();
   showOutput->setObjectName("BuildOutputToggle");

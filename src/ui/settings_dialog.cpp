@@ -54,8 +54,8 @@ SettingsDialog::SettingsDialog(Dialogs& dialogs, QWidget* parent) : QDialog(pare
   m_clangLauncher =
       addRow("CLangLauncherEdit", "Compiler la&uncher (such as distcc; empty for none):", false, nullptr);
   m_clangParams->setToolTip(
-      tr("Given after the project's build options. The output path follows \"-o\": these options may end with "
-         "\"-o\"; when they do not, \"-o\" is added before the output path."));
+      tr("Given before the project's build options, which therefore win. Split into words as a shell splits them "
+         "(quotes and backslashes; nothing expanded). The output path follows \"-o\", added after all options."));
   m_llvm2asm = addRow("llvm2asmEdit", "LL&VM to ASSM path:", true, "llvm2asmBtn", "Bro&wse...");
   m_assm = addRow("AssmEdit", "Asse&mbler path:", true, "AssmBtn", "Brow&se...");
   m_parallelRuns = addRow("ParallelRunsEdit", "Parallel &runs (empty or 0: one per processor):", false, nullptr);

@@ -48,7 +48,8 @@ QMenu* TreeContextMenu::NodeMenu(const TreeNode* node) {
   // A source offers its compile command, a category its own Add command, the root Save.
   for (NodeCommand command : {NodeCommand::ClangCompileSelected, NodeCommand::AssemblerCompileSelected,
                               NodeCommand::AddCSource, NodeCommand::AddAssmSource, NodeCommand::AddExport,
-                              NodeCommand::AddImport, NodeCommand::AddBinary, NodeCommand::SaveProject}) {
+                              NodeCommand::AddImport, NodeCommand::AddBinary, NodeCommand::AddFolder,
+                              NodeCommand::SaveProject}) {
     QAction* action = Find(command);
     if (action && NodeMenuOffers(command, node)) menu->addAction(action);
   }
@@ -57,7 +58,8 @@ QMenu* TreeContextMenu::NodeMenu(const TreeNode* node) {
   const auto offered = [&](NodeCommand command) {
     return NodeMenuOffers(command, node) && CommandApplies(command, ws, node);
   };
-  for (NodeCommand command : {NodeCommand::Remove, NodeCommand::Rename}) {
+  for (NodeCommand command :
+       {NodeCommand::ExcludeFromBuild, NodeCommand::IncludeInBuild, NodeCommand::Remove, NodeCommand::Rename}) {
     if (offered(command)) menu->addAction(Find(command));
   }
   if (offered(NodeCommand::CopyPath)) {

@@ -277,7 +277,7 @@ TEST_F(MakeCommandTest, JsonSummaryReadsBack) {
   const JsonValue& util = json["runs"][1];
   EXPECT_EQ(util["source"].Str(), utilC);
   EXPECT_EQ(util["kind"].Str(), "compile");
-  EXPECT_TRUE(Contains(util["command"].Str(), VORNEL_CLANG " -c " + utilC + " -MMD -MF "));
+  EXPECT_TRUE(Contains(util["command"].Str(), VORNEL_CLANG " -c " + utilC + " -O0 -emit-llvm -S -MMD -MF "));
   EXPECT_EQ(util["exitCode"].text, "1");
   EXPECT_EQ(util["diagnostics"][0]["line"].U64(), 2u);
   EXPECT_EQ(util["diagnostics"][0]["severity"].Str(), "error");
@@ -540,6 +540,54 @@ TEST_F(MakeCommandTest, TheCompileDatabaseHoldsTheCommandsRun) {
     fromDatabase += "\n";
   }
   EXPECT_EQ(fromDatabase, Slurp(dir.Path("ran")));
+}
+
+// Tools run in the project folder: a relative -I and the dependency file's
+// relative header paths mean the same from wherever make was started.
+TEST_F(MakeCommandTest, ARelativeIncludeBuildsOnceFromAnyWorkingFolder) {
+  std::filesystem::create_directory(dir.Path("demo/include"));
+  std::filesystem::create_directory(dir.Path("elsewhere"));
+  dir.Write("demo/include/common.h", "#define ANSWER 42\n");
+  dir.Write("demo/main.c", "#include \"common.h\"\nint main(void) { return ANSWER; }\n");
+  project = dir.Write("demo/demo.project",
+                      "[Global Settings]\nName=demo\n[C-sources]\nFile0=main.c|CORE1\n[ASSM files]\nFile0=" + boot +
+                          "\n[Build options]\nCompiler options=-Iinclude\n");
+  char* here = ::getcwd(nullptr, 0);
+  std::vector<CliRun> runs;
+  for (const std::string& folder : {std::string("/"), dir.Path("elsewhere"), dir.Path("demo")}) {
+    ASSERT_EQ(::chdir(folder.c_str()), 0);
+    runs.push_back(Make({"-v"}));
+  }
+  EXPECT_EQ(::chdir(here), 0);
+  std::free(here);
+  ASSERT_EQ(runs[0].code, 0) << runs[0].out << runs[0].err;
+  EXPECT_TRUE(Contains(runs[0].out, "main.c")) << runs[0].out;
+  for (std::size_t i : {1u, 2u}) {
+    EXPECT_EQ(runs[i].code, 0) << runs[i].err;
+    EXPECT_TRUE(Contains(runs[i].out, "no work to do")) << i << ": " << runs[i].out;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(dir.Path("elsewhere")));
+  const JsonValue entries = ParseJson(Slurp(Demo("compile_commands.json")));
+  ASSERT_EQ(entries.items.size(), 1u);
+  EXPECT_EQ(entries.items[0]["directory"].Str(), dir.Path("demo"));
+}
+
+// Options are shell words: a quoted define keeps its blank; an unbalanced
+// quote fails the build before any run, naming the project key.
+TEST_F(MakeCommandTest, QuotedOptionsReachTheCompilerAsOneWord) {
+  dir.Write("src/util.c", "const char* greeting = GREETING;\n");
+  const std::string text = Slurp(project);
+  dir.Write("demo/demo.project", text + "[Build options]\nCompiler options=-DGREETING='\"a  b\"'\n");
+  const CliRun built = Make();
+  ASSERT_EQ(built.code, 0) << built.out << built.err;
+  EXPECT_TRUE(Contains(Slurp(Demo("util.llvm")), "a  b")) << Slurp(Demo("util.llvm"));
+
+  dir.Write("demo/demo.project", text + "[Build options]\nCompiler options=-DGREETING=\"a\n");
+  const CliRun refused = Make();
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_TRUE(Contains(refused.err + refused.out, "cannot split the project's compiler options ([Build options] "
+                                                  "Compiler options in " + project + "): a double quote"))
+      << refused.err << refused.out;
 }
 
 TEST_F(MakeCommandTest, UsageProblemsExitWithTwo) {

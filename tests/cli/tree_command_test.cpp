@@ -60,7 +60,7 @@ TEST_F(ProjectCommandTest, TreeJsonHasTheAgreedShape) {
     const JsonValue& node = nodes[e.index];
     // A file's node also gives the file its stored path names.
     if (e.kind >= 10 && e.kind <= 40) {
-      EXPECT_EQ(Keys(node), (std::vector<std::string>{"text", "path", "kind", "tag", "missing", "depth"}));
+      EXPECT_EQ(Keys(node), (std::vector<std::string>{"text", "path", "kind", "tag", "missing", "excluded", "depth"}));
       EXPECT_EQ(node["path"].Str(), e.text) << e.index;  // whole paths here
     } else {
       EXPECT_EQ(Keys(node), (std::vector<std::string>{"text", "kind", "tag", "missing", "depth"}));

@@ -255,6 +255,25 @@ TEST_F(BuildAllTest, OnePathAsACAndAnAssmSourceIsBuiltAsBoth) {
   EXPECT_EQ(build.Planned(), 2);
 }
 
+TEST_F(BuildAllTest, ExcludedSourcesAreNeitherCompiledNorAssembled) {
+  Add(nkCSources, "a.c", "int a;\n");
+  Add(nkCSources, "b.c", "int b;\n");
+  Add(nkAssmSources, "boot.asm", "nop\n");
+  Add(nkAssmSources, "data.asm", "nop\n");
+  const auto sources = m_ws.Tree().NodesOfKind(IsExcludableKind);
+  ASSERT_EQ(m_ws.SetExcluded({sources[1], sources[3]}, true), 2u);
+  BuildAll build(m_ws, m_runs, m_poll);
+  EXPECT_EQ(build.Planned(), 2);
+  EXPECT_TRUE(Build(build).empty());
+  ASSERT_EQ(build.GetState(), BuildAll::State::Succeeded) << build.StatusText();
+  const auto llvm = m_ws.Tree().NodesOfKind(nkLlvmFile);
+  ASSERT_EQ(llvm.size(), 1u);
+  EXPECT_EQ(FileNameWithoutExt(ExtractFileName(llvm[0]->Text())), "a");
+  const auto objects = m_ws.Tree().NodesOfKind(nkBinary);
+  ASSERT_EQ(objects.size(), 1u);
+  EXPECT_EQ(ExtractFileName(objects[0]->Text()), "boot.BIN");
+}
+
 TEST_F(BuildAllTest, AnObjectLeftOutFailsTheBuildOnlyWhenRefused) {
   Add(nkAssmSources, "boot.asm", "nop\n");
   const std::string gone = m_dir.Write("gone.BIN", "x");
@@ -309,7 +328,7 @@ class IncrementalBuildTest : public BuildAllTest {
     } while (StampOf(path).modifiedNs <= StampOf(output).modifiedNs);
   }
   // The build state as the last build left it.
-  std::string StatePath() const { return BuildStatePath(ProjectFilePath(m_ws)); }
+  std::string StatePath() const { return ProjectOutputPath(m_ws, ProjectOutput::kBuildState); }
   bool Stamped(const std::string& output) const {
     BuildState state;
     state.Load(StatePath());

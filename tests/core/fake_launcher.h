@@ -44,10 +44,12 @@ class FakeLauncher : public vornel::ToolLauncher {
   struct Call {
     std::string program;
     std::vector<std::string> args;
+    std::string workingDir;
   };
 
-  vornel::LaunchResult Start(const std::string& program, const std::vector<std::string>& args) override {
-    calls.push_back({program, args});
+  vornel::LaunchResult Start(const std::string& program, const std::vector<std::string>& args,
+                             const std::string& workingDir) override {
+    calls.push_back({program, args, workingDir});
     if (!failWith.empty()) return {nullptr, failWith};
     runs.push_back(std::make_shared<FakeRun>());
     return {std::make_unique<FakeProcess>(runs.back()), {}};

@@ -172,6 +172,21 @@ TEST(ManagerSettings, TheEditorCommandOnceSetIsKeptAndCanBeCleared) {
   EXPECT_NE(Slurp(path).find("Editor command=\r\n"), std::string::npos);
 }
 
+TEST(ManagerSettings, TheWindowsBuildOptionsComeBack) {
+  TempDir dir;
+  const std::string path = dir.Path(kManagerSettingsFileName);
+  WindowPlacement placement = kDesigned;
+  Workspace workspace;
+  workspace.Tools.KeepGoing = true;
+  workspace.Tools.ShowCommands = true;
+  WriteManagerSettings(path, workspace, placement);
+  EXPECT_NE(Slurp(path).find("Keep going=1\r\nShow commands=1\r\n"), std::string::npos);
+  Workspace reread;
+  ReadManagerSettings(path, reread, placement);
+  EXPECT_TRUE(reread.Tools.KeepGoing);
+  EXPECT_TRUE(reread.Tools.ShowCommands);
+}
+
 TEST(ManagerSettings, WriteFailures) {
   TempDir dir;
   Workspace workspace;

@@ -397,9 +397,9 @@ TEST_F(ProcessFileTest, RefusedProjectsWriteNothing) {
   };
   const std::vector<Case> cases{
       {"separator in the name", [](Workspace& w) { w.Settings().processName = "sub/x"; },
-       "the process name \"sub/x\" cannot be a file name"},
+       "Name= \"sub/x\" cannot name a file: it holds a path separator"},
       {"parent folder", [](Workspace& w) { w.Settings().processName = "../demo"; },
-       "the process name \"../demo\" cannot be a file name"},
+       "Name= \"../demo\" cannot name a file: it holds a path separator"},
       {"too many exports", [](Workspace& w) { w.ExportList().assign(65536, ":::"); },
        "more than 65535 exported procedure entries"},
       {"too many imports", [](Workspace& w) { w.ImportList().assign(65536, ":"); },

@@ -291,6 +291,29 @@ TEST(ProcessLauncher, BareNameIsFoundInPath) {
   EXPECT_EQ(RunToEnd(*result.process).out, "ran\n");
 }
 
+// The tool starts in the folder it is given; a relative program path is
+// still ours, and a folder that cannot be entered is named.
+TEST(ProcessLauncher, StartsTheToolInTheFolderGiven) {
+  TempDir dir;
+  const std::string folder = dir.Path("project");
+  ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+  WriteScript(dir, "where.sh", "pwd\n");
+  char* here = ::getcwd(nullptr, 0);
+  ASSERT_EQ(::chdir(dir.Dir().c_str()), 0);
+  ProcessLauncher launcher;
+  LaunchResult result = launcher.Start("./where.sh", {}, folder);
+  LaunchResult missing = launcher.Start("./where.sh", {}, dir.Path("gone"));
+  LaunchResult file = launcher.Start("./where.sh", {}, dir.Path("where.sh"));
+  EXPECT_EQ(::chdir(here), 0);
+  std::free(here);
+  ASSERT_TRUE(result.process) << result.reason;
+  EXPECT_EQ(RunToEnd(*result.process).out, folder + "\n");
+  EXPECT_FALSE(missing.process);
+  EXPECT_EQ(missing.reason, "cannot enter the folder " + dir.Path("gone") + ": " + std::strerror(ENOENT));
+  EXPECT_FALSE(file.process);
+  EXPECT_EQ(file.reason, "cannot enter the folder " + dir.Path("where.sh") + ": " + std::strerror(ENOTDIR));
+}
+
 TEST(ProcessLauncher, ReportsWhyAToolCannotStart) {
   TempDir dir;
   const std::string notExecutable = dir.Write("plain.sh", "#!/bin/sh\n");

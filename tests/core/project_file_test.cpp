@@ -362,10 +362,52 @@ TEST_F(ProjectFileTest, SavesFileNodesWithTheirConfigurations) {
     EXPECT_EQ(text.find(absent), std::string::npos) << absent;
 }
 
-TEST_F(ProjectFileTest, AnEmptyProcessNameSavesToDotProject) {
-  ws.Settings().processName = "";
+// The default configuration is given to what is added; exclusion lives in a
+// section of its own and follows the sources' paths, so it opens again.
+TEST_F(ProjectFileTest, TheDefaultConfigurationAndExclusionSaveAndOpenAgain) {
+  const std::string a = dir.Write("a.c", ""), b = dir.Write("b.c", ""), bin = dir.Write("a.BIN", "");
+  const std::string boot = dir.Write("boot.asm", "");
+  ProjectOptions options = ws.Options();
+  options.defaultConfig = "dsp";
+  ws.SetOptions(options);
+  ASSERT_EQ(ws.AddNewFiles(nkCSources, {a, b, a}).alreadyThere, std::vector<std::string>{"a.c"});
+  ws.AddNewFiles(nkAssmSources, {boot});
+  ws.AddBinaries({bin});
+  // A name the list lacks is kept and saved as given.
+  ws.AddNewFiles(nkCSources, {dir.Write("c.c", "")}, "vector");
+  const auto sources = ws.Tree().NodesOfKind(IsExcludableKind);
+  ASSERT_EQ(sources.size(), 4u);
+  EXPECT_EQ(ws.SetExcluded({sources[1], sources[3], ws.Tree().NodesOfKind(nkBinary)[0]}, true), 2u);
   SaveProject(ws);
-  EXPECT_EQ(Slurp(dir.Path(".project")).rfind("[Global Settings]\r\nName=\r\nProcess CPL=0\r\n", 0), 0u);
+  EXPECT_EQ(SectionLines("C-sources"), (std::vector<std::string>{"File0=a.c|dsp", "File1=b.c|dsp", "File2=c.c|vector"}));
+  EXPECT_EQ(SectionLines("Binary"), std::vector<std::string>{"Object0=a.BIN|a|dsp"});
+  EXPECT_EQ(SectionLines("Build options"), std::vector<std::string>{"Default configuration=dsp"});
+  EXPECT_EQ(SectionLines("Excluded from build"), (std::vector<std::string>{"File0=b.c", "File1=boot.asm"}));
+
+  Workspace opened;
+  opened.CodeConfigList() = ws.CodeConfigList();
+  ASSERT_TRUE(OpenProject(opened, Path()));
+  EXPECT_EQ(opened.Options().defaultConfig, "dsp");
+  std::vector<std::string> excluded;
+  opened.Tree().ForEachNode([&](const TreeNode* node) {
+    if (node->Excluded()) excluded.push_back(node->Text());
+  });
+  EXPECT_EQ(excluded, (std::vector<std::string>{"b.c", "boot.asm"}));
+
+  // Back in the build and without a default: both keys go, and so does the section.
+  ws.SetExcluded(ws.Tree().NodesOfKind(IsExcludableKind), false);
+  options.defaultConfig.clear();
+  ws.SetOptions(options);
+  SaveProject(ws);
+  const std::string text = Slurp(Path());
+  EXPECT_EQ(text.find("Excluded"), std::string::npos);
+  EXPECT_EQ(text.find("Build options"), std::string::npos);
+}
+
+TEST_F(ProjectFileTest, AnEmptyProcessNameIsRefusedAndNothingIsWritten) {
+  ws.Settings().processName = "";
+  EXPECT_EQ(ErrorOf([&] { SaveProject(ws); }), "Name= \"\" cannot name a file: it is empty");
+  EXPECT_FALSE(std::filesystem::exists(dir.Path(".project")));
 }
 
 TEST_F(ProjectFileTest, AFileThatCannotBeWrittenIsReportedAndNothingIsWritten) {

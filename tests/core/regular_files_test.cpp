@@ -115,10 +115,10 @@ const std::vector<Writer>& Writers() {
            WriteManagerSettings(folder + "vornel.ini", ws, WindowPlacement{});
          });
        }},
-      {"build state", [](const std::string& folder) { return BuildStatePath(folder + "demo.project"); },
+      {"build state", [](const std::string& folder) { return folder + "demo.project.state"; },
        [](const std::string& folder) {
          std::string error;
-         return BuildState().Save(BuildStatePath(folder + "demo.project"), &error) ? std::string("no error") : error;
+         return BuildState().Save(folder + "demo.project.state", &error) ? std::string("no error") : error;
        }},
   };
   return writers;

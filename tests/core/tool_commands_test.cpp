@@ -4,6 +4,7 @@
 #include "platform/files.h"
 #include "project/workspace.h"
 #include "temp_dir.h"
+#include "text/shell_words.h"
 #include "toolchain/tool_commands.h"
 #include "toolchain/tool_runs.h"
 
@@ -61,10 +62,10 @@ TEST_F(ToolCommands, ALauncherRunsTheCompilerAndDependencyFilesSitBesideTheOutpu
   const std::string output = Dir() + "-a.llvm";
   EXPECT_EQ(command.program, "distcc");
   EXPECT_TRUE(command.launched);
-  EXPECT_EQ(command.args, (Args{N("/usr/bin/clang"), "-c", N("/s/-a.c"), "-MMD", "-MF", output + ".d", "-O0", "-emit-llvm",
-                                "-S", "-o", output}));
+  EXPECT_EQ(command.args, (Args{N("/usr/bin/clang"), "-c", N("/s/-a.c"), "-O0", "-emit-llvm", "-S", "-MMD", "-MF",
+                                output + ".d", "-o", output}));
   EXPECT_EQ(command.commandLine,
-            "distcc " + N("/usr/bin/clang -c /s/-a.c") + " -MMD -MF " + output + ".d -O0 -emit-llvm -S -o " + output);
+            "distcc " + N("/usr/bin/clang -c /s/-a.c") + " -O0 -emit-llvm -S -MMD -MF " + output + ".d -o " + output);
 
   m_ws.Tools.CLangLauncher.clear();
   const ToolCommand plain = CLangCommand(m_ws, N("/s/-a.c"), false, -1);
@@ -221,10 +222,12 @@ TEST_F(ToolCommands, AssemblerWithoutAPathFailsAtOnce) {
                 N("/home/u/.config/vornel/VornelManager.ini)"));
 }
 
-TEST_F(ToolCommands, OptionsComeFromProjectConfigurationAndSettingsAndTheOutputFollowsDashO) {
+// Settings first, then the project, then the configuration: the most
+// specific option comes last and wins. The output always follows "-o".
+TEST_F(ToolCommands, OptionsComeFromSettingsProjectAndConfigurationAndTheOutputFollowsDashO) {
   m_ws.CodeConfigList() = {"CORE_A", "CORE_B"};
   ProjectOptions options;
-  options.compilerOptions = "-Iinc -DBOARD=2";
+  options.compilerOptions = "-Iinc -DBOARD=2 -O2";
   options.SetForConfig("CORE_A", "-DCORE_A -mcpu=a");
   options.SetForConfig("core_b", "-DCORE_B");  // names compare as the file's keys do
   m_ws.SetOptions(options);
@@ -233,22 +236,87 @@ TEST_F(ToolCommands, OptionsComeFromProjectConfigurationAndSettingsAndTheOutputF
     const char* name;
     std::string settings;
     int config;
-    Args options;  // between the source and the output
+    Args options;  // between the source and "-o"
   } cases[] = {
       {"settings ending with -o", "-O0 -emit-llvm -S -o", 0,
-       {"-Iinc", "-DBOARD=2", "-DCORE_A", "-mcpu=a", "-O0", "-emit-llvm", "-S", "-o"}},
-      {"settings without -o get it", "-O0 -emit-llvm -S", 1, {"-Iinc", "-DBOARD=2", "-DCORE_B", "-O0", "-emit-llvm", "-S", "-o"}},
-      {"-o not last", "-O0 -emit-llvm -S -o -Wall", -1, {"-Iinc", "-DBOARD=2", "-O0", "-emit-llvm", "-S", "-o", "-Wall", "-o"}},
-      {"a configuration beyond the list", "-o", 7, {"-Iinc", "-DBOARD=2", "-o"}},
+       {"-O0", "-emit-llvm", "-S", "-Iinc", "-DBOARD=2", "-O2", "-DCORE_A", "-mcpu=a"}},
+      {"settings without -o", "-O0 -emit-llvm -S", 1, {"-O0", "-emit-llvm", "-S", "-Iinc", "-DBOARD=2", "-O2", "-DCORE_B"}},
+      {"-o not last", "-O0 -o -Wall", -1, {"-O0", "-o", "-Wall", "-Iinc", "-DBOARD=2", "-O2"}},
+      {"a configuration beyond the list", "-o", 7, {"-Iinc", "-DBOARD=2", "-O2"}},
   };
   for (const auto& c : cases) {
     m_ws.Tools.CLangParams = c.settings;
     const ToolCommand command = CLangCommand(m_ws, N("/s/a.c"), false, c.config);
     Args expected{"-c", N("/s/a.c")};
     expected.insert(expected.end(), c.options.begin(), c.options.end());
-    expected.push_back(output);
+    expected.insert(expected.end(), {"-o", output});
     EXPECT_EQ(command.args, expected) << c.name;
+    EXPECT_EQ(command.error, "") << c.name;
   }
+}
+
+// Options split as a shell splits words, nothing expanded.
+TEST(ShellWords, SplitAsAShellWouldWithoutExpanding) {
+  const struct {
+    std::string text;
+    Args words;
+  } cases[] = {
+      {"", {}},
+      {"  -O2\t -g  ", {"-O2", "-g"}},
+      {R"(-DNAME="a b" -DX='c d')", {"-DNAME=a b", "-DX=c d"}},
+      {R"(-DSTR="\"quoted\"")", {"-DSTR=\"quoted\""}},
+      {R"(-DP='it''s' "x"y'z')", {"-DP=its", "xyz"}},
+      {R"('a\b' "a\b" a\b)", {"a\\b", "a\\b", "ab"}},
+      {R"("\$\`\\" '\$')", {"$`\\", "\\$"}},
+      {R"(a\ b c\"d)", {"a b", "c\"d"}},
+      {R"("" '' x)", {"", "", "x"}},
+      {"$HOME *.c ~ `id` $(id) ;|&", {"$HOME", "*.c", "~", "`id`", "$(id)", ";|&"}},
+      {"a\\\nb \"c\\\nd\"", {"ab", "cd"}},
+      {"end\\", {"end\\"}},
+  };
+  for (const auto& c : cases) {
+    const ShellWords split = SplitShellWords(c.text);
+    EXPECT_EQ(split.words, c.words) << c.text;
+    EXPECT_EQ(split.error, "") << c.text;
+  }
+  EXPECT_EQ(SplitShellWords(R"(-DA="b c)").error, "a double quote (\") opened at character 5 is not closed");
+  EXPECT_EQ(SplitShellWords("-DA='x\" ").error, "a single quote (') opened at character 5 is not closed");
+  EXPECT_EQ(SplitShellWords(R"(-DA="\")").error, "a double quote (\") opened at character 5 is not closed");
+}
+
+// A text that does not split refuses the compile, naming the setting or key.
+TEST_F(ToolCommands, AnUnbalancedQuoteNamesItsSettingOrKey) {
+  m_ws.SettingsFile = "/cfg/VornelManager.ini";
+  m_ws.CodeConfigList() = {"CORE_A"};
+  const std::string project = Dir() + "demo.project";
+  m_ws.EditSettings([](ProcessSettings& s) { s.processName = "demo"; });
+  const struct {
+    std::string settings, project, config, error;
+  } cases[] = {
+      {"-O0 \"-S -o", "", "",
+       "cannot split the compiler options (\"CLang command line options\" in Settings > Settings, [Pathes] CLang "
+       "parameters in /cfg/VornelManager.ini): a double quote (\") opened at character 5 is not closed"},
+      {"-o", "-DA='b", "",
+       "cannot split the project's compiler options ([Build options] Compiler options in " + project +
+           "): a single quote (') opened at character 5 is not closed"},
+      {"-o", "-DA", "-DB=\"", "cannot split the compiler options of CORE_A ([Build options] Compiler options CORE_A in " +
+                                  project + "): a double quote (\") opened at character 5 is not closed"},
+  };
+  TreeNode* source = AddSource(nkCSources, "/s/a.c");
+  source->SetTag(0);
+  m_ws.Tree().Select(source);
+  for (const auto& c : cases) {
+    m_ws.Tools.CLangParams = c.settings;
+    ProjectOptions options;
+    options.compilerOptions = c.project;
+    options.SetForConfig("CORE_A", c.config);
+    m_ws.SetOptions(options);
+    EXPECT_EQ(CLangCommand(m_ws, "/s/a.c", false, 0).error, c.error);
+    const ToolRun* run = m_runs.Find(CLangcompileselectedClick(m_ws, m_runs).at(0));
+    EXPECT_EQ(RunFooterText(*run), "failed: " + c.error);
+  }
+  EXPECT_TRUE(m_launcher.calls.empty());
+  EXPECT_TRUE(m_ws.PendingList().empty());
 }
 
 TEST_F(ToolCommands, RelativePathsAreTakenFromTheProjectAndSettingsFolders) {

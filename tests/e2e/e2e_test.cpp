@@ -13,7 +13,7 @@
 #include <QTreeView>
 
 #include <filesystem>
-#include <QTableWidget>
+#include <QTableView>
 
 #include "core/temp_dir.h"
 #include "formats/manager_settings.h"
@@ -105,17 +105,17 @@ class EndToEndTest : public WindowTest {
     QTRY_COMPARE_WITH_TIMEOUT(m_form->statusBar()->currentMessage(), QString("broken.c failed: exit code 1, 1 error"),
                               60000);
 
-    auto* issues = m_form->findChild<QTableWidget*>("IssuesTable");
+    auto* issues = m_form->findChild<QTableView*>("IssuesTable")->model();
     QCOMPARE(issues->rowCount(), 1);
-    QCOMPARE(issues->item(0, 0)->toolTip(), source);
-    QCOMPARE(issues->item(0, 1)->text(), QString("2"));
-    QCOMPARE(issues->item(0, 2)->text(), QString("error"));
-    QVERIFY(issues->item(0, 3)->text().contains("'y'"));
+    QCOMPARE(issues->index(0, 0).data(Qt::ToolTipRole).toString(), source);
+    QCOMPARE(issues->index(0, 1).data().toString(), QString("2"));
+    QCOMPARE(issues->index(0, 2).data().toString(), QString("error"));
+    QVERIFY(issues->index(0, 3).data().toString().contains("'y'"));
     auto* model = m_form->Tree()->model();
     const QModelIndex index = static_cast<ProjectTreeModel*>(model)->IndexOf(node);
     QVERIFY(model->data(index, Qt::ToolTipRole).toString().startsWith("Failed: use of undeclared identifier 'y'"));
     QVERIFY(Ws().PendingList().empty());
-    QVERIFY(m_form->OutputPane()->Text().contains("failed with exit code 1"));
+    QVERIFY(m_form->OutputPane()->Text().contains("broken.c failed: exit code 1, 1 error ("));
     QTest::qWait(1200);  // two ticks: nothing joins for the failed run
     QCOMPARE(Ws().Tree().CountKind(nkLlvmFile), 0);
 
@@ -163,7 +163,7 @@ class EndToEndTest : public WindowTest {
     QVERIFY(!QFile::exists(m_dir->filePath("demo/demo.process")));
     const QString text = m_form->OutputPane()->Text();
     QVERIFY2(text.contains("  bad.c failed: exit code 1, 1 error\n"), qPrintable(text));
-    QCOMPARE(m_form->findChild<QTableWidget*>("IssuesTable")->item(0, 1)->text(), QString("1"));
+    QCOMPARE(m_form->findChild<QTableView*>("IssuesTable")->model()->index(0, 1).data().toString(), QString("1"));
   }
 
   // A project folder copied elsewhere builds, from a third working folder,

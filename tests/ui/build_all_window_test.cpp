@@ -150,6 +150,31 @@ class BuildAllWindowTest : public WindowTest {
     QVERIFY(progress->isHidden());
     QVERIFY(!ActionEnabled(m_form.get(), "Stopbuild"));
   }
+
+  void theCompileCommandsKeepTheJobLimitAndWaitForABuild() {
+    QFile::remove(m_tools + "/counts");
+    QVERIFY(TriggerAction(m_form.get(), "CLangcompileall"));
+    // Its runs are a build of their own: Build all waits, Stop build can end them.
+    QVERIFY(!ActionEnabled(m_form.get(), "Buildall"));
+    QVERIFY(ActionEnabled(m_form.get(), "Stopbuild"));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_form->Runs().RunsGoing(), 30000);
+    const QList<int> counts = Counts();
+    QCOMPARE(counts.size(), 40);
+    const int most = *std::max_element(counts.begin(), counts.end());
+    QVERIFY2(most <= 3, qPrintable(QString::number(most)));
+    QVERIFY(ActionEnabled(m_form.get(), "Buildall"));
+
+    QVERIFY(TriggerAction(m_form.get(), "Rebuildall"));
+    Click(Category(nkCSources)->Child(0));
+    for (const char* command : {"CLangcompileall", "CLangcompileselected", "CompileCurrent"})
+      QVERIFY2(!ActionEnabled(m_form.get(), command), command);
+    m_form->Runs().CLangcompileallClick();  // a key or a stale menu changes nothing
+    QTRY_VERIFY_WITH_TIMEOUT(!m_form->Runs().Building(), 30000);
+    QVERIFY2(m_form->statusBar()->currentMessage().startsWith("Build finished"),
+             qPrintable(m_form->OutputPane()->Text()));
+    QVERIFY(!m_form->OutputPane()->Text().contains("stopped"));
+    QVERIFY(ActionEnabled(m_form.get(), "CLangcompileall"));
+  }
 };
 
 QTEST_MAIN(BuildAllWindowTest)

@@ -1,4 +1,9 @@
 #include <QApplication>
+#include <QTextBlock>
+#include <QRegularExpression>
+#include <QPlainTextEdit>
+#include <QAction>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDockWidget>
 #include <QFile>
@@ -7,7 +12,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QTableWidget>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTreeView>
 
@@ -27,7 +33,9 @@ class BuildOutputTest : public WindowTest {
 
  private:
   QString OutputText() { return m_form->OutputPane()->Text(); }
-  QTableWidget* Issues() { return Find<QTableWidget>("IssuesTable"); }
+  QTableView* IssuesView() { return Find<QTableView>("IssuesTable"); }
+  QAbstractItemModel* Issues() { return IssuesView()->model(); }
+  QString Cell(int row, int column) { return Issues()->index(row, column).data().toString(); }
   QVariant NodeData(const TreeNode* node, int role) {
     auto* model = static_cast<ProjectTreeModel*>(m_form->Tree()->model());
     return model->data(model->IndexOf(node), role);
@@ -53,6 +61,9 @@ class BuildOutputTest : public WindowTest {
     QVERIFY(dock->isHidden());
     TreeNode* source = AddC("hello.c");
     Click(source);
+    // The command line shows with "Show commands" only.
+    Find<QCheckBox>("ShowCommandsBox")->setChecked(true);
+    QVERIFY(Ws().Tools.ShowCommands);
     QVERIFY(TriggerAction(m_form.get(), "CLangcompileselected"));
     QVERIFY(!dock->isHidden());  // shown when a run starts
     QCOMPARE(NodeData(source, Qt::ToolTipRole).toString(), QString("Compiling"));
@@ -67,19 +78,19 @@ class BuildOutputTest : public WindowTest {
     m_launcher.runs[0]->output.push_back({OutputStream::Err, error.substr(20)});
     m_form->Runs().PollRuns();
     QCOMPARE(Issues()->rowCount(), 1);
-    QCOMPARE(Issues()->item(0, 1)->text(), QString("3"));
+    QCOMPARE(Cell(0, 1), QString("3"));
     m_launcher.End(0, 1, (path + ":1:5: warning: unused\n2 errors generated.\n").toStdString());
     m_form->Runs().PollRuns();
 
     QCOMPARE(m_form->statusBar()->currentMessage(), QString("hello.c failed: exit code 1, 1 error"));
-    QVERIFY2(OutputText().contains("warning: unused\n2 errors generated.\nfailed with exit code 1"),
+    QVERIFY2(OutputText().contains("warning: unused\n2 errors generated.\n[1/1] hello.c failed: exit code 1, 1 error (1.5 s)\n"),
              qPrintable(OutputText()));
     QCOMPARE(Issues()->rowCount(), 2);
-    QCOMPARE(Issues()->item(0, 0)->text(), QString("hello.c"));
-    QCOMPARE(Issues()->item(0, 1)->text(), QString("3"));
-    QCOMPARE(Issues()->item(0, 2)->text(), QString("error"));
-    QCOMPARE(Issues()->item(0, 3)->text(), QString("use of undeclared identifier 'y'"));
-    QCOMPARE(Issues()->item(1, 2)->text(), QString("warning"));
+    QCOMPARE(Cell(0, 0), QString("hello.c"));
+    QCOMPARE(Cell(0, 1), QString("3"));
+    QCOMPARE(Cell(0, 2), QString("error"));
+    QCOMPARE(Cell(0, 3), QString("use of undeclared identifier 'y'"));
+    QCOMPARE(Cell(1, 2), QString("warning"));
     QCOMPARE(NodeData(source, Qt::ToolTipRole).toString(), QString("Failed: use of undeclared identifier 'y'"));
     QVERIFY(!NodeData(source, Qt::DecorationRole).value<QIcon>().isNull());
     QVERIFY(Ws().PendingList().empty());
@@ -97,10 +108,10 @@ class BuildOutputTest : public WindowTest {
       return false;
     });
     Ws().Tools.EditorCommand = "myedit --line %l %f";
-    emit Issues()->itemActivated(Issues()->item(0, 3));
+    emit IssuesView()->activated(Issues()->index(0, 3));
     QCOMPARE(started, QStringList({"myedit", "--line", "3", path}));
     Ws().Tools.EditorCommand.clear();
-    emit Issues()->itemActivated(Issues()->item(1, 0));
+    emit IssuesView()->activated(Issues()->index(1, 0));
     QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(path)});
     QVERIFY(m_form->statusBar()->currentMessage().startsWith("Cannot open " + path + " at line 1"));
 
@@ -123,10 +134,45 @@ class BuildOutputTest : public WindowTest {
     m_launcher.End(0, 0);
     m_form->Runs().PollRuns();
     QCOMPARE(m_form->statusBar()->currentMessage(), QString("ok.c compiled"));
-    QVERIFY(OutputText().contains("partial \nfinished in 1.5 s"));
+    QVERIFY(OutputText().contains("partial \n[1/1] ok.c compiled (1.5 s)\n"));
+    QVERIFY(!OutputText().contains("clang"));  // no command without "Show commands"
     QCOMPARE(NodeData(source, Qt::ToolTipRole).toString(), QString("Compiled"));
     // Joined by a tick of its own, well before the next 500 ms tick.
     QTRY_COMPARE_WITH_TIMEOUT(Ws().Tree().CountKind(nkLlvmFile), 1, 300);
+  }
+
+  void thousandsOfWarningsKeepTheTabAndTheStatusEqual() {
+    BuildOutputPane* pane = m_form->OutputPane();
+    auto* tabs = Find<QTabWidget>("BuildOutputTabs");
+    auto* label = Find<QLabel>("IssueCountLabel");
+    int id = 0;
+    // Two rounds of 2,000 runs; in the second every source runs again and
+    // each third gains an error in place of its warnings.
+    const auto round = [&](bool second) {
+      for (int i = 0; i < 2000; ++i) {
+        const QString source = QStringLiteral("/p/s%1.c").arg(i);
+        std::vector<Diagnostic> found;
+        const bool error = second && i % 3 == 0;
+        for (int w = 0; w < (error ? 1 : 5); ++w)
+          found.push_back({source.toStdString(), w + 1, 1, error ? Severity::Error : Severity::Warning, "unused"});
+        pane->RunStarted(++id, "cc " + source);
+        pane->StartIssuesOf(id, source);
+        pane->RunOutput(id, source, "", found);
+        pane->RunFinished(id, "finished in 0.0 s", error, found);
+        if (i % 500 == 0) QCoreApplication::processEvents();  // views follow in between
+      }
+      QCoreApplication::processEvents();
+    };
+    round(false);
+    QCOMPARE(tabs->tabText(1), QString("Issues (10000)"));
+    QCOMPARE(label->text(), QString("0 errors, 10000 warnings"));
+    round(true);
+    const int errors = 667;
+    const int warnings = (2000 - errors) * 5;
+    QCOMPARE(Issues()->rowCount(), errors + warnings);
+    QCOMPARE(tabs->tabText(1), QStringLiteral("Issues (%1)").arg(errors + warnings));
+    QCOMPARE(label->text(), QStringLiteral("%1 errors, %2 warnings").arg(errors).arg(warnings));
+    QCOMPARE(Cell(Issues()->rowCount() - 1, 0), QString("s1999.c"));
   }
 
   void pendingRunsAreListedAndCanBeForgotten() {
@@ -144,7 +190,7 @@ class BuildOutputTest : public WindowTest {
     QCOMPARE(Ws().PendingList().size(), std::size_t{1});
     QCOMPARE(m_form->findChild<QLabel*>("PendingLabel")->text(), QString("Pending tool runs: 1"));
     m_form->Runs().PollRuns();
-    QVERIFY(OutputText().contains("stopped after"));
+    QVERIFY2(OutputText().contains("a.c failed: stopped (1.5 s)"), qPrintable(OutputText()));
   }
 
   void assemblerCompileAllAndTheShortcuts() {
@@ -185,6 +231,72 @@ class BuildOutputTest : public WindowTest {
     QVERIFY(OutputText().contains("  bad.c failed: exit code 1, 1 error\n"));
     QVERIFY(!QFile::exists(m_dir->filePath("demo/demo.process")));
     QVERIFY(ActionEnabled(m_form.get(), "Buildall"));
+  }
+
+  void failuresWithoutAMessageAreCountedAndEachBuildIsSummed() {
+    Ws().Tools.ParallelRuns = 1;
+    Click(AddC("bad.c"));
+    AddC("good.c");
+    // "Keep going" from the Run menu: the failed first run does not end the build.
+    QAction* keepGoing = m_form->findChild<QAction*>("KeepGoing");
+    QVERIFY(keepGoing->isCheckable());
+    keepGoing->setChecked(true);
+    QVERIFY(Ws().Tools.KeepGoing);
+    QVERIFY(TriggerAction(m_form.get(), "Buildall"));
+    QCOMPARE(m_launcher.calls.size(), std::size_t{1});
+    m_launcher.End(0, 1);  // no message at all
+    m_form->Runs().PollRuns();
+    QCOMPARE(m_launcher.calls.size(), std::size_t{2});
+    const QString good = m_dir->filePath("good.c");
+    Write("demo/good.llvm", "");
+    m_launcher.End(1, 0, (good + ":2:5: warning: unused variable 'v'\n").toStdString());
+    QTRY_VERIFY_WITH_TIMEOUT(m_form->statusBar()->currentMessage().startsWith("Build failed"), 5000);
+
+    QCOMPARE(Issues()->rowCount(), 2);
+    QCOMPARE(Cell(0, 0), QString("bad.c"));
+    QCOMPARE(Cell(0, 1), QString());
+    QCOMPARE(Cell(0, 2), QString("error"));
+    QCOMPARE(Cell(0, 3), QString("bad.c: the compiler failed with exit code 1 and no error message"));
+    QCOMPARE(Find<QLabel>("IssueCountLabel")->text(), QString("1 error, 1 warning"));
+    QCOMPARE(Find<QTabWidget>("BuildOutputTabs")->currentIndex(), 1);  // the failed build shows its errors
+    const QString text = OutputText();
+    QVERIFY2(text.contains("[1/2] bad.c failed: exit code 1 (1.5 s)\n"), qPrintable(text));
+    QVERIFY2(text.contains("[2/2] good.c compiled (1.5 s)\n"), qPrintable(text));
+    QVERIFY2(QRegularExpression("\n1 compiled, 1 failed, 1 warning in \\d+\\.\\d s\n").match(text).hasMatch(),
+             qPrintable(text));
+
+    // Double click on a FILE:LINE line of the output opens the editor there.
+    QStringList started;
+    m_form->Runs().SetEditorStarter([&](const QString& program, const QStringList& args) {
+      started << program << args;
+      return true;
+    });
+    Ws().Tools.EditorCommand = "ed +%l %f";
+    auto* output = Find<QPlainTextEdit>("BuildOutputText");
+    const QTextBlock block = output->document()->find(good + ":2:5").block();
+    QVERIFY(block.isValid());
+    output->ensureCursorVisible();
+    QTextCursor cursor(block);
+    output->setTextCursor(cursor);
+    QTest::mouseDClick(output->viewport(), Qt::LeftButton, {}, output->cursorRect(cursor).center() + QPoint(4, 0));
+    QCOMPARE(started, QStringList({"ed", "+2", good}));
+    started.clear();
+    QVERIFY(!m_form->OutputPane()->OpenLineAt(output->cursorRect(QTextCursor(output->document()->lastBlock())).center()));
+
+    // A compiler that cannot start is an error row too; build.log keeps every build of the session.
+    Ws().Tools.KeepGoing = false;
+    m_launcher.failWith = "No such file or directory";
+    QVERIFY(TriggerAction(m_form.get(), "Rebuildall"));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_form->Runs().Building(), 5000);
+    // bad.c's earlier row gave way to this one; good.c did not run again and keeps its warning.
+    QCOMPARE(Issues()->rowCount(), 2);
+    QCOMPARE(Cell(1, 3), QString("bad.c: the compiler could not start: /usr/bin/clang: No such file or directory"));
+    QFile log(m_dir->filePath("demo/build.log"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QString logText = QString::fromUtf8(log.readAll());
+    QCOMPARE(logText.count(QRegularExpression("^== .*  Build all of ", QRegularExpression::MultilineOption)), 1);
+    QCOMPARE(logText.count(QRegularExpression("^== .*  Rebuild all of ", QRegularExpression::MultilineOption)), 1);
+    QVERIFY(logText.contains("/usr/bin/clang -c " + good));  // the commands, shown or not
   }
 
   void thePaneKeepsTheLastLinesAndLinksTheFullLog() {
@@ -231,8 +343,8 @@ class BuildOutputTest : public WindowTest {
     QVERIFY(OutputText().contains("[boot.asm] warning: " + warning + "\n"));
     QVERIFY(OutputText().contains("  boot.asm: objects of its object list were left out\n"));
     QCOMPARE(Issues()->rowCount(), 1);
-    QCOMPARE(Issues()->item(0, 2)->text(), QString("warning"));
-    QCOMPARE(Issues()->item(0, 3)->text(), warning);
+    QCOMPARE(Cell(0, 2), QString("warning"));
+    QCOMPARE(Cell(0, 3), warning);
     QCOMPARE(NodeData(source, Qt::ToolTipRole).toString(), "Finished with warnings: " + warning);
     QVERIFY(!QFile::exists(m_dir->filePath("demo/demo.process")));
     QCOMPARE(Ws().Tree().CountKind(nkBinary), 1);  // the object inside the folder joined

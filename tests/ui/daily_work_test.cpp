@@ -139,7 +139,7 @@ class DailyWorkTest : public WindowTest {
     BuildOutputPane* pane = m_form->OutputPane();
     const auto run = [pane](int id, const QString& source, std::vector<Diagnostic> found) {
       pane->StartIssuesOf(id, source);
-      pane->RunFinished(id, source, "done", !found.empty(), found);
+      pane->RunFinished(id, "done", !found.empty(), found);
     };
     run(1, "/p/a.c", {{"/p/a.c", 3, 1, Severity::Error, "old"}});
     run(2, "/p/b.c", {{"/p/b.c", 7, 1, Severity::Warning, "unused"}, {"/p/b.h", 2, 0, Severity::Error, "bad"}});

@@ -56,15 +56,15 @@ class MainFormTest : public WindowTest {
     };
     QCOMPARE(items("RunItem"), QStringList({"CLang compile selected", "CLang compile all",
                                             "Assembler compile selected", "Assembler compile all", "", "Compile",
-                                            "Build all", "Rebuild all", "Stop build", "", "Build output",
+                                            "Build all", "Rebuild all", "Stop build", "Keep going", "", "Build output",
                                             "Process image"}));
     QCOMPARE(items("Settings1"), QStringList({"Cores collection", "Settings"}));
     QStringList projectItems;
     for (QAction* item : m_form->findChild<QMenu*>("ProjectItem")->actions()) projectItems << item->text().remove('&');
     QCOMPARE(projectItems, QStringList({"Add C-source...", "Add ASSM-source...", "Add exported procedure entry",
-                                        "Add imported procedure entry", "Add binary to project...", "",
-                                        "Create process file", "", "Build options...", "Make paths relative", "",
-                                        "Remove from project", "Rename"}));
+                                        "Add imported procedure entry", "Add binary to project...", "Add folder...",
+                                        "", "Create process file", "", "Build options...", "Make paths relative", "",
+                                        "Remove from project", "Rename", "Exclude from build", "Include in build"}));
     QCOMPARE(items("HelpItem"), QStringList({"Getting started", "About Vornel Manager"}));
   }
 
@@ -262,10 +262,11 @@ class MainFormTest : public WindowTest {
              QString("Process file written: %1 (%2 bytes); No entry point is selected").arg(path).arg(128 + 34 * 32));
     QCOMPARE(Find<QLineEdit>("ObjLengthEdit")->text(), QString("1088"));
 
-    // The process name names a folder that does not exist: nothing is written, and the bar says why.
+    // A process name that is not a file name: nothing is written, and the bar says why.
     Find<QLineEdit>("PNameEdit")->setText("no/such");
     QVERIFY(TriggerAction(m_form.get(), "CreateProcFile"));
-    QVERIFY(m_form->statusBar()->currentMessage().startsWith("Process file not written: " + m_dir->filePath("no/such.process")));
+    QVERIFY(m_form->statusBar()->currentMessage().startsWith("Process file not written: "));
+    QVERIFY(m_form->statusBar()->currentMessage().endsWith("Name= \"no/such\" cannot name a file: it holds a path separator"));
     QCOMPARE(m_dialogs->errors, QStringList{});
   }
 

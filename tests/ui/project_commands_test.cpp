@@ -177,6 +177,45 @@ class ProjectCommandsTest : public WindowTest {
     for (const char* name : {"demo.process", "demo.project"}) QVERIFY(QFileInfo(m_dir->filePath(name)).isFile() == false);
   }
 
+  // A downloaded project's Name= cannot make "Save project", "Create process file" or "Build all" write
+  // outside its folder.
+  void aNameThatIsNoFileNameIsRefusedAndNothingIsWritten() {
+    QVERIFY(QDir(m_dir->path()).mkpath("parent/proj/a"));
+    const QString folder = m_dir->filePath("parent/proj");
+    const QList<QPair<QByteArray, QString>> cases{
+        {"../escaped", "\"../escaped\" cannot name a file: it holds a path separator"},
+        {QByteArray("util.c\0x", 8), "\"util.c\\x00x\" cannot name a file: it holds a NUL byte"},
+        {"a/b", "\"a/b\" cannot name a file: it holds a path separator"},
+        {"", "\"\" cannot name a file: it is empty"},
+    };
+    for (const auto& [name, message] : cases) {
+      Write("parent/proj/util.c", "int util;\n");
+      Write("parent/proj/code.BIN", "code");
+      const QString project = Write("parent/proj/demo.project",
+                                    "[Global Settings]\nName=" + name + "\n[Binary]\nObject0=code.BIN|code|\n");
+      m_dialogs->openName.push_back(project);
+      m_dialogs->yesNo.push_back(false);
+      QVERIFY(TriggerAction(m_form.get(), "Openproject"));
+      QCOMPARE(Ws().Settings().processName, name.toStdString());
+      const QStringList before = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+      const QStringList inside = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+      m_dialogs->errors.clear();
+      QVERIFY(TriggerAction(m_form.get(), "Saveproject"));
+      QCOMPARE(m_dialogs->errors, QStringList{"Name= " + message + "."});
+      QVERIFY(TriggerAction(m_form.get(), "CreateProcFile"));
+      QVERIFY(m_form->statusBar()->currentMessage().endsWith("Name= " + message));
+      QVERIFY(TriggerAction(m_form.get(), "Buildall"));
+      QVERIFY(m_form->statusBar()->currentMessage().endsWith("Name= " + message));
+      QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+      QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), inside);
+      QCOMPARE(QDir(folder + "/a").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{});
+      QFile util(folder + "/util.c");
+      QVERIFY(util.open(QIODevice::ReadOnly));
+      QCOMPARE(util.readAll(), QByteArray("int util;\n"));
+    }
+    m_dialogs->yesNo.push_back(false);  // the question as the window closes
+  }
+
   void settingsDialogOkAndCancel() {
     Ws().Tools.CLangPath = "/usr/bin/clang";
     m_dialogs->modal.push_back([&](QDialog& d) {

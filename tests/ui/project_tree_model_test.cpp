@@ -23,6 +23,7 @@ class ProjectTreeModelTest : public WindowTest {
 
     const QString path = Write("a/very/long/folder/name/hello.llvm", "");
     m_dialogs->openNames.push_back(QStringList{Write("x.c", ""), path});
+    m_dialogs->yesNo.push_back(true);  // taken as a C source all the same
     QVERIFY(TriggerAction(m_form.get(), "AddCsource"));
     const TreeNode* added = Category(nkCSources)->Child(1);
     QCOMPARE(Ws().Tree().Selected(), added);

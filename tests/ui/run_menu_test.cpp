@@ -74,6 +74,8 @@ class RunMenuTest : public WindowTest {
     QCOMPARE(m_launcher.calls[0].program, std::string("/usr/bin/clang"));
     QCOMPARE(m_launcher.calls[0].args, (std::vector<std::string>{"-c", source.toStdString(), "-O0", "-emit-llvm", "-S",
                                                                  "-o", output}));
+    // In the project folder, wherever the window was started.
+    QCOMPARE(m_launcher.calls[0].workingDir, m_dir->filePath("demo").toStdString());
     QCOMPARE(m_form->windowTitle(), QString("demo* - Vornel Manager"));  // the title names the project only
     QCOMPARE(Ws().PendingList(), std::vector<std::string>{output + "|2|-1"});
     QCOMPARE(PendingText(), QString("Pending tool runs: 1"));

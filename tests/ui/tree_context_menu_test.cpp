@@ -43,9 +43,12 @@ class TreeContextMenuTest : public WindowTest {
       return shown;
     };
     QCOMPARE(names(Category(nkCSources)->Child(0)),
-             QStringList({"CLangcompileselected", "RemoveItem", "RenameItem", "OpenInEditor", "CopyPath", "OpenFolder"}));
+             QStringList({"CLangcompileselected", "ExcludeFromBuildItem", "RemoveItem", "RenameItem", "OpenInEditor",
+                          "CopyPath", "OpenFolder"}));
     QCOMPARE(names(Category(nkAssmSources)->Child(0)),
-             QStringList({"Assemblercompileselected", "RemoveItem", "RenameItem", "OpenInEditor", "CopyPath", "OpenFolder"}));
+             QStringList({"Assemblercompileselected", "ExcludeFromBuildItem", "RemoveItem", "RenameItem",
+                          "OpenInEditor", "CopyPath", "OpenFolder"}));
+    QCOMPARE(names(Category(nkCSources)), QStringList({"AddCsource", "AddFolderItem", "RenameItem"}));
     QCOMPARE(names(Category(nkImports)->Child(0)), QStringList({"RemoveItem", "RenameItem"}));
     QCOMPARE(names(Category(nkExports)), QStringList({"AddExport", "RenameItem"}));
     QCOMPARE(names(Ws().Tree().Root()), QStringList({"Saveproject", "RenameItem"}));

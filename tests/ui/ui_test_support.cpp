@@ -50,8 +50,20 @@ QAction* PreparedAction(QWidget* window, const QString& name) {
 
 std::optional<QString> ScriptedDialogs::SaveFileName(QWidget*) { return Next(saveNames, unexpected, "save dialog"); }
 
-std::optional<QStringList> ScriptedDialogs::OpenFileNames(QWidget*) {
+std::optional<QStringList> ScriptedDialogs::OpenFileNames(QWidget*, const QString& filter) {
+  openFilters << filter;
   return Next(openNames, unexpected, "open dialog");
+}
+
+std::optional<vornel::Dialogs::FolderChoice> ScriptedDialogs::ChooseFolder(QWidget*, const QString& title,
+                                                                           const QString& pattern) {
+  if (folders.empty()) {
+    unexpected << "folder dialog " + title;
+    return std::nullopt;
+  }
+  auto answer = std::move(folders.front());
+  folders.pop_front();
+  return answer(pattern);
 }
 
 std::optional<QString> ScriptedDialogs::OpenFileName(QWidget*, const QString& title) {

@@ -27,6 +27,9 @@ class ScriptedDialogs : public vornel::Dialogs {
  public:
   std::deque<std::optional<QString>> saveNames;
   std::deque<std::optional<QStringList>> openNames;
+  QStringList openFilters;  // the filter of each open dialog shown
+  // Answers to "Add folder..."; each is given the pattern the dialog proposed.
+  std::deque<std::function<std::optional<FolderChoice>(const QString& pattern)>> folders;
   std::deque<std::optional<QString>> openName;
   std::deque<bool> yesNo;
   // Answers to Yes/No/Cancel questions; without one, the next yesNo answer
@@ -41,7 +44,8 @@ class ScriptedDialogs : public vornel::Dialogs {
   QStringList unexpected;  // questions asked without a queued answer
 
   std::optional<QString> SaveFileName(QWidget*) override;
-  std::optional<QStringList> OpenFileNames(QWidget*) override;
+  std::optional<QStringList> OpenFileNames(QWidget*, const QString& filter) override;
+  std::optional<FolderChoice> ChooseFolder(QWidget*, const QString& title, const QString& pattern) override;
   std::optional<QString> OpenFileName(QWidget*, const QString& title) override;
   bool AskYesNo(QWidget*, const QString& caption, const QString& text) override;
   Answer AskYesNoCancel(QWidget*, const QString& caption, const QString& text) override;

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vornel {
+
+class Workspace;
+
+inline constexpr const char* kProjectFileExt = ".project";
+
+// The files a build or a save of a project writes.
+enum class ProjectOutput {
+  kSavedProject,     // NAME.project, what "Save project" writes
+  kProcessFile,      // NAME.process
+  kBuildLock,        // beside the opened project file: PROJECT.lock
+  kBuildState,       // beside the opened project file: PROJECT.state
+  kBuildLog,         // the window's build.log
+  kCompileDatabase,  // compile_commands.json
+};
+
+// The one place where each of them is named, always inside the project
+// folder. NAME is the process name (the project file's Name=); the lock and
+// the state belong to the project file that was opened, so two project files
+// with one Name= never share them (a project not yet saved takes NAME.project).
+// Throws VornelError when the name it is made of is not a plain file name.
+std::string ProjectOutputPath(const Workspace& workspace, ProjectOutput output);
+
+// The project file that the lock and the state belong to: the one opened or
+// last saved, NAME.project for a project not yet on disk. Throws as above.
+std::string BuiltProjectFile(const Workspace& workspace);
+
+// The lock of a project file given by its path, for commands that lock
+// before they open it.
+std::string BuildLockOf(const std::string& projectFile);
+
+// Why the process name cannot name the project's files ("Name= "../x" cannot
+// name a file: it holds a path separator"); none when it can.
+std::optional<std::string> ProcessNameRefusal(const Workspace& workspace);
+
+// A key's value as a message quotes it: control bytes as \xNN, so a NUL shows.
+std::string QuotedValue(std::string_view value);
+
+}  // namespace vornel

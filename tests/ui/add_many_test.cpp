@@ -1,0 +1,107 @@
+#include <QElapsedTimer>
+#include <QTest>
+#include <QUndoStack>
+#include <set>
+
+#include "project/project_options.h"
+#include "ui_test_support.h"
+
+using namespace vornel;
+
+class AddManyTest : public WindowTest {
+  Q_OBJECT
+
+ private slots:
+  // 500 sources in nested folders, headers and other files beside them, two
+  // of the sources already in the project.
+  void addFolderTakesEachNewSourceOnceWithTheDefaultConfiguration() {
+    CreateProject("demo", false);
+    Ws().CodeConfigList() = {"CORE_A", "CORE_B"};
+    ProjectOptions options = Ws().Options();
+    options.defaultConfig = "CORE_B";
+    Ws().SetOptions(options);
+    QStringList sources;
+    for (int i = 0; i < 500; ++i) {
+      const QString folder = QString("library/m%1/d%2/").arg(i % 5).arg(i % 25);
+      sources << Write(folder + QString("f%1.c").arg(i), "int x;\n");
+      if (i % 10 == 0) Write(folder + QString("f%1.h").arg(i), "");
+    }
+    Write("library/README", "");
+    Write("library/m0/boot.asm", "");
+    m_dialogs->openNames.push_back(QStringList{sources[0], sources[7]});
+    QVERIFY(TriggerAction(m_form.get(), "AddCsource"));
+    const int stepsBefore = m_form->History()->count();
+
+    Click(Category(nkCSources));
+    m_dialogs->folders.push_back([this](const QString& pattern) {
+      return Dialogs::FolderChoice{m_dir->filePath("library"), pattern};
+    });
+    m_dialogs->yesNo.push_back(true);
+    QVERIFY(TriggerAction(m_form.get(), "AddFolderItem"));
+    QCOMPARE(m_dialogs->questions.last(), QString("Add folder: C-sources|Add 498 C sources from library/?"));
+
+    const TreeNode* category = Category(nkCSources);
+    QCOMPARE(category->ChildCount(), 500);
+    std::set<std::string> texts;
+    for (int row = 0; row < category->ChildCount(); ++row) {
+      const TreeNode* node = category->Child(row);
+      QVERIFY(texts.insert(node->Text()).second);
+      QVERIFY(node->Text().ends_with(".c"));
+      QCOMPARE(node->Tag(), 1);
+    }
+    QCOMPARE(Category(nkAssmSources)->Child(0)->Kind(), nkEmpty);  // the C-sources' folder add takes C sources only
+    QCOMPARE(m_form->History()->count(), stepsBefore + 1);
+    m_form->History()->undo();
+    QCOMPARE(Category(nkCSources)->ChildCount(), 2);
+
+    // Added again: nothing is new, nothing is asked.
+    m_form->History()->redo();
+    Click(Category(nkCSources));
+    m_dialogs->folders.push_back([this](const QString& pattern) {
+      return Dialogs::FolderChoice{m_dir->filePath("library"), pattern};
+    });
+    QVERIFY(TriggerAction(m_form.get(), "AddFolderItem"));
+    QCOMPARE(Category(nkCSources)->ChildCount(), 500);
+  }
+
+  void theAddDialogsFilterByKindAndAskBeforeTakingOtherFiles() {
+    CreateProject("demo", false);
+    const QString header = Write("lib/a.h", ""), source = Write("lib/a.c", "");
+    m_dialogs->openNames.push_back(QStringList{source, header});
+    m_dialogs->yesNo.push_back(false);
+    QVERIFY(TriggerAction(m_form.get(), "AddCsource"));
+    QCOMPARE(m_dialogs->openFilters.last(), QString("C sources (*.c);;All files (*)"));
+    QVERIFY(m_dialogs->questions.last().contains(header));
+    QCOMPARE(Texts(nkCSources), std::vector<std::string>{"lib/a.c"});
+
+    m_dialogs->openNames.push_back(QStringList{header});
+    m_dialogs->yesNo.push_back(true);
+    QVERIFY(TriggerAction(m_form.get(), "AddCsource"));
+    QCOMPARE(Texts(nkCSources), (std::vector<std::string>{"lib/a.c", "lib/a.h"}));
+
+    m_dialogs->openNames.push_back(std::nullopt);
+    QVERIFY(TriggerAction(m_form.get(), "AddASMsource1"));
+    QCOMPARE(m_dialogs->openFilters.last(), QString("Assembler sources (*.asm *.s);;All files (*)"));
+    m_dialogs->openNames.push_back(std::nullopt);
+    QVERIFY(TriggerAction(m_form.get(), "AddbinarytoprojectItem"));
+    QCOMPARE(m_dialogs->openFilters.last(), QString("Binary objects (*.BIN *.bin);;All files (*)"));
+  }
+
+  // Timing for the note: "Add folder..." of 10,000 sources.
+  void addFolderOfTenThousand() {
+    if (qEnvironmentVariableIsEmpty("VORNEL_TIME_ADD_FOLDER")) QSKIP("set VORNEL_TIME_ADD_FOLDER to time it");
+    CreateProject("demo", false);
+    for (int i = 0; i < 10000; ++i) Write(QString("big/m%1/d%2/f%3.c").arg(i % 10).arg(i % 100).arg(i), "");
+    m_dialogs->folders.push_back(
+        [this](const QString& pattern) { return Dialogs::FolderChoice{m_dir->filePath("big"), pattern}; });
+    m_dialogs->yesNo.push_back(true);
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(TriggerAction(m_form.get(), "AddFolderItem"));
+    qInfo("Add folder... of 10000 sources: %lld ms", static_cast<long long>(timer.elapsed()));
+    QCOMPARE(Category(nkCSources)->ChildCount(), 10000);
+  }
+};
+
+QTEST_MAIN(AddManyTest)
+#include "add_many_test.moc"
