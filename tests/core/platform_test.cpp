@@ -204,5 +204,17 @@ TEST(Files, MissingMeansNothingIsThere) {
   EXPECT_TRUE(PathIsMissing(file + "/below"));  // a file on the way is no folder
 }
 
+// The settings folder of a new account: every missing folder on the way is
+// made, one already there is no failure, a file in the way is.
+TEST(Files, CreateFoldersMakesEachMissingFolderOnTheWay) {
+  TempDir dir;
+  EXPECT_TRUE(CreateFolders(dir.Path("a/b/c/")));
+  EXPECT_TRUE(IsDirectory(dir.Path("a/b/c")));
+  EXPECT_TRUE(CreateFolders(dir.Path("a/b")));
+  dir.Write("a/file", "");
+  EXPECT_FALSE(CreateFolders(dir.Path("a/file/d")));
+  EXPECT_FALSE(IsDirectory(dir.Path("a/file/d")));
+}
+
 }  // namespace
 }  // namespace vornel
