@@ -7,6 +7,7 @@
 #include "cli/text_escape.h"
 #include "formats/process_file.h"
 #include "project/workspace.h"
+#include "toolchain/object_list_harvest.h"
 
 namespace vornel {
 
@@ -58,7 +59,7 @@ int RunBuildCommand(const std::vector<std::string>& args, std::ostream& out, std
   if (const int code = OpenProjectForCommand(kBuildCommand, *parsed, workspace, err); code != kExitOk) return code;
 
   // A script must not take a process file that lacks objects for a whole one.
-  const ProcessFileResult result = CreateProcessFile(
+  const ProcessFileResult result = CreateProjectProcessFile(
       workspace, parsed->given.Has("allow-missing") ? MissingObjects::kLeaveOut : MissingObjects::kRefuse);
   ReportLeftOutObjects(result, err);
   for (const std::string& warning : result.warnings) ReportError("warning: " + warning, err);

@@ -80,13 +80,18 @@ int OpenProjectForCommand(const Command& command, const ProjectCommandArgs& args
   // project, and a build would write an empty process file beside it.
   if (!OpenProject(workspace, project, files))
     return UsageError(command, FormatMessage("%s is not a project file", {args.projectPath}), err);
+  for (const std::string& warning : workspace.OpenWarnings()) ReportError("warning: " + warning, err);
   return kExitOk;
 }
 
 void ReportLeftOutObjects(const ProcessFileResult& result, std::ostream& err) {
   const std::string prefix = result.written ? "warning: " : "";
-  for (const std::string& skipped : result.skipped)
-    ReportError(prefix + "object file left out, cannot be opened: " + skipped, err);
+  for (std::size_t i = 0; i < result.skipped.size(); ++i) {
+    const std::string& why = i < result.skippedReasons.size() ? result.skippedReasons[i] : std::string();
+    ReportError(why.empty() ? prefix + "object file left out, cannot be opened: " + result.skipped[i]
+                            : prefix + "object file left out: " + result.skipped[i] + ": " + why,
+                err);
+  }
   if (!result.written && !result.skipped.empty())
     ReportError("--allow-missing writes the process file without them", err);
 }

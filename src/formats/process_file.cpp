@@ -8,6 +8,7 @@
 #include <span>
 #include <string_view>
 
+#include "formats/object_file.h"
 #include "formats/process_diff.h"
 #include "formats/process_file_reader.h"
 #include "platform/atomic_file.h"
@@ -206,8 +207,8 @@ class OutputBuffer {
 // One pass over the project into the prepared file.
 class ProcessWriter {
  public:
-  ProcessWriter(Workspace& workspace, AtomicFile& file, MissingObjects missing)
-      : m_workspace(workspace), m_file(file), m_out(file), m_missing(missing) {}
+  ProcessWriter(Workspace& workspace, AtomicFile& file, MissingObjects missing, const HarvestedObjects* harvested)
+      : m_workspace(workspace), m_file(file), m_out(file), m_missing(missing), m_harvested(harvested) {}
 
   ProcessFileResult Run() {
     m_result.path = m_file.Target();
@@ -272,11 +273,19 @@ class ProcessWriter {
     const std::string path = m_workspace.ResolvedPath(node.Text());
     m_objectPath = path;
     ObjectDescriptor* slot = m_workspace.Slots().At(node.Tag());
-    const std::optional<OpenedFile> input = slot ? OpenRegularFile(path) : std::nullopt;
-    if (!input) {
+    // A harvested object is taken only from inside its list's folder, as the harvest took it.
+    std::string listFolder;
+    if (m_harvested) {
+      if (const auto it = m_harvested->find(path); it != m_harvested->end()) listFolder = it->second;
+    }
+    std::variant<OpenedFile, ObjectFileRefusal> opened = ObjectFileRefusal{};
+    if (slot) opened = OpenObjectFile(path, listFolder);
+    if (const auto* refusal = std::get_if<ObjectFileRefusal>(&opened)) {
       m_result.skipped.push_back(path);
+      m_result.skippedReasons.push_back(refusal->refused ? refusal->reason : std::string());
       return true;
     }
+    const OpenedFile* input = &std::get<OpenedFile>(opened);
     // Taken now, at the moment of writing.
     const std::uint64_t size = input->size;
     if (size > kMaxObjectFileSize) {
@@ -353,6 +362,7 @@ class ProcessWriter {
   AtomicFile& m_file;
   OutputBuffer m_out;
   MissingObjects m_missing;
+  const HarvestedObjects* m_harvested;
   ProcessFileResult m_result;
   std::string m_error;
   std::string m_objectPath;  // the object being written, for a read error
@@ -384,11 +394,12 @@ std::vector<std::string> ProcessFileWarnings(const Workspace& workspace) {
   return warnings;
 }
 
-ProcessFileResult WriteProcessFile(Workspace& workspace, AtomicFile& file, MissingObjects missing) {
-  return ProcessWriter(workspace, file, missing).Run();
+ProcessFileResult WriteProcessFile(Workspace& workspace, AtomicFile& file, MissingObjects missing,
+                                   const HarvestedObjects* harvested) {
+  return ProcessWriter(workspace, file, missing, harvested).Run();
 }
 
-ProcessFileResult CreateProcessFile(Workspace& workspace, MissingObjects missing) {
+ProcessFileResult CreateProcessFile(Workspace& workspace, MissingObjects missing, const HarvestedObjects* harvested) {
   if (auto refusal = ProcessNameRefusal(workspace)) {
     ProcessFileResult refused;
     refused.path = workspace.ProjectDir();
@@ -407,7 +418,7 @@ ProcessFileResult CreateProcessFile(Workspace& workspace, MissingObjects missing
     }
   }
   AtomicFile file(path);
-  ProcessFileResult result = WriteProcessFile(workspace, file, missing);
+  ProcessFileResult result = WriteProcessFile(workspace, file, missing, harvested);
   if (result.written) {
     result.previous = std::move(previous);
     result.previousUnreadable = previousUnreadable;
@@ -436,6 +447,8 @@ std::string ProcessFileStatusText(const ProcessFileResult& result) {
     for (std::size_t i = 0; i < result.skipped.size(); ++i) {
       if (i > 0) text += ", ";
       text += result.skipped[i];
+      if (i < result.skippedReasons.size() && !result.skippedReasons[i].empty())
+        text += " (" + result.skippedReasons[i] + ")";
     }
   }
   for (const std::string& warning : result.warnings) text += "; " + warning;

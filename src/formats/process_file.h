@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/object_file.h"
 #include "formats/process_file_layout.h"
 
 namespace vornel {
@@ -38,6 +39,9 @@ struct ProcessFileResult {
   std::string reason;
   // Object files left out because they could not be opened, in tree order.
   std::vector<std::string> skipped;
+  // For each of them, why it may never be taken (a harvested object outside
+  // its list's folder, not a regular file); empty when it could not be opened.
+  std::vector<std::string> skippedReasons;
   // The summary of the file this write replaced; null when there was none or
   // it could not be read.
   std::shared_ptr<const ProcessFileInfo> previous;
@@ -68,12 +72,16 @@ std::string ProcessFilePath(const Workspace& workspace);
 // replacing an earlier one only once the new one is complete. On success the
 // length word of every written object's descriptor holds its new length, and
 // the result says what changed since the file it replaced.
-ProcessFileResult CreateProcessFile(Workspace& workspace, MissingObjects missing = MissingObjects::kLeaveOut);
+// An object that harvested names is taken only from inside its list's
+// folder (OpenObjectFile); any other only when it is a regular file.
+ProcessFileResult CreateProcessFile(Workspace& workspace, MissingObjects missing = MissingObjects::kLeaveOut,
+                                    const HarvestedObjects* harvested = nullptr);
 
 // The same into a file the caller prepared (its target should be
 // ProcessFilePath); lets tests make the writes fail.
 ProcessFileResult WriteProcessFile(Workspace& workspace, AtomicFile& file,
-                                   MissingObjects missing = MissingObjects::kLeaveOut);
+                                   MissingObjects missing = MissingObjects::kLeaveOut,
+                                   const HarvestedObjects* harvested = nullptr);
 
 // The one line of what a written result changed, read back from its file.
 std::string ProcessRewriteLine(const ProcessFileResult& result);

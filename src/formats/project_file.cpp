@@ -185,13 +185,13 @@ class ProjectWriter {
     });
     for (std::size_t n = 0; n < nodes[0].size(); ++n)
       PutPath(kCSources, FileKey(n), nodes[0][n]->Text(), ConfigName(*nodes[0][n], nodes[0][n]->Tag()));
-    DeleteKeysFrom(kCSources, "File", nodes[0].size());
+    DeleteKeysFrom(kCSources, "File", PutKept(kCSources, nodes[0].size(), FileKey));
     for (std::size_t n = 0; n < nodes[1].size(); ++n)
       PutPath(kLlvmFiles, FileKey(n), nodes[1][n]->Text(), ConfigName(*nodes[1][n], nodes[1][n]->Tag()));
-    DeleteKeysFrom(kLlvmFiles, "File", nodes[1].size());
+    DeleteKeysFrom(kLlvmFiles, "File", PutKept(kLlvmFiles, nodes[1].size(), FileKey));
     // The whole value is the path here, so a "|" in it does no harm.
     for (std::size_t n = 0; n < nodes[2].size(); ++n) Put(kAssmFiles, FileKey(n), nodes[2][n]->Text());
-    DeleteKeysFrom(kAssmFiles, "File", nodes[2].size());
+    DeleteKeysFrom(kAssmFiles, "File", PutKept(kAssmFiles, nodes[2].size(), FileKey));
     for (std::size_t n = 0; n < nodes[3].size(); ++n) {
       const TreeNode& node = *nodes[3][n];
       const ObjectDescriptor* descriptor = m_workspace.Slots().At(node.Tag());
@@ -199,7 +199,7 @@ class ProjectWriter {
       const std::string config = descriptor ? ConfigName(node, descriptor->ConfigIndex()) : std::string();
       PutPath(kBinary, ObjectKey(n), node.Text(), name + "|" + config);
     }
-    DeleteKeysFrom(kBinary, "Object", nodes[3].size());
+    DeleteKeysFrom(kBinary, "Object", PutKept(kBinary, nodes[3].size(), ObjectKey));
   }
 
   // The path of each excluded source once, in tree order.
@@ -214,6 +214,14 @@ class ProjectWriter {
     DeleteKeysFrom(kExcluded, "File", paths.size());
     if (paths.empty() && m_file.HasSection(kExcluded) && m_file.KeyNames(kExcluded).empty())
       m_file.DeleteSection(kExcluded);
+  }
+
+  // The entries opening kept without a node go back after the nodes' keys;
+  // returns the number of keys the section now has.
+  std::size_t PutKept(const char* section, std::size_t next, std::string (*key)(std::size_t)) {
+    for (const Workspace::KeptEntry& kept : m_workspace.KeptEntries())
+      if (kept.section == section) Put(section, key(next++), kept.value);
+    return next;
   }
 
   void WriteEntries(const char* section, const char* word, const std::vector<std::string>& entries) {
@@ -325,11 +333,16 @@ class ProjectReader {
     return category;
   }
 
-  // The path of a value that holds it before its first "|"; empty when the
-  // value has no "|".
-  static std::string PathBeforeBar(const std::string& value) {
-    const auto bar = value.find('|');
-    return bar == std::string::npos ? std::string() : value.substr(0, bar);
+  // A key's value; none when the key is not there, which alone ends a list.
+  std::optional<std::string> Value(const char* section, const std::string& key) const {
+    static constexpr std::string_view kAbsent = "\n";  // no value read can hold a line break
+    std::string value = m_file.ReadString(section, key, kAbsent);
+    if (value == kAbsent) return std::nullopt;
+    return value;
+  }
+
+  void Warn(const char* section, const std::string& key, const std::string& value, std::string_view what) const {
+    m_workspace.OpenWarnings().push_back("[" + std::string(section) + "] " + key + "=" + value + ": " + std::string(what));
   }
 
   // A name the configuration list lacks stays with its node, to be saved back.
@@ -341,16 +354,29 @@ class ProjectReader {
   struct FileValue {
     std::string value;
     std::string path;
+    bool noBar = false;  // a section whose values hold "|" met one without: no configuration
   };
 
-  // The numbered keys of a section up to the first without a path.
+  // The numbered keys of a section up to the first key that is not there. A
+  // value without its "|" is taken as a path without configuration, one
+  // without a path is kept as it is for the save; both are named.
   std::vector<FileValue> ReadFileValues(const char* section, std::string (*key)(std::size_t), bool barred) const {
     std::vector<FileValue> files;
     for (std::size_t n = 0;; ++n) {
-      std::string value = m_file.ReadString(section, key(n), "");
-      std::string path = barred ? PathBeforeBar(value) : value;
-      if (path.empty()) break;
-      files.push_back({std::move(value), std::move(path)});
+      std::optional<std::string> value = Value(section, key(n));
+      if (!value) break;
+      const auto bar = barred ? value->find('|') : std::string::npos;
+      std::string path = value->substr(0, bar);
+      if (path.empty()) {
+        Warn(section, key(n), *value, "no file; kept as it is");
+        m_workspace.KeptEntries().push_back({section, std::move(*value)});
+        continue;
+      }
+      const bool noBar = barred && bar == std::string::npos;
+      if (noBar)
+        Warn(section, key(n), *value,
+             section == std::string_view(kBinary) ? "no configuration; taken with the first" : "no configuration; taken with none");
+      files.push_back({std::move(*value), std::move(path), noBar});
     }
     return files;
   }
@@ -361,7 +387,7 @@ class ProjectReader {
     for (FileValue& file : files) {
       // A file gone since the save stays in the project, marked; reading goes on.
       const bool present = m_files.Of(resolved[next++]).present;
-      std::string config = configured ? file.value.substr(file.path.size() + 1) : std::string();
+      std::string config = configured && !file.noBar ? file.value.substr(file.path.size() + 1) : std::string();
       TreeNode* node = tree.AddChild(category, std::move(file.path));
       node->SetKind(itemKind);
       node->SetMissing(!present);
@@ -379,8 +405,9 @@ class ProjectReader {
       const std::string& path = file.path;
       // path|object name|configuration; with one "|" the configuration follows it.
       const std::size_t firstBar = path.size();
-      const std::size_t secondBar = value.find('|', firstBar + 1);
-      std::string config = value.substr((secondBar == std::string::npos ? firstBar : secondBar) + 1);
+      const std::size_t secondBar = file.noBar ? std::string::npos : value.find('|', firstBar + 1);
+      std::string config =
+          file.noBar ? std::string() : value.substr((secondBar == std::string::npos ? firstBar : secondBar) + 1);
       // The one look gives the length too (0 for a FIFO or a device); a
       // missing file is left to AddBinaryObject, which finds no length.
       const PathState& state = m_files.Of(resolved[next++]);
@@ -408,10 +435,11 @@ class ProjectReader {
     ProjectTree& tree = m_workspace.Tree();
     entries.clear();
     for (std::size_t n = 0;; ++n) {
-      std::string value = m_file.ReadString(section, NumberedKey(word, n), "");
-      if (value.empty()) break;
+      // An empty value is a nameless entry; only a missing key ends the list.
+      std::optional<std::string> value = Value(section, NumberedKey(word, n));
+      if (!value) break;
       tree.AddChild(category, EntryNodeText(itemKind, static_cast<int>(n)))->SetKind(itemKind);
-      entries.push_back(std::move(value));
+      entries.push_back(std::move(*value));
     }
     m_workspace.Tree().AddPlaceholderIfEmpty(category);
   }

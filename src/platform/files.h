@@ -43,6 +43,12 @@ class UniqueFd {
   UniqueFd(const UniqueFd&) = delete;
   UniqueFd& operator=(const UniqueFd&) = delete;
   int Get() const { return m_fd; }
+  // Gives up ownership.
+  int Release() {
+    const int fd = m_fd;
+    m_fd = -1;
+    return fd;
+  }
 
  private:
   int m_fd;
@@ -93,10 +99,13 @@ struct FileCheck {
   std::string target;       // kOutside: where it resolves; kDanglingLink: the link's text
   std::uint64_t size = 0;   // kRegular
   int error = 0;            // kUnreadable: the errno
+  UniqueFd fd;              // kRegular: the file, open for reading
 };
 // Checks that path is a regular file that, with its links followed, lies
-// inside realFolder (a resolved folder ending with the separator), so that a
-// link cannot carry a file from elsewhere. Never waits on a FIFO or device.
+// inside realFolder (a resolved folder ending with the separator; empty for
+// any place), so that a link cannot carry a file from elsewhere. Never waits on a FIFO or device.
+// The file found is kept open, and it is the opened file whose place is
+// checked, so a link swapped in between cannot bring in another.
 FileCheck CheckFileInside(const std::string& path, const std::string& realFolder);
 
 // Opens path for reading without waiting on a FIFO; none when it cannot be

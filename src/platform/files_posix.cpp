@@ -73,6 +73,20 @@ std::optional<std::string> RealPath(const std::string& path) {
   return text;
 }
 
+namespace {
+
+// Where an open file lies, as the system resolved it; none where that cannot be told.
+std::optional<std::string> OpenedPath(int fd) {
+  std::string target(PATH_MAX, '\0');
+  const std::string link = "/proc/self/fd/" + std::to_string(fd);
+  const ssize_t n = ::readlink(link.c_str(), target.data(), target.size());
+  if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) return std::nullopt;
+  target.resize(static_cast<std::size_t>(n));
+  return target;
+}
+
+}  // namespace
+
 FileCheck CheckFileInside(const std::string& path, const std::string& realFolder) {
   using Kind = FileCheck::Kind;
   FileCheck check;
@@ -102,7 +116,7 @@ FileCheck CheckFileInside(const std::string& path, const std::string& realFolder
     check.target = *real;
     return check;
   }
-  const UniqueFd fd(::open(real->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  UniqueFd fd(::open(real->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (fd.Get() < 0) {
     check.error = errno;
     // A folder that may not be read is still a folder.
@@ -117,9 +131,14 @@ FileCheck CheckFileInside(const std::string& path, const std::string& realFolder
     check.kind = Kind::kFolder;
   } else if (!S_ISREG(st.st_mode)) {
     check.kind = Kind::kNotRegular;
+  } else if (const std::optional<std::string> opened = OpenedPath(fd.Get()); opened && !opened->starts_with(realFolder)) {
+    // Resolved inside, opened outside: a link changed between the two.
+    check.kind = Kind::kOutside;
+    check.target = *opened;
   } else {
     check.kind = Kind::kRegular;
     check.size = static_cast<std::uint64_t>(st.st_size);
+    check.fd = UniqueFd(fd.Release());
   }
   return check;
 }

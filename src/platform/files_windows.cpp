@@ -155,23 +155,23 @@ FileCheck CheckFileInside(const std::string& path, const std::string& realFolder
   }
   // A reparse point (a symbolic link or a junction) is a link, as on Linux.
   check.link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-  const std::optional<std::string> real = RealPath(path);
-  if (!real) {
-    check.error = errno;
-    check.kind = check.link && check.error == ENOENT ? Kind::kDanglingLink : Kind::kUnreadable;
-    return check;
-  }
-  if (real->size() < realFolder.size() ||
-      win::Widen(real->substr(0, realFolder.size())) != win::Widen(realFolder)) {
-    // (The final path and the resolved folder come from the same call, so their case agrees.)
-    check.kind = Kind::kOutside;
-    check.target = *real;
-    return check;
-  }
-  const ScopedHandle file{OpenExisting(*real, GENERIC_READ)};
+  // The file is opened with its links followed, and the opened file's own
+  // place is checked, so a link swapped in between cannot bring in another.
+  ScopedHandle file{OpenExisting(path, GENERIC_READ)};
   if (file.handle == INVALID_HANDLE_VALUE) {
     check.error = LastErrno();
-    check.kind = IsDirectory(*real) ? Kind::kFolder : Kind::kUnreadable;
+    if (check.link && check.error == ENOENT) {
+      check.kind = Kind::kDanglingLink;
+    } else {
+      check.kind = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? Kind::kFolder : Kind::kUnreadable;
+    }
+    return check;
+  }
+  const std::string real = win::FinalPathOf(file.handle);
+  // (The final path and the resolved folder come from the same call, so their case agrees.)
+  if (real.empty() || real.size() < realFolder.size() || real.compare(0, realFolder.size(), realFolder) != 0) {
+    check.kind = Kind::kOutside;
+    check.target = real;
     return check;
   }
   const HandleInfo info = InfoOf(file.handle);
@@ -185,6 +185,7 @@ FileCheck CheckFileInside(const std::string& path, const std::string& realFolder
   } else {
     check.kind = Kind::kRegular;
     check.size = info.size;
+    check.fd = UniqueFd(win::AdoptHandle(file.Release(), _O_RDONLY));
   }
   return check;
 }

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <optional>
 
+#include "platform/paths.h"
 #include "project/workspace.h"
 #include "text/error.h"
 #include "text/integer_text.h"
@@ -141,9 +142,8 @@ std::vector<std::string> SettableKeys() {
 }
 
 std::string ProcessNameProblem(std::string_view name) {
-  if (name.empty()) return "Process name: the name is empty";
-  if (name == "." || name == ".." || name.find_first_of(std::string_view("/\\\0\r\n", 5)) != std::string_view::npos)
-    return FormatMessage("Process name: '%s' is not a plain file name", {name});
+  if (const std::optional<std::string> fault = NotAPlainFileName(name))
+    return FormatMessage("Process name: '%s' cannot name a file: %s", {name, *fault});
   return {};
 }
 

@@ -57,8 +57,9 @@ void Workspace::SetOptions(ProjectOptions options) {
 
 void Workspace::SetNodeText(TreeNode* node, std::string text) {
   if (!node || node->Text() == text) return;
-  // A missing file's path put right is no longer missing.
-  if (node->Missing()) node->SetMissing(!FileExists(ResolvedPath(text)));
+  // A file's new path is looked at once: put right it is no longer missing,
+  // pointed at nothing it is.
+  if (IsFileKind(node->Kind())) node->SetMissing(!FileExists(ResolvedPath(text)));
   m_tree.SetText(node, std::move(text));
   MarkModified();
 }
@@ -125,6 +126,8 @@ std::string Workspace::CreateProject(const std::string& chosenPath, bool createF
 
 void Workspace::ClearProject() {
   m_tree.Clear();
+  m_keptEntries.clear();
+  m_openWarnings.clear();
   m_exportList.clear();
   m_importList.clear();
   m_objectNames.clear();

@@ -76,6 +76,19 @@ class Workspace {
   std::vector<std::string>& PendingList() { return m_pendingList; }
   const std::vector<std::string>& PendingList() const { return m_pendingList; }
 
+  // A project file's entry that opening could not take as a node (a file
+  // entry without a path), kept as it was read so that saving writes it back.
+  struct KeptEntry {
+    std::string section;
+    std::string value;
+  };
+  std::vector<KeptEntry>& KeptEntries() { return m_keptEntries; }
+  const std::vector<KeptEntry>& KeptEntries() const { return m_keptEntries; }
+  // What the last opening could not read as it stands, one line each
+  // ("[C-sources] File0=hello.c: no configuration; taken with none").
+  std::vector<std::string>& OpenWarnings() { return m_openWarnings; }
+  const std::vector<std::string>& OpenWarnings() const { return m_openWarnings; }
+
   // The tools and how builds run them, as the settings file holds them.
   ToolSettings Tools;
   // The window's docks, splitter and output tab as the window wrote them
@@ -182,6 +195,8 @@ class Workspace {
   std::vector<std::string> m_isetList;
   std::vector<std::string> m_recentList;
   std::vector<std::string> m_pendingList;
+  std::vector<KeptEntry> m_keptEntries;
+  std::vector<std::string> m_openWarnings;
   bool m_modified = false;
   std::function<void()> m_changeListener;
 };

@@ -14,6 +14,7 @@
 #include "text/error.h"
 #include "toolchain/compile_database.h"
 #include "toolchain/compile_stamp.h"
+#include "toolchain/object_list_harvest.h"
 #include "toolchain/pending_entry.h"
 #include "toolchain/pending_poll.h"
 
@@ -316,7 +317,7 @@ void BuildAll::Finish() {
     m_state = State::Succeeded;
     return;
   }
-  m_processFile = CreateProcessFile(m_ws, m_options.missingObjects);
+  m_processFile = CreateProjectProcessFile(m_ws, m_options.missingObjects);
   if (m_processFile.written) {
     m_warnings.insert(m_warnings.end(), m_processFile.warnings.begin(), m_processFile.warnings.end());
     m_state = State::Succeeded;

@@ -6,11 +6,14 @@
 #include <unordered_set>
 #include <variant>
 
+#include "formats/object_file.h"
 #include "platform/atomic_file.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "project/object_slots.h"
+#include "project/removal.h"
 #include "project/workspace.h"
+#include "toolchain/tool_commands.h"
 #include "text/error.h"
 #include "text/integer_text.h"
 
@@ -32,36 +35,15 @@ std::string TextAfter(const std::string& line, char mark) {
   return at == std::string::npos ? line : line.substr(at + 1);
 }
 
-constexpr std::string_view kOutside = "outside the object list's folder";
-
-std::string SystemReason(int error) { return std::string("cannot be read: ") + std::strerror(error); }
-
-// The size of an object file that may join, or why it may not. The file must
-// resolve inside realFolder (ending with a separator): an assembler's output,
-// or a project from elsewhere, must not carry other files into the process
-// file through a link. A FIFO or device would block the read, and with it the
-// window: only regular files count.
-std::variant<std::uint64_t, std::string> CheckObjectFile(const std::string& name, const std::string& path,
-                                                        const std::string& realFolder) {
-  if (HasPathDelimiter(name) || name == "." || name == "..") return std::string(kOutside);
-  const FileCheck check = CheckFileInside(path, realFolder);
-  switch (check.kind) {
-    case FileCheck::Kind::kRegular:
-      return check.size;
-    case FileCheck::Kind::kMissing:
-      return std::string("missing");
-    case FileCheck::Kind::kDanglingLink:
-      return "missing (a link to " + check.target + ")";
-    case FileCheck::Kind::kOutside:
-      return std::string(kOutside) + (check.link ? " (a link to " + check.target + ")" : std::string());
-    case FileCheck::Kind::kFolder:
-      return std::string("a folder");
-    case FileCheck::Kind::kNotRegular:
-      return std::string(kNotRegularFile);
-    case FileCheck::Kind::kUnreadable:
-      break;
-  }
-  return SystemReason(check.error);
+// The size of an object file that may join, or why it may not: a plain name,
+// and a file that OpenObjectFile takes from the list's folder.
+std::variant<std::uint64_t, ObjectFileRefusal> CheckObjectFile(const std::string& name, const std::string& path,
+                                                               const std::string& realFolder) {
+  if (HasPathDelimiter(name) || name == "." || name == "..")
+    return ObjectFileRefusal{std::string(kOutsideListFolder), true};
+  auto opened = OpenObjectFile(path, realFolder);
+  if (auto* refusal = std::get_if<ObjectFileRefusal>(&opened)) return std::move(*refusal);
+  return std::get<OpenedFile>(opened).size;
 }
 
 // Every binary object's node by the file it names, however stored: found
@@ -87,7 +69,7 @@ std::vector<ObjectListItem> ObjectListItems(const std::vector<std::string>& line
 }
 
 std::string HarvestWarningText(const HarvestWarning& warning, const std::string& listPath) {
-  if (warning.object.empty()) return "object list \"" + listPath + "\": " + warning.reason;
+  if (warning.ofList) return "object list \"" + listPath + "\": " + warning.reason;
   return "object \"" + warning.object + "\" left out: " + warning.reason;
 }
 
@@ -97,20 +79,20 @@ HarvestResult HarvestObjectList(Workspace& workspace, const std::string& logPath
   result.listPath = listPath;
   if (PathIsMissing(listPath)) {
     // A run that wrote no list has no objects to give; said, not failed.
-    result.warnings.push_back({{}, "missing"});
+    result.warnings.push_back({{}, "missing", true});
     return result;
   }
   if (IsDirectory(listPath)) {
     // Waiting will not make it readable: the run's objects are lost. Anything
     // else that cannot be read is the error below, tried again later.
-    result.warnings.push_back({{}, "a folder"});
+    result.warnings.push_back({{}, "a folder", true});
     result.incomplete = true;
     return result;
   }
   const std::vector<std::string> lines = ReadTextLines(listPath);
   const std::vector<ObjectListItem> items = ObjectListItems(lines);
   if (items.empty()) {
-    result.warnings.push_back({{}, "names no object"});
+    result.warnings.push_back({{}, "names no object", true});
     return result;
   }
 
@@ -128,8 +110,24 @@ HarvestResult HarvestObjectList(Workspace& workspace, const std::string& logPath
   for (const ObjectListItem& item : items) {
     const std::string objectPath = folder + item.name + ".BIN";
     const auto checked = CheckObjectFile(item.name, objectPath, realFolder);
-    if (const auto* reason = std::get_if<std::string>(&checked)) {
-      if (leftOut.insert(item.name).second) result.warnings.push_back({item.name, *reason});
+    if (const auto* refusal = std::get_if<ObjectFileRefusal>(&checked)) {
+      result.incomplete = true;
+      if (!leftOut.insert(item.name).second) continue;
+      const auto it = known.find(objectPath);
+      // A missing or unreadable file may come back; its node stays, marked as the load marks it.
+      if (!refusal->refused || it == known.end() || taken.contains(it->second)) {
+        result.warnings.push_back({item.name, refusal->reason});
+        continue;
+      }
+      // It joined in an earlier build; its file can no longer be taken, so
+      // neither the tree nor the image may keep it.
+      TreeNode* const selected = tree.Selected();
+      TreeNode* const node = it->second;
+      known.erase(it);
+      RemoveFromProject(workspace, node);
+      if (selected != node) tree.Select(selected);
+      ++result.removed;
+      result.warnings.push_back({item.name, refusal->reason + "; it leaves the project"});
       result.incomplete = true;
       continue;
     }
@@ -161,6 +159,32 @@ HarvestResult HarvestObjectList(Workspace& workspace, const std::string& logPath
   }
   if (listed) tree.RemoveEmptyEntry(nkBinaries);
   return result;
+}
+
+HarvestedObjects HarvestedObjectsOf(const Workspace& workspace) {
+  // Each list's folder, by its text and resolved.
+  std::unordered_map<std::string, std::string> folders;
+  for (const TreeNode* node : workspace.Tree().NodesOfKind(nkAssmSource)) {
+    const std::string folder = ExtractFilePath(ObjectListPath(AssemblerLogPath(workspace, node->Text())));
+    if (folders.contains(folder)) continue;
+    std::string real = RealPath(folder.empty() ? std::string(".") : folder).value_or(folder);
+    if (!real.ends_with(kPathDelim)) real += kPathDelim;
+    folders.emplace(folder, std::move(real));
+  }
+  HarvestedObjects harvested;
+  if (folders.empty()) return harvested;
+  for (const TreeNode* node : workspace.Tree().NodesOfKind(nkBinary)) {
+    std::string path = workspace.ResolvedPath(node->Text());
+    if (!path.ends_with(".BIN")) continue;
+    if (const auto it = folders.find(ExtractFilePath(path)); it != folders.end())
+      harvested.emplace(std::move(path), it->second);
+  }
+  return harvested;
+}
+
+ProcessFileResult CreateProjectProcessFile(Workspace& workspace, MissingObjects missing) {
+  const HarvestedObjects harvested = HarvestedObjectsOf(workspace);
+  return CreateProcessFile(workspace, missing, &harvested);
 }
 
 }  // namespace vornel

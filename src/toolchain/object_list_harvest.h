@@ -4,6 +4,9 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/object_file.h"
+#include "formats/process_file.h"
+
 namespace vornel {
 
 class Workspace;
@@ -26,9 +29,12 @@ std::vector<ObjectListItem> ObjectListItems(const std::vector<std::string>& line
 // An object the harvest left out, or a problem of the list itself (then
 // object is empty), with the reason: "outside the object list's folder",
 // "not a regular file", "a folder", "cannot be read: REASON", "missing".
+// An object that joined in an earlier harvest and now fails leaves the
+// project: "...; it leaves the project".
 struct HarvestWarning {
   std::string object;
   std::string reason;
+  bool ofList = false;  // about the list itself, not an object (whose name may be empty)
   bool operator==(const HarvestWarning&) const = default;
 };
 
@@ -39,6 +45,7 @@ std::string HarvestWarningText(const HarvestWarning& warning, const std::string&
 struct HarvestResult {
   int added = 0;
   int refreshed = 0;  // objects already in the project, their descriptors renewed
+  int removed = 0;    // objects already in the project whose files may no longer join
   // Object files the project file could not store; they were not added.
   std::vector<std::string> refused;
   std::string listPath;
@@ -62,5 +69,14 @@ struct HarvestResult {
 // list exists but cannot be read (a FIFO or device included: it may be
 // readable later); nothing is added then.
 HarvestResult HarvestObjectList(Workspace& workspace, const std::string& logPath);
+
+// The binary objects that stand where a harvest puts them: a ".BIN" file in
+// the folder of an ASSM source's object list, whether or not the list can be
+// read now. The process file takes them only from inside that folder, so a
+// link swapped in after the harvest cannot bring in another file.
+HarvestedObjects HarvestedObjectsOf(const Workspace& workspace);
+
+// "Create process file" of the project, with its harvested objects checked.
+ProcessFileResult CreateProjectProcessFile(Workspace& workspace, MissingObjects missing);
 
 }  // namespace vornel

@@ -173,7 +173,7 @@ PollResult PendingPoll::Join(Workspace& workspace, const std::string& entryText)
   } else if (entry.kind == nkBinaries) {
     try {
       HarvestResult harvest = HarvestObjectList(workspace, entry.path);
-      result.treeChanged = harvest.added > 0 || harvest.refreshed > 0;
+      result.treeChanged = harvest.added > 0 || harvest.refreshed > 0 || harvest.removed > 0;
       result.refused = std::move(harvest.refused);
       result.listPath = harvest.listPath;
       result.incomplete = harvest.incomplete;

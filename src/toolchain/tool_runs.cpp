@@ -7,6 +7,8 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "project/workspace.h"
+#include "text/error.h"
+#include "toolchain/object_list_harvest.h"
 #include "toolchain/pending_entry.h"
 
 namespace vornel {
@@ -21,6 +23,34 @@ std::string Seconds(std::chrono::milliseconds elapsed) {
 
 std::string Count(int n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// Whether a file node of the project names path. Only nodes whose text ends
+// as path does can, so most are passed over without resolving their paths.
+bool IsProjectFile(const Workspace& workspace, const std::string& path) {
+  const std::string ext = ExtractFileExt(path);
+  bool found = false;
+  workspace.Tree().ForEachNode(IsFileKind, [&](const TreeNode* node) {
+    if (!found && node->Text().ends_with(ext) && workspace.ResolvedPath(node->Text()) == path) found = true;
+  });
+  return found;
+}
+
+// An assembler's log and object list are named after its source; where one
+// of them would be the source itself or another file of the project, the run
+// would delete or overwrite it.
+std::string OwnOutputRefusal(const Workspace& workspace, const std::string& source, const std::string& logPath) {
+  const std::string resolved = workspace.ResolvedPath(source);
+  for (const auto& [path, what] : {std::pair<std::string, const char*>{logPath, "log"}, {ObjectListPath(logPath), "object list"}}) {
+    if (path == resolved)
+      return FormatMessage("%s cannot be assembled: the assembler's %s would be the source itself; give it another "
+                           "extension than .log or .obj",
+                           {source, what});
+    if (IsProjectFile(workspace, path))
+      return FormatMessage("%s cannot be assembled: the assembler's %s would replace %s, a file of the project",
+                           {source, what, path});
+  }
+  return {};
 }
 
 // Why a failed run failed, in a few words.
@@ -106,14 +136,15 @@ const ToolRun& ToolRuns::Start(RunKind kind, const std::string& source, NodeTag 
   auto& pending = m_ws.PendingList();
   std::erase_if(pending, [&](const std::string& e) { return ParsePendingEntry(e).path == run->outputPath; });
 
-  // An old log would be taken as this run's; a failed deletion is caught by the stamp.
-  if (kind == RunKind::Assemble && FileExists(run->outputPath)) (void)RemoveFile(run->outputPath);
-  run->outputBefore = StampOf(run->outputPath);
-
   // An empty setting is named, with the file it is read from, rather than
   // left to the system's "no such file".
   std::string notSet = MissingToolText(m_ws, kind == RunKind::Compile);
   if (notSet.empty()) notSet = run->command.error;
+  if (notSet.empty() && kind == RunKind::Assemble) notSet = OwnOutputRefusal(m_ws, source, run->outputPath);
+  // An old log would be taken as this run's; a failed deletion is caught by
+  // the stamp. It is no file of the project: that was refused above.
+  if (notSet.empty() && kind == RunKind::Assemble && FileExists(run->outputPath)) (void)RemoveFile(run->outputPath);
+  run->outputBefore = StampOf(run->outputPath);
   run->toolNotSet = !notSet.empty();
   LaunchResult launched =
       notSet.empty() ? m_launcher->Start(run->command.program, run->command.args, ToolFolder(m_ws)) : LaunchResult{nullptr, notSet};
@@ -286,6 +317,11 @@ const ToolRun* ToolRuns::NoteJoinWarnings(const std::string& pendingEntry, const
     state.firstError = warnings.front();
   }
   return run;
+}
+
+void ToolRuns::NoteUpToDate(const std::string& source) {
+  const auto it = m_states.find(source);
+  if (it != m_states.end() && it->second.state != RunState::Running) m_states.erase(it);
 }
 
 SourceRunState ToolRuns::StateOf(const std::string& source) const {

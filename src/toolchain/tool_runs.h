@@ -136,6 +136,9 @@ class ToolRuns {
 
   // The state of a source's last run.
   SourceRunState StateOf(const std::string& source) const;
+  // A build found the source up to date: what its last run left (a failure,
+  // a stop) no longer says anything of it. A run still going keeps its state.
+  void NoteUpToDate(const std::string& source);
 
  private:
   void Finish(ToolRun& run);

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+class QComboBox;
 class QFormLayout;
 class QLineEdit;
 
@@ -27,12 +28,16 @@ class BuildOptionsDialog : public QDialog {
   void Store(Workspace& workspace) const;
 
   QLineEdit* ProjectEdit() const { return m_project; }
+  // "Default configuration": "(none)" first, then the configurations.
+  QComboBox* DefaultConfigBox() const { return m_defaultConfig; }
   // The row of a configuration; null when it has none.
   QLineEdit* ConfigEdit(const std::string& config) const;
 
  private:
   QFormLayout* m_form;
   QLineEdit* m_project;
+  QComboBox* m_defaultConfig;
+  std::vector<std::string> m_defaultNames;  // the names behind the box's items after "(none)"
   std::vector<std::pair<std::string, QLineEdit*>> m_configs;
 };
 

@@ -30,6 +30,7 @@ namespace vornel {
 namespace {
 
 constexpr int kLinesKept = 20000;
+constexpr int kTrimSlack = 2000;
 
 QPushButton* Button(const char* name, const QString& caption, QWidget* parent) {
   auto* button = new QPushButton(caption, parent);
@@ -44,7 +45,7 @@ BuildOutputPane::BuildOutputPane(QWidget* parent) : QWidget(parent) {
   setObjectName("BuildOutputPane");
   m_flushTimer = new QTimer(this);
   m_flushTimer->setSingleShot(true);
-  m_flushTimer->setInterval(50);
+  m_flushTimer->setInterval(100);
   connect(m_flushTimer, &QTimer::timeout, this, &BuildOutputPane::Flush);
   m_tabs = new QTabWidget(this);
   m_tabs->setObjectName("BuildOutputTabs");
@@ -53,7 +54,7 @@ BuildOutputPane::BuildOutputPane(QWidget* parent) : QWidget(parent) {
   m_output->setObjectName("BuildOutputText");
   m_output->setReadOnly(true);
   m_output->setLineWrapMode(QPlainTextEdit::NoWrap);
-  m_output->setMaximumBlockCount(kLinesKept);  // a runaway tool cannot eat the memory
+  // A runaway tool cannot eat the memory: Flush keeps the last kLinesKept lines.
   QFont fixed(QStringLiteral("monospace"));
   fixed.setStyleHint(QFont::TypeWriter);
   m_output->setFont(fixed);
@@ -216,14 +217,16 @@ void BuildOutputPane::Write(const QString& text, Style style) {
 
 void BuildOutputPane::Flush() {
   m_flushTimer->stop();
-  if (m_unwritten.empty()) return;
+  if (m_unwritten.empty()) {
+    if (m_issueUpdateQueued) UpdateIssues();
+    return;
+  }
   QTextDocument* document = m_output->document();
-  const int before = document->blockCount();
   int dropped = 0;
   if (m_unwrittenLines >= kLinesKept) {
     // Every line shown now goes: the text starts afresh with the last lines.
     qsizetype cut = m_unwrittenLines - kLinesKept + 1;
-    dropped = before + static_cast<int>(m_unwrittenLines) - kLinesKept;
+    dropped = document->blockCount() + static_cast<int>(m_unwrittenLines) - kLinesKept;
     auto it = m_unwritten.begin();
     for (; it != m_unwritten.end() && cut > 0; ++it) {
       const qsizetype lines = it->text.count(u'\n');
@@ -239,23 +242,38 @@ void BuildOutputPane::Flush() {
     m_unwritten.erase(m_unwritten.begin(), it);
     m_output->clear();
   }
+  // Placed, not moved to the end: a cursor's move lays out the block it leaves.
   QTextCursor cursor(document);
-  cursor.movePosition(QTextCursor::End);
+  cursor.setPosition(document->characterCount() - 1);
   cursor.beginEditBlock();
   for (const Unwritten& piece : m_unwritten) cursor.insertText(piece.text, FormatOf(piece.style));
   cursor.endEditBlock();
-  if (dropped == 0) dropped = std::max(0, before + static_cast<int>(m_unwrittenLines) - document->blockCount());
   m_unwritten.clear();
   m_unwrittenLines = 0;
   if (dropped > 0) {
     m_droppedLines += dropped;
     ShowDropped();
   }
+  // The first lines go a few thousand at a time, not a few with every flush.
+  Trim(kTrimSlack);
   m_output->verticalScrollBar()->setValue(m_output->verticalScrollBar()->maximum());
+  if (m_issueUpdateQueued) UpdateIssues();
+}
+
+void BuildOutputPane::Trim(int slack) {
+  QTextDocument* document = m_output->document();
+  const int over = document->blockCount() - kLinesKept;
+  if (over <= slack) return;
+  QTextCursor cursor(document);
+  cursor.setPosition(document->findBlockByNumber(over).position(), QTextCursor::KeepAnchor);
+  cursor.removeSelectedText();
+  m_droppedLines += over;
+  ShowDropped();
 }
 
 int BuildOutputPane::DroppedLines() {
   Flush();
+  Trim(0);
   return m_droppedLines;
 }
 
@@ -319,31 +337,28 @@ void BuildOutputPane::StartIssuesOf(int runId, const QString& source) {
 void BuildOutputPane::ClearIssues() {
   m_issueModel->Clear();
   m_columnsSized = false;
-  UpdateTabTitles();
-  emit IssuesChanged();
+  UpdateIssues();
 }
 
 void BuildOutputPane::ScheduleIssueUpdate() {
-  if (m_issueUpdateQueued) return;
+  // With the output's flush: each new count lays out and paints the tab bar and the status bar.
   m_issueUpdateQueued = true;
-  QTimer::singleShot(0, this, [this] {
-    m_issueUpdateQueued = false;
-    UpdateIssues();
-  });
+  if (!m_flushTimer->isActive()) m_flushTimer->start();
 }
 
 void BuildOutputPane::SettleIssues() {
-  if (!m_issueModel->HasStale()) return;
-  m_issueModel->Compact();
-  UpdateTabTitles();
+  if (m_issueModel->HasStale() || m_issueUpdateQueued) UpdateIssues();
 }
 
 void BuildOutputPane::UpdateIssues() {
+  m_issueUpdateQueued = false;
   m_issueModel->Compact();
   if (!m_columnsSized && m_issueModel->Count() > 0) {
     m_columnsSized = true;
     m_issues->resizeColumnsToContents();
   }
+  // The tab and the status bar's count (IssuesChanged) change together.
+  m_issuesTitled = m_issueModel->Count();
   UpdateTabTitles();
   emit IssuesChanged();
 }
@@ -422,7 +437,7 @@ void BuildOutputPane::Clear() {
   m_output->clear();
   m_issueModel->Clear();
   m_columnsSized = false;
-  emit IssuesChanged();
+  UpdateIssues();
   m_atLineStart = true;
   m_lastWriter = 0;
   m_droppedLines = 0;
@@ -434,6 +449,7 @@ void BuildOutputPane::CopyAll() { QApplication::clipboard()->setText(Text()); }
 
 QString BuildOutputPane::Text() {
   Flush();
+  Trim(0);
   return m_output->toPlainText();
 }
 
@@ -447,8 +463,7 @@ void BuildOutputPane::UpdateTabTitles() {
   const auto set = [this](int tab, const QString& text) {
     if (m_tabs->tabText(tab) != text) m_tabs->setTabText(tab, text);
   };
-  const int issues = m_issueModel->Count();
-  set(1, issues ? tr("Issues (%1)").arg(issues) : tr("Issues"));
+  set(1, m_issuesTitled ? tr("Issues (%1)").arg(m_issuesTitled) : tr("Issues"));
   set(2, m_pending->count() ? tr("Pending runs (%1)").arg(m_pending->count()) : tr("Pending runs"));
 }
 

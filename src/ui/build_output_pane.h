@@ -70,7 +70,7 @@ class BuildOutputPane : public QWidget {
 
   void Clear();
   void CopyAll();
-  // Text written since the last time shows within about 50 ms; Text, CopyAll
+  // Text written since the last time shows within about 100 ms; Text, CopyAll
   // and DroppedLines show it at once.
   QString Text();
   void Flush();
@@ -116,17 +116,20 @@ class BuildOutputPane : public QWidget {
   void UpdateTabTitles();
   void ShowDropped();
   void AddIssues(int runId, const std::vector<Diagnostic>& diagnostics);
-  // Stale rows go, and the tab says how many are left, at most once per turn
-  // of the event loop whatever number of runs started meanwhile.
+  // Stale rows go, and the tab says how many are left, with the output's
+  // flush, whatever number of runs started meanwhile.
   void ScheduleIssueUpdate();
   void UpdateIssues();
   void SettleIssues();
+  // Drops the first lines while the text holds more than its last lines and slack.
+  void Trim(int slack);
 
   QTabWidget* m_tabs;
   QPlainTextEdit* m_output;
   QTableView* m_issues;
   IssuesModel* m_issueModel;
   bool m_issueUpdateQueued = false;
+  int m_issuesTitled = 0;  // the count the tab shows
   // Columns are sized to their contents once the first rows of a list came
   // (and on demand by a double click on a header's edge), never per run.
   bool m_columnsSized = false;

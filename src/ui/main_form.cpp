@@ -23,6 +23,7 @@
 #include "formats/instruction_sets.h"
 #include "formats/manager_settings.h"
 #include "formats/process_file.h"
+#include "toolchain/object_list_harvest.h"
 #include "toolchain/tool_commands.h"
 #include "formats/project_file.h"
 #include "platform/paths.h"
@@ -96,6 +97,8 @@ MainForm::MainForm(Dialogs& dialogs, std::string settingsPath, QWidget* parent)
   // Remove the program selects a node, and a click on it then renamed it.
   m_tree->setEditTriggers(QAbstractItemView::EditKeyPressed);
   m_tree->setTextElideMode(Qt::ElideMiddle);
+  // Shift and Ctrl pick many: a configuration, Delete and the context menu then act on all.
+  m_tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
   m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(m_tree, &QWidget::customContextMenuRequested, this, &MainForm::ShowTreeMenu);
   m_model = new ProjectTreeModel(m_ws.Tree(), this);
@@ -104,6 +107,7 @@ MainForm::MainForm(Dialogs& dialogs, std::string settingsPath, QWidget* parent)
     m_ws.SetNodeText(node, std::move(text));
     FinishChange();
     m_commandName.clear();
+    WatchFilesSoon();  // the new path is followed from now on
   });
   m_model->SetProjectFolder(&m_ws.ProjectDir());
   m_model->SetPathResolver([this](const std::string& stored) { return m_ws.ResolvedPath(stored); });
@@ -258,6 +262,8 @@ void MainForm::BuildPanels(QWidget* area) {
   m_sourcePanel = new SourcePanel(m_ws, area);
   m_importPanel = new ImportPanel(m_ws, area);
   m_exportPanel = new ExportPanel(m_ws, [this](const std::string& message) { ShowError(message); }, area);
+  m_binaryPanel->SetSelection([this] { return SelectedNodes(); });
+  m_sourcePanel->SetSelection([this] { return SelectedNodes(); });
   m_panels = {m_settingsPanel, m_binaryPanel, m_sourcePanel, m_importPanel, m_exportPanel};
   for (QWidget* panel : m_panels) {
     panel->hide();
@@ -543,17 +549,37 @@ void MainForm::AddFolderClick() {
 }
 
 void MainForm::ExcludeFromBuildClick() {
-  if (TreeNode* node = m_ws.Tree().Selected()) m_ws.SetExcluded({node}, true);
+  const std::size_t changed = m_ws.SetExcluded(SelectedNodes(), true);
+  statusBar()->showMessage(tr("%n file(s) excluded from the build", nullptr, static_cast<int>(changed)));
 }
 
 void MainForm::IncludeInBuildClick() {
-  if (TreeNode* node = m_ws.Tree().Selected()) m_ws.SetExcluded({node}, false);
+  const std::size_t changed = m_ws.SetExcluded(SelectedNodes(), false);
+  statusBar()->showMessage(tr("%n file(s) back in the build", nullptr, static_cast<int>(changed)));
+}
+
+std::vector<TreeNode*> MainForm::SelectedNodes() const {
+  std::vector<std::pair<int, TreeNode*>> picked;
+  for (const QModelIndex& index : m_tree->selectionModel()->selectedRows()) {
+    if (TreeNode* node = ProjectTreeModel::NodeOf(index)) picked.emplace_back(m_ws.Tree().AbsoluteIndex(node), node);
+  }
+  TreeNode* current = m_ws.Tree().Selected();
+  const bool currentPicked =
+      std::any_of(picked.begin(), picked.end(), [current](const auto& entry) { return entry.second == current; });
+  // The panel's node counts even when the view shows it unselected (a node the program selected).
+  if (picked.size() <= 1 || !current) return current ? std::vector<TreeNode*>{current} : std::vector<TreeNode*>{};
+  if (!currentPicked) picked.emplace_back(m_ws.Tree().AbsoluteIndex(current), current);
+  std::sort(picked.begin(), picked.end());
+  std::vector<TreeNode*> nodes;
+  nodes.reserve(picked.size());
+  for (const auto& [index, node] : picked) nodes.push_back(node);
+  return nodes;
 }
 
 void MainForm::CreateProcFileClick() {
   // The status bar says what happened; a file that cannot be written at all
   // gets the error box as every other file the window writes.
-  const ProcessFileResult result = CreateProcessFile(m_ws);
+  const ProcessFileResult result = CreateProjectProcessFile(m_ws, MissingObjects::kLeaveOut);
   statusBar()->showMessage(Local(ProcessFileStatusText(result)));
   for (const std::string& warning : result.warnings) m_outputPane->AppendNote(Local("warning: " + warning), false);
   if (!result.writeError.empty()) ShowError(result.writeError);
@@ -706,6 +732,10 @@ void MainForm::OpenProjectFile(const std::string& path) {
   PTreeClick();
   QString status = tr("Opened %1").arg(Local(path));
   if (const int missing = m_ws.Tree().CountMissing()) status = Local(MissingFilesText(missing));
+  // What could not be read as it stands is kept; the user is told which entries.
+  for (const std::string& warning : m_ws.OpenWarnings()) m_outputPane->AppendNote(Local("warning: " + warning), false);
+  if (const auto unread = static_cast<int>(m_ws.OpenWarnings().size()))
+    status = tr("%n entry(s) of the project file could not be read as they stand and were kept; see Build output", nullptr, unread);
   // Opened all the same, as any file is; but the user should know it was none.
   if (!holdsProject) status = Local(HoldsNoProjectText(path));
   statusBar()->showMessage(status);

@@ -99,6 +99,9 @@ class MainForm : public QMainWindow {
   // "Exclude from build", "Include in build" on the selected source.
   void ExcludeFromBuildClick();
   void IncludeInBuildClick();
+  // The nodes selected in the tree, in tree order; the selected node alone
+  // when only it is (none: empty).
+  std::vector<TreeNode*> SelectedNodes() const;
   void CreateProcFileClick();
   void ExitItemClick();
   void CorescollectionClick();
@@ -182,6 +185,8 @@ class MainForm : public QMainWindow {
   // The open dialog filtered for a category's files; a chosen file of another
   // kind is named and taken only when the user confirms.
   std::optional<std::vector<std::string>> ChooseFiles(NodeKind categoryKind);
+  // Delete on several nodes: one question, one step.
+  void RemoveItems(const std::vector<TreeNode*>& nodes);
   void AddSources(NodeKind categoryKind);
   void OpenProjectFile(const std::string& path);
   void ShowPendingCount();

@@ -68,7 +68,11 @@ BinaryPanel::BinaryPanel(Workspace& workspace, QWidget* parent) : QWidget(parent
 
   // Only the user's edits: showing a name must not write it back.
   connect(m_name, &QLineEdit::textEdited, this, [this](const QString& text) { ObjNameEditChange(m_ws, Bytes(text)); });
-  connect(m_config, &QComboBox::activated, this, [this](int index) { CodeConfigBoxChange(m_ws, index); });
+  connect(m_config, &QComboBox::activated, this, [this](int index) {
+    const std::vector<TreeNode*> nodes = m_selection ? m_selection() : std::vector<TreeNode*>();
+    if (nodes.size() > 1) SetConfigOfNodes(m_ws, nodes, index);
+    else CodeConfigBoxChange(m_ws, index);
+  });
   RefreshConfigurations();
 }
 
@@ -87,7 +91,11 @@ SourcePanel::SourcePanel(Workspace& workspace, QWidget* parent) : QWidget(parent
   auto* form = new QFormLayout(this);
   m_config = NewConfigSelector("SourceConfigBox", this);
   form->addRow(tr("Code configuration:"), m_config);
-  connect(m_config, &QComboBox::activated, this, [this](int index) { SourceConfigBoxChange(m_ws, index); });
+  connect(m_config, &QComboBox::activated, this, [this](int index) {
+    const std::vector<TreeNode*> nodes = m_selection ? m_selection() : std::vector<TreeNode*>();
+    if (nodes.size() > 1) SetConfigOfNodes(m_ws, nodes, index);
+    else SourceConfigBoxChange(m_ws, index);
+  });
   RefreshConfigurations();
 }
 

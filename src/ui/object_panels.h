@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
+#include <vector>
 
 #include "project/workspace.h"
 
@@ -21,8 +23,11 @@ class BinaryPanel : public QWidget {
   // Shows the selected object's descriptor.
   void ShowBinaryDetails();
   void RefreshConfigurations();
+  // The nodes a pick of the configuration goes to when several are selected.
+  void SetSelection(std::function<std::vector<TreeNode*>()> selection) { m_selection = std::move(selection); }
 
  private:
+  std::function<std::vector<TreeNode*>()> m_selection;
   Workspace& m_ws;
   QLineEdit* m_name;
   QLineEdit* m_length;
@@ -37,8 +42,11 @@ class SourcePanel : public QWidget {
   SourcePanel(Workspace& workspace, QWidget* parent = nullptr);
   void ShowSourceDetails();
   void RefreshConfigurations();
+  // The nodes a pick of the configuration goes to when several are selected.
+  void SetSelection(std::function<std::vector<TreeNode*>()> selection) { m_selection = std::move(selection); }
 
  private:
+  std::function<std::vector<TreeNode*>()> m_selection;
   Workspace& m_ws;
   QComboBox* m_config;
 };

@@ -140,9 +140,17 @@ void RunCommands::StartBuild(bool rebuildAll) {
           .onUpToDate = {},
       });
   // Their files are known to be there: the first join does not look again.
+  bool marksChanged = false;
   for (const BuildItem& item : m_build->Items()) {
-    if (item.upToDate && item.state == ItemState::Joining) m_poll.NoteReady(item.entry);
+    if (!item.upToDate) continue;
+    if (item.state == ItemState::Joining) m_poll.NoteReady(item.entry);
+    // An up-to-date source shows no mark of an earlier failed or stopped run.
+    if (m_runs.StateOf(item.source).state != RunState::None) {
+      m_runs.NoteUpToDate(item.source);
+      marksChanged = true;
+    }
   }
+  if (marksChanged) ShowRunStates();
   emit BuildStarted();
   emit RunsStarted();
   const int upToDate = static_cast<int>(m_build->UpToDate().size());

@@ -52,6 +52,11 @@ void MainForm::OpenInEditorClick() {
 }
 
 void MainForm::RemoveItemClick() {
+  const std::vector<TreeNode*> nodes = SelectedNodes();
+  if (nodes.size() > 1) {
+    RemoveItems(nodes);
+    return;
+  }
   TreeNode* node = m_ws.Tree().Selected();
   if (!IsRemovable(node)) return;
   if (!m_dialogs.AskYesNo(this, tr("Remove from project"), Local(RemovalQuestion(m_ws, node)))) return;
@@ -60,6 +65,25 @@ void MainForm::RemoveItemClick() {
   RemoveFromProject(m_ws, node);
   if (const TreeNode* selected = m_ws.Tree().Selected()) m_tree->scrollTo(m_model->IndexOf(selected));
   statusBar()->showMessage(tr("Removed %1 from the project").arg(Local(text)));
+}
+
+void MainForm::RemoveItems(const std::vector<TreeNode*>& selected) {
+  std::vector<TreeNode*> nodes;
+  std::copy_if(selected.begin(), selected.end(), std::back_inserter(nodes), [](TreeNode* n) { return IsRemovable(n); });
+  if (nodes.empty()) return;
+  QStringList names;
+  for (std::size_t i = 0; i < nodes.size() && i < 12; ++i) names << Local(nodes[i]->Text());
+  if (nodes.size() > 12) names << tr("and %1 more").arg(nodes.size() - 12);
+  if (!m_dialogs.AskYesNo(this, tr("Remove from project"),
+                          tr("Remove %1 items from the project?\n%2\n\nThe files stay on disk.")
+                              .arg(nodes.size())
+                              .arg(names.join('\n'))))
+    return;
+  m_commandName = tr("Remove %1 items").arg(nodes.size());
+  // Later nodes first: an entry's removal renumbers only the entries after it.
+  for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) RemoveFromProject(m_ws, *it);
+  if (const TreeNode* now = m_ws.Tree().Selected()) m_tree->scrollTo(m_model->IndexOf(now));
+  statusBar()->showMessage(tr("Removed %1 items from the project").arg(nodes.size()));
 }
 
 void MainForm::RenameItemClick() {
@@ -97,8 +121,10 @@ void MainForm::ShowCurrentNodeMenu() {
 void MainForm::ShowTreeMenu(const QPoint& position) {
   const QModelIndex index = m_tree->indexAt(position);
   if (!index.isValid()) return;
-  // The menu acts on the node it was opened on.
-  m_tree->setCurrentIndex(index);
+  // The menu acts on the node it was opened on, and on the others selected with it.
+  const bool inSelection = m_tree->selectionModel()->isSelected(index);
+  m_tree->selectionModel()->setCurrentIndex(
+      index, inSelection ? QItemSelectionModel::NoUpdate : QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   QMenu* menu = NodeMenu(ProjectTreeModel::NodeOf(index));
   if (menu->isEmpty()) {
     delete menu;

@@ -1,6 +1,7 @@
 #include "ui/tree_context_menu.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QMenu>
 #include <QTreeView>
 
@@ -45,6 +46,18 @@ QMenu* TreeContextMenu::NodeMenu(const TreeNode* node) {
   if (!node) return menu;
   m_form.ProjectItemClick();
   m_form.RunItemClick();
+  const std::vector<TreeNode*> selected = m_form.SelectedNodes();
+  if (selected.size() > 1) {
+    // Several nodes: what applies to every one of them.
+    const Workspace& ws = m_form.GetWorkspace();
+    for (NodeCommand command : {NodeCommand::ExcludeFromBuild, NodeCommand::IncludeInBuild, NodeCommand::Remove}) {
+      const bool all = std::all_of(selected.begin(), selected.end(), [&](const TreeNode* n) {
+        return NodeMenuOffers(command, n) && CommandApplies(command, ws, n);
+      });
+      if (QAction* action = Find(command); action && all) menu->addAction(action);
+    }
+    return menu;
+  }
   // A source offers its compile command, a category its own Add command, the root Save.
   for (NodeCommand command : {NodeCommand::ClangCompileSelected, NodeCommand::AssemblerCompileSelected,
                               NodeCommand::AddCSource, NodeCommand::AddAssmSource, NodeCommand::AddExport,

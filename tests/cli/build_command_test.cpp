@@ -130,7 +130,7 @@ TEST_F(ProjectCommandTest, BuildWritesNoProcessFileWithAnObjectLeftOut) {
   const CliRun missing = RunVornel({"build", project, "--settings", settings});
   EXPECT_EQ(missing.code, 1);
   EXPECT_EQ(missing.out, "");
-  EXPECT_EQ(missing.err, "vornel: object file left out, cannot be opened: " + bin1 +
+  EXPECT_EQ(missing.err, "vornel: object file left out: " + bin1 + ": not a regular file" +
                              "\nvornel: --allow-missing writes the process file without them"
                              "\nvornel: Process file not written: " + process +
                              ": 1 object file left out\n");
@@ -140,7 +140,7 @@ TEST_F(ProjectCommandTest, BuildWritesNoProcessFileWithAnObjectLeftOut) {
   const CliRun allowed = RunVornel({"build", project, "--settings", settings, "--allow-missing"});
   EXPECT_EQ(allowed.code, 0);
   EXPECT_EQ(allowed.out, process + "\ndemo.process: 416 bytes (the file it replaced was not a readable process file)\n");
-  EXPECT_EQ(allowed.err, "vornel: warning: object file left out, cannot be opened: " + bin1 + "\n");
+  EXPECT_EQ(allowed.err, "vornel: warning: object file left out: " + bin1 + ": not a regular file\n");
   const ProcessFileInfo info = ReadProcessFile(process);
   ASSERT_EQ(info.objects.size(), 1u);
   EXPECT_EQ(info.objects[0].name, "data");

@@ -294,6 +294,17 @@ TEST_F(MakeCommandTest, JsonSummaryReadsBack) {
   EXPECT_EQ(ok["runs"][0]["exitCode"].text, "0");
 }
 
+// A hand-written source without "|" is built, named, and ends nothing.
+TEST_F(MakeCommandTest, ASourceWithoutConfigurationIsNamedAndTheLaterOnesAreBuilt) {
+  project = dir.Write("demo/demo.project",
+                      "[Global Settings]\nName=demo\n[C-sources]\nFile0=" + mainC + "\nFile1=" + utilC + "|CORE1\n");
+  const CliRun run = Make();
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_TRUE(Contains(run.err, "warning: [C-sources] File0=" + mainC + ": no configuration; taken with none")) << run.err;
+  EXPECT_TRUE(std::filesystem::exists(Demo("main.llvm")));
+  EXPECT_TRUE(std::filesystem::exists(Demo("util.llvm")));
+}
+
 TEST_F(MakeCommandTest, AnObjectThatCannotBeReadIsRefusedUnlessAllowed) {
   std::ofstream(project, std::ios::app) << "[Binary]\nObject0=" << dir.Path("gone.BIN") << "|gone|CORE1\n";
   // The node of a missing file is not made when the project opens: make it vanish after.
@@ -313,6 +324,31 @@ TEST_F(MakeCommandTest, AnObjectThatCannotBeReadIsRefusedUnlessAllowed) {
   EXPECT_EQ(allowed.code, 0) << allowed.err;
   EXPECT_TRUE(Contains(allowed.err, "warning: object file left out, cannot be opened: " + dir.Path("gone.BIN")));
   EXPECT_EQ(ReadProcessFile(Demo("demo.process")).objects.size(), 1u);
+}
+
+// An object that joined in an earlier build and is then a link out of its
+// folder reaches no image: make drops it from the project with a warning,
+// build leaves it out, and neither packs the other file's bytes.
+TEST_F(MakeCommandTest, AHarvestedObjectTurnedIntoALinkOutOfItsFolderLeavesTheProject) {
+  ASSERT_EQ(Make({"--save"}).code, 0);
+  ASSERT_TRUE(Contains(Slurp(project), "boot.BIN")) << Slurp(project);
+  const std::string secret = dir.Write("secret.txt", "SECRET-BYTES");
+  std::filesystem::remove(dir.Path("src/boot.BIN"));
+  std::filesystem::create_symlink(secret, dir.Path("src/boot.BIN"));
+  const std::string reason = "outside the object list's folder (a link to " + secret + ")";
+
+  const CliRun build = RunVornel({"build", project, "--settings", settings, "--allow-missing"});
+  EXPECT_EQ(build.code, 0) << build.err;
+  EXPECT_TRUE(Contains(build.err, "object file left out: " + dir.Path("src/boot.BIN") + ": " + reason)) << build.err;
+  EXPECT_FALSE(Contains(Slurp(Demo("demo.process")), "SECRET"));
+  EXPECT_EQ(RunVornel({"build", project, "--settings", settings}).code, 1);
+
+  const CliRun make = Make({"--allow-missing", "--save"});
+  EXPECT_EQ(make.code, 0) << make.err;
+  EXPECT_TRUE(Contains(make.err, "object \"boot\" left out: " + reason + "; it leaves the project")) << make.err;
+  EXPECT_FALSE(Contains(Slurp(Demo("demo.process")), "SECRET"));
+  EXPECT_FALSE(Contains(Slurp(project), "boot.BIN"));
+  EXPECT_EQ(Slurp(secret), "SECRET-BYTES");
 }
 
 TEST_F(MakeCommandTest, ObjectsTheListNamesButCannotJoinFailUnlessAllowed) {

@@ -8,6 +8,7 @@
 #include "project/workspace.h"
 #include "temp_dir.h"
 #include "text/error.h"
+#include "formats/process_file.h"
 #include "toolchain/object_list_harvest.h"
 #include "posix_only.h"
 
@@ -143,6 +144,80 @@ TEST_F(Harvest, AnObjectBuiltAgainIsRefreshedNotAddedAgain) {
   EXPECT_EQ(m_ws.ObjectNames(), std::vector<std::string>{"alpha"});
 }
 
+// An object that joined and is then replaced by a link out of its folder, a
+// FIFO or a folder leaves the project; one that is only missing stays.
+TEST_F(Harvest, AnObjectThatJoinedAndCanNoLongerBeTakenLeavesTheProject) {
+  SKIP_ON_WINDOWS("symbolic links any user may make");
+  m_dir.Write("secret", "secret");
+  const std::string log = WriteList(Block("alpha", "core1") + Block("beta", "core1") + Block("gamma", "core1") +
+                                    Block("delta", "core1") + Block("keep", "core1"));
+  for (const char* name : {"alpha", "beta", "gamma", "delta", "keep"}) m_dir.Write(std::string("src/") + name + ".BIN", "x");
+  ASSERT_EQ(HarvestObjectList(m_ws, log).added, 5);
+  const TreeNode* keep = m_ws.Tree().NodeAt(m_ws.Tree().FindCategory(nkBinaries))->Child(4);
+  m_ws.Tree().Select(const_cast<TreeNode*>(keep));
+
+  std::filesystem::remove(m_dir.Path("src/alpha.BIN"));
+  std::filesystem::create_symlink(m_dir.Path("secret"), m_dir.Path("src/alpha.BIN"));
+  std::filesystem::remove(m_dir.Path("src/beta.BIN"));
+  ASSERT_EQ(::mkfifo(m_dir.Path("src/beta.BIN").c_str(), 0644), 0);
+  std::filesystem::remove(m_dir.Path("src/gamma.BIN"));
+  std::filesystem::create_directory(m_dir.Path("src/gamma.BIN"));
+  std::filesystem::remove(m_dir.Path("src/delta.BIN"));
+
+  const HarvestResult again = HarvestObjectList(m_ws, log);
+  EXPECT_EQ(again.removed, 3);
+  EXPECT_TRUE(again.incomplete);
+  EXPECT_EQ(again.warnings,
+            (std::vector<HarvestWarning>{
+                {"alpha", "outside the object list's folder (a link to " + m_dir.Path("secret") + "); it leaves the project"},
+                {"beta", "not a regular file; it leaves the project"},
+                {"gamma", "a folder; it leaves the project"},
+                {"delta", "missing"}}));
+  EXPECT_EQ(BinaryTexts(), (std::vector<std::string>{m_dir.Path("src/delta.BIN"), m_dir.Path("src/keep.BIN")}));
+  EXPECT_EQ(m_ws.ObjectNames(), (std::vector<std::string>{"delta", "keep"}));
+  EXPECT_EQ(m_ws.Tree().Selected(), keep);  // the user's selection stays where it was
+}
+
+// The writer checks where it reads: without a harvest between, a link swapped
+// in beside the ASSM source is not packed, whether or not its list is there;
+// an object added by hand elsewhere is taken through its link.
+TEST_F(Harvest, TheProcessFileTakesAHarvestedObjectOnlyFromItsListsFolder) {
+  SKIP_ON_WINDOWS("symbolic links any user may make");
+  m_dir.Write("secret", "SECRET");
+  ASSERT_TRUE(m_ws.AddSources(nkAssmSources, {m_dir.Write("src/prog.asm", "nop\n")}).empty());
+  const std::string log = WriteList(Block("alpha", "core1"));
+  m_dir.Write("src/alpha.BIN", "alpha");
+  ASSERT_EQ(HarvestObjectList(m_ws, log).added, 1);
+  std::filesystem::create_directory(m_dir.Path("lib"));
+  std::filesystem::create_symlink(m_dir.Path("secret"), m_dir.Path("lib/shared.BIN"));
+  ASSERT_TRUE(m_ws.AddBinaries({m_dir.Path("lib/shared.BIN")}).empty());
+  std::filesystem::remove(m_dir.Path("src/alpha.BIN"));
+  std::filesystem::create_symlink(m_dir.Path("secret"), m_dir.Path("src/alpha.BIN"));
+
+  for (const bool listThere : {true, false}) {
+    SCOPED_TRACE(listThere ? "list there" : "list gone");
+    if (!listThere) std::filesystem::remove(m_dir.Path("src/prog.obj"));
+    const ProcessFileResult result = CreateProjectProcessFile(m_ws, MissingObjects::kLeaveOut);
+    ASSERT_TRUE(result.written) << result.reason;
+    EXPECT_EQ(result.skipped, std::vector<std::string>{m_dir.Path("src/alpha.BIN")});
+    EXPECT_EQ(result.skippedReasons,
+              std::vector<std::string>{"outside the object list's folder (a link to " + m_dir.Path("secret") + ")"});
+    // The hand-added link's bytes are there once; the harvested one's are not.
+    const std::string image = Slurp(result.path);
+    EXPECT_EQ(image.find("SECRET"), image.rfind("SECRET"));
+    EXPECT_NE(image.find("SECRET"), std::string::npos);
+    EXPECT_FALSE(CreateProjectProcessFile(m_ws, MissingObjects::kRefuse).written);
+  }
+}
+
+// An object with an empty name is an object, not the list.
+TEST_F(Harvest, AnObjectWithAnEmptyNameIsNamedAsAnObject) {
+  const std::string log = WriteList(Block("", "core1"));
+  const HarvestResult result = HarvestObjectList(m_ws, log);
+  ASSERT_EQ(result.warnings.size(), 1u);
+  EXPECT_EQ(HarvestWarningText(result.warnings[0], result.listPath), "object \"\" left out: missing");
+}
+
 TEST_F(Harvest, FirstObjectReplacesThePlaceholder) {
   m_dir.Write("src/alpha.BIN", "");
   EXPECT_EQ(HarvestObjectList(m_ws, WriteList(Block("alpha", "core2"))).added, 1);
@@ -156,7 +231,7 @@ TEST_F(Harvest, NothingButAWarningForAMissingListOrNoCategory) {
   m_dir.Write("src/alpha.BIN", "");
   const HarvestResult missing = HarvestObjectList(m_ws, m_dir.Path("src/prog.log"));
   EXPECT_EQ(missing.added, 0);
-  EXPECT_EQ(missing.warnings, (std::vector<HarvestWarning>{{"", "missing"}}));
+  EXPECT_EQ(missing.warnings, (std::vector<HarvestWarning>{{"", "missing", true}}));
   EXPECT_FALSE(missing.incomplete);
   EXPECT_EQ(BinaryTexts(), std::vector<std::string>{});
 
@@ -266,7 +341,7 @@ TEST_F(Harvest, AListThatIsAFolderOrNamesNothingIsAWarning) {
     std::filesystem::remove(list);
     c.make();
     const HarvestResult result = HarvestObjectList(m_ws, log);
-    EXPECT_EQ(result.warnings, (std::vector<HarvestWarning>{{"", c.reason}}));
+    EXPECT_EQ(result.warnings, (std::vector<HarvestWarning>{{"", c.reason, true}}));
     EXPECT_EQ(HarvestWarningText(result.warnings.at(0), result.listPath),
               "object list \"" + list + "\": " + c.reason);
     EXPECT_EQ(result.incomplete, c.incomplete);

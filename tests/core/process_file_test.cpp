@@ -290,7 +290,8 @@ TEST_F(ProcessFileTest, ObjectsThatCannotBeOpenedAreLeftOut) {
   EXPECT_EQ(Slice(b, 128 + 96, 1), Bytes{'c'});  // moved up
   EXPECT_EQ(ws.Slots().At(1)->Length(), 0u);      // the skipped one keeps its length
   EXPECT_EQ(ProcessFileStatusText(result), "Process file written: " + result.path + " (352 bytes); left out, cannot be opened: " +
-                                               missing + ", " + folder + ", " + fifo + "; No entry point is selected");
+                                               missing + ", " + folder + " (a folder), " + fifo +
+                                               " (not a regular file); No entry point is selected");
 }
 
 TEST_F(ProcessFileTest, RewritesAreIdenticalAndFollowAGrownObject) {

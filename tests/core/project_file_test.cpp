@@ -197,7 +197,37 @@ TEST_F(ProjectFileTest, TheRecentListGrowsOncePerExactPath) {
   EXPECT_EQ(ws.RecentList(), (std::vector<std::string>{a, upper}));
 }
 
-TEST_F(ProjectFileTest, EachSectionStopsAtItsFirstGapAndKeepsMissingFiles) {
+// A hand-written entry without its "|" or without a path drops nothing: the
+// sources after it are read, it is named, and a save writes every one back.
+TEST_F(ProjectFileTest, UnreadableEntriesAreKeptAcrossOpenAndSave) {
+  for (const char* file : {"hello.c", "later.c", "x.BIN"}) dir.Write(file, "x");
+  dir.Write("demo.project", "[Global Settings]\nName=demo\n[C-sources]\nFile0=hello.c\nFile1=|dsp\nFile2=later.c|dsp\n"
+                            "[Binary]\nObject0=x.BIN\nObject1=\n");
+  const std::vector<std::string> warnings{"[C-sources] File0=hello.c: no configuration; taken with none",
+                                          "[C-sources] File1=|dsp: no file; kept as it is",
+                                          "[Binary] Object0=x.BIN: no configuration; taken with the first",
+                                          "[Binary] Object1=: no file; kept as it is"};
+  OpenProject(ws, Path());
+  EXPECT_EQ(ws.OpenWarnings(), warnings);
+  const auto tree = TreeLines(ws);
+  EXPECT_EQ(ws.Tree().CountKind(nkCSource), 2);
+  EXPECT_EQ(ws.Tree().CountKind(nkBinary), 1);
+
+  SaveProject(ws);
+  std::string saved = Slurp(Path());
+  std::erase(saved, '\r');
+  for (const char* line : {"\nFile0=hello.c|\n", "\nFile1=later.c|dsp\n", "\nFile2=|dsp\n", "\nObject0=x.BIN|x|risc\n",
+                           "\nObject1=\n"})
+    EXPECT_NE(saved.find(line), std::string::npos) << line << " in\n" << saved;
+  Workspace again;
+  again.CodeConfigList() = ws.CodeConfigList();
+  OpenProject(again, Path());
+  EXPECT_EQ(TreeLines(again), tree);
+  EXPECT_EQ(again.OpenWarnings().size(), 2u);  // hello.c and x.BIN have their "|" now
+  EXPECT_EQ(again.KeptEntries().size(), 2u);
+}
+
+TEST_F(ProjectFileTest, EachSectionStopsAtItsFirstMissingKeyAndKeepsWhatItCannotRead) {
   SKIP_ON_WINDOWS("a file name holding '|'");
   const std::string a = dir.Write("a.c", "int a;");
   const std::string b = dir.Write("b.c", "int b;");
@@ -208,9 +238,9 @@ TEST_F(ProjectFileTest, EachSectionStopsAtItsFirstGapAndKeepsMissingFiles) {
   const std::string missing = dir.Path("missing.c");
   dir.Write("demo.project",
             "[C-sources]\nFile0=" + a + "|dsp\nFile1=" + missing + "|risc\nFile2=" + a + "|\nFile3=" + b +
-            "\nFile4=" + a + "|risc\n"  // no "|" ends it
+            "\nFile4=" + a + "|risc\n"  // no "|": taken without configuration
             "[LLVM files]\nFile0=" + ll + "|risc\nFile1=" + missing + "|\nFile2=" + ll + "|\nFile3=|x\nFile4=" + ll +
-            "|\n"  // an empty path ends it
+            "|\n"  // an empty path is kept as it is
             "[ASSM files]\nFile0=" + asmFile + "\nFile1=" + missing + "\nFile2=" + asmFile + "\nFile3=\nFile4=" + asmFile +
             "\n"
             "[Binary]\nObject0=" + bin1 + "|renamed|dsp\nObject1=" + bin2 + "|risc\nObject2=" + bin1 +
@@ -224,13 +254,17 @@ TEST_F(ProjectFileTest, EachSectionStopsAtItsFirstGapAndKeepsMissingFiles) {
                                              a + " 10 1",  // configuration restored by name
                                              missing + " 10 2",
                                              a + " 10 -1",
+                                             b + " 10 -1",
+                                             a + " 10 2",
                                              "LLVM 2 -1",
                                              ll + " 20 2",  // the last equal name
                                              missing + " 20 -1",
                                              ll + " 20 -1",
+                                             ll + " 20 -1",
                                              "ASSM sources 3 -1",
                                              asmFile + " 30 -1",
                                              missing + " 30 -1",
+                                             asmFile + " 30 -1",
                                              asmFile + " 30 -1",
                                              "Binary files 4 -1",
                                              bin1 + " 40 0",
@@ -241,17 +275,21 @@ TEST_F(ProjectFileTest, EachSectionStopsAtItsFirstGapAndKeepsMissingFiles) {
                                              "Exported procedures 5 -1",
                                              "Export 0 50 -1",
                                              "Imported procedures 6 -1",
-                                             "empty -1 -1"}));
+                                             "Import 0 60 -1",  // an empty value is a nameless entry
+                                             "Import 1 60 -1"}));
   // Only the nodes whose files are gone are marked.
   std::vector<int> marked;
   for (int i = 0; i < ws.Tree().Count(); ++i) {
     if (ws.Tree().NodeAt(i)->Missing()) marked.push_back(i);
   }
-  EXPECT_EQ(marked, (std::vector<int>{3, 7, 11, 17}));
-  EXPECT_EQ(ws.Tree().NodeAt(16)->UnlistedConfig(), "gone");  // kept to be saved back
+  EXPECT_EQ(marked, (std::vector<int>{3, 9, 14, 21}));
+  EXPECT_EQ(ws.Tree().NodeAt(20)->UnlistedConfig(), "gone");  // kept to be saved back
   EXPECT_EQ(ws.Tree().CountMissing(), 4);
   EXPECT_EQ(ws.ExportList(), std::vector<std::string>{"main:1A0:0:84"});
-  EXPECT_TRUE(ws.ImportList().empty());
+  EXPECT_EQ(ws.ImportList(), (std::vector<std::string>{"", "sys:open"}));
+  EXPECT_EQ(ws.OpenWarnings(), (std::vector<std::string>{"[C-sources] File3=" + b + ": no configuration; taken with none",
+                                                          "[LLVM files] File3=|x: no file; kept as it is",
+                                                          "[ASSM files] File3=: no file; kept as it is"}));
 
   // The selectors name objects after their files; a descriptor takes the saved name where the
   // value has one (up to a NUL byte, where the name's field ends). The configuration is found by name (0 when gone); a missing file has length 0.

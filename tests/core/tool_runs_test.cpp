@@ -97,6 +97,34 @@ TEST_F(ToolRunsTest, AnAssemblerRunEndsWithItsLog) {
   EXPECT_EQ(m_ws.PendingList(), Texts{m_dir.Path("boot.log") + "|4|"});
 }
 
+// A run deletes and overwrites no source: one whose log or object list would
+// be itself or another file of the project is refused, all left untouched.
+TEST_F(ToolRunsTest, AnAssemblyThatWouldReplaceAFileOfTheProjectIsRefused) {
+  m_ws.Tools.AssmPath = ToolFixtures::Assembler(m_dir);
+  ASSERT_TRUE(m_ws.AddSources(nkCSources, {m_dir.Write("boot.log", "int boot;\n")}).empty());
+  ASSERT_TRUE(m_ws.AddBinaries({m_dir.Write("data.obj", "object")}).empty());
+  const struct {
+    const char* name;
+    std::string reason;
+  } cases[] = {
+      {"x.log", "the assembler's log would be the source itself; give it another extension than .log or .obj"},
+      {"y.obj", "the assembler's object list would be the source itself; give it another extension than .log or .obj"},
+      {"boot.asm", "the assembler's log would replace " + m_dir.Path("boot.log") + ", a file of the project"},
+      {"data.asm", "the assembler's object list would replace " + m_dir.Path("data.obj") + ", a file of the project"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string source = m_dir.Write(c.name, "nop\n");
+    const ToolRun& run = m_runs.Start(RunKind::Assemble, source, -1);
+    EXPECT_TRUE(run.Failed());
+    EXPECT_EQ(RunOutcomeText(run), std::string(c.name) + " failed: " + source + " cannot be assembled: " + c.reason);
+    EXPECT_EQ(Slurp(source), "nop\n");
+  }
+  EXPECT_EQ(Slurp(m_dir.Path("boot.log")), "int boot;\n");
+  EXPECT_EQ(Slurp(m_dir.Path("data.obj")), "object");
+  EXPECT_EQ(m_runs.ActiveCount(), 0);
+}
+
 // A tool that prints without end keeps the head and the tail of what it
 // printed, with the amount left out between them.
 TEST_F(ToolRunsTest, ARunKeepsABoundedHeadAndTailOfItsOutput) {

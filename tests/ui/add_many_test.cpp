@@ -1,9 +1,14 @@
 #include <QElapsedTimer>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QTreeView>
 #include <QTest>
 #include <QUndoStack>
+#include <memory>
 #include <set>
 
 #include "project/project_options.h"
+#include "ui/project_tree_model.h"
 #include "ui_test_support.h"
 
 using namespace vornel;
@@ -85,6 +90,51 @@ class AddManyTest : public WindowTest {
     m_dialogs->openNames.push_back(std::nullopt);
     QVERIFY(TriggerAction(m_form.get(), "AddbinarytoprojectItem"));
     QCOMPARE(m_dialogs->openFilters.last(), QString("Binary objects (*.BIN *.bin);;All files (*)"));
+  }
+
+  // A selection of 100 sources takes one configuration in one step; the
+  // context menu offers what applies to all; Delete asks once.
+  void aSelectionOfManyIsConfiguredExcludedAndRemovedAtOnce() {
+    CreateProject("demo", false);
+    Ws().CodeConfigList() = {"CORE_A", "CORE_B"};
+    m_form->RefreshConfigurations();
+    QStringList paths;
+    for (int i = 0; i < 100; ++i) paths << Write(QString("src/f%1.c").arg(i), "");
+    m_dialogs->openNames.push_back(paths);
+    QVERIFY(TriggerAction(m_form.get(), "AddCsource"));
+    // Undo and redo rebuild the tree: the category is looked up afresh each time.
+    const auto category = [this] { return Category(nkCSources); };
+    QTreeView* tree = m_form->Tree();
+    Click(category()->Child(0));
+    tree->selectionModel()->select(QItemSelection(Model()->IndexOf(category()->Child(0)), Model()->IndexOf(category()->Child(99))),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QCOMPARE(m_form->SelectedNodes().size(), std::size_t{100});
+
+    QUndoStack* history = m_form->History();
+    const int steps = history->count();
+    Pick("SourceConfigBox", 1);
+    QTRY_COMPARE(history->count(), steps + 1);
+    for (int row = 0; row < 100; ++row) QCOMPARE(category()->Child(row)->Tag(), 1);
+    history->undo();
+    for (int row = 0; row < 100; ++row) QCOMPARE(category()->Child(row)->Tag(), -1);
+    history->redo();
+
+    tree->selectionModel()->select(QItemSelection(Model()->IndexOf(category()->Child(0)), Model()->IndexOf(category()->Child(9))),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    std::unique_ptr<QMenu> menu(m_form->NodeMenu(category()->Child(0)));
+    QStringList offered;
+    for (QAction* action : menu->actions()) offered << action->objectName();
+    QCOMPARE(offered, QStringList({"ExcludeFromBuildItem", "RemoveItem"}));
+    QVERIFY(TriggerAction(m_form.get(), "ExcludeFromBuildItem"));
+    for (int row = 0; row < 100; ++row) QCOMPARE(category()->Child(row)->Excluded(), row < 10);
+
+    m_dialogs->yesNo.push_back(true);
+    QVERIFY(TriggerAction(m_form.get(), "RemoveItem"));
+    QVERIFY(m_dialogs->questions.last().startsWith("Remove from project|Remove 10 items from the project?"));
+    QCOMPARE(category()->ChildCount(), 90);
+    QCOMPARE(category()->Child(0)->Text(), std::string("src/f10.c"));
+    history->undo();
+    QCOMPARE(category()->ChildCount(), 100);
   }
 
   // Timing for the note: "Add folder..." of 10,000 sources.

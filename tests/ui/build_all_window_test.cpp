@@ -124,6 +124,38 @@ class BuildAllWindowTest : public WindowTest {
     QCOMPARE(Counts().size(), 40);
   }
 
+  // A harvested object that becomes a link out of its folder between two builds leaves the tree, and its
+  // target's bytes reach no image.
+  void aHarvestedObjectTurnedIntoALinkOutOfItsFolderLeavesTheTree() {
+    const QString assembler = Write("tools/as",
+                                    "#!/bin/sh\nbase=${1%.*}\nname=$(basename \"$base\")\n"
+                                    "[ -L \"$base.BIN\" ] || cp \"$1\" \"$base.BIN\"\n"
+                                    "printf '0 %s\\n\\tObject\\nsize\\nConfig=\\nend\\n' \"$name\" > \"$base.obj\"\n"
+                                    "echo done > \"$base.log\"\n");
+    QFile::setPermissions(assembler, QFile::permissions(assembler) | QFileDevice::ExeOwner);
+    Ws().Tools.AssmPath = assembler.toStdString();
+    m_dialogs->openNames.push_back(QStringList{Write("src/boot.asm", "boot code\n")});
+    QVERIFY(TriggerAction(m_form.get(), "AddASMsource1"));
+    Build("Buildall");
+    QCOMPARE(Ws().Tree().CountKind(nkBinary), 1);
+
+    const QString secret = Write("secret", "SECRET-BYTES");
+    const QString object = m_dir->filePath("src/boot.BIN");
+    QVERIFY(QFile::remove(object));
+    QVERIFY(QFile::link(secret, object));
+    Build("Buildall");
+    QCOMPARE(Ws().Tree().CountKind(nkBinary), 0);
+    QCOMPARE(Model()->rowCount(Model()->IndexOf(Category(nkBinaries))), 1);  // "empty" again
+    const QString warning = "object \"boot\" left out: outside the object list's folder (a link to " + secret +
+                            "); it leaves the project";
+    QVERIFY2(m_form->OutputPane()->Text().contains(warning), qPrintable(m_form->OutputPane()->Text()));
+    QFile image(m_dir->filePath("demo/demo.process"));
+    if (image.open(QIODevice::ReadOnly)) QVERIFY(!image.readAll().contains("SECRET"));
+    QFile kept(secret);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("SECRET-BYTES"));
+  }
+
   void stopBuildEndsEveryRunAndWhatItStarted() {
     Write("tools/hang", "");
     QVERIFY(TriggerAction(m_form.get(), "Buildall"));
@@ -149,6 +181,26 @@ class BuildAllWindowTest : public WindowTest {
     QCOMPARE(Ws().PendingList().size(), std::size_t{0});
     QVERIFY(progress->isHidden());
     QVERIFY(!ActionEnabled(m_form.get(), "Stopbuild"));
+  }
+
+  void aStoppedRebuildLeavesNoMarkOnceTheNextBuildFindsItsSourcesUpToDate() {
+    Build("Buildall");
+    Write("tools/hang", "");
+    QVERIFY(TriggerAction(m_form.get(), "Rebuildall"));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_tools + "/pids"), 10000);
+    QVERIFY(TriggerAction(m_form.get(), "Stopbuild"));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_form->Runs().Building(), 10000);
+    const TreeNode* first = Category(nkCSources)->Child(0);
+    const auto tip = [&](const TreeNode* node) { return Model()->data(Model()->IndexOf(node), Qt::ToolTipRole).toString(); };
+    QVERIFY2(tip(first).startsWith("Failed"), qPrintable(tip(first)));
+    QFile::remove(m_tools + "/hang");
+    Build("Buildall");
+    QVERIFY2(m_form->statusBar()->currentMessage().startsWith("Build finished"),
+             qPrintable(m_form->statusBar()->currentMessage()));
+    for (int i = 0; i < Category(nkCSources)->ChildCount(); ++i) {
+      const TreeNode* source = Category(nkCSources)->Child(i);
+      QVERIFY2(!tip(source).startsWith("Failed"), qPrintable(QString::fromStdString(source->Text()) + ": " + tip(source)));
+    }
   }
 
   void theCompileCommandsKeepTheJobLimitAndWaitForABuild() {

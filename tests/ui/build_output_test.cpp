@@ -159,19 +159,26 @@ class BuildOutputTest : public WindowTest {
         pane->StartIssuesOf(id, source);
         pane->RunOutput(id, source, "", found);
         pane->RunFinished(id, "finished in 0.0 s", error, found);
-        if (i % 500 == 0) QCoreApplication::processEvents();  // views follow in between
+        if (i % 500 == 0) {
+          QCoreApplication::processEvents();  // views follow in between, and always agree
+          const QString count = tabs->tabText(1).remove(QRegularExpression("[^0-9]"));
+          QVERIFY2(label->text().contains(QRegularExpression("^\\d+ errors?, \\d+ warnings?$")), qPrintable(label->text()));
+          const QStringList numbers = label->text().split(QRegularExpression("[^0-9]+"), Qt::SkipEmptyParts);
+          QCOMPARE(numbers.size(), 2);
+          QCOMPARE(QString::number(numbers[0].toInt() + numbers[1].toInt()), count.isEmpty() ? QString("0") : count);
+        }
       }
       QCoreApplication::processEvents();
     };
     round(false);
+    QTRY_COMPARE(label->text(), QString("0 errors, 10000 warnings"));
     QCOMPARE(tabs->tabText(1), QString("Issues (10000)"));
-    QCOMPARE(label->text(), QString("0 errors, 10000 warnings"));
     round(true);
     const int errors = 667;
     const int warnings = (2000 - errors) * 5;
-    QCOMPARE(Issues()->rowCount(), errors + warnings);
+    QTRY_COMPARE(label->text(), QStringLiteral("%1 errors, %2 warnings").arg(errors).arg(warnings));
     QCOMPARE(tabs->tabText(1), QStringLiteral("Issues (%1)").arg(errors + warnings));
-    QCOMPARE(label->text(), QStringLiteral("%1 errors, %2 warnings").arg(errors).arg(warnings));
+    QCOMPARE(Issues()->rowCount(), errors + warnings);
     QCOMPARE(Cell(Issues()->rowCount() - 1, 0), QString("s1999.c"));
   }
 

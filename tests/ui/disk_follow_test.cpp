@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFileSystemWatcher>
 #include <QTest>
 
@@ -36,6 +37,30 @@ class DiskFollowTest : public WindowTest {
     QVERIFY(Model()->IndexOf(llvmNode).data(Qt::ToolTipRole).toString().startsWith("Out of date"));
     fs::last_write_time(llvm.toStdString(), fs::last_write_time(source.toStdString()) + std::chrono::seconds(5));
     QTRY_VERIFY_WITH_TIMEOUT(!llvmNode->OutOfDate(), 2000);
+  }
+
+  // F2 to a path that is not there marks the node at once; the path is
+  // followed from then on, so the file made there unmarks it.
+  void aRenamedPathIsCheckedAtOnceAndWatched() {
+    CreateProject("demo", true);
+    const QString source = Write("demo/util.c", "int f;\n");
+    m_form->AddDroppedFiles({source.toStdString()});
+    TreeNode* node = Category(nkCSources)->Child(0);
+    QVERIFY(!node->Missing());
+    const QModelIndex index = Model()->IndexOf(node);
+    QVERIFY(Model()->setData(index, QString("lib/utils.c"), Qt::EditRole));
+    QCOMPARE(node->Text(), std::string("lib/utils.c"));
+    QVERIFY(node->Missing());
+    QCOMPARE(Model()->IndexOf(node).data(Qt::ToolTipRole).toString(), QString("File not found"));
+    QDir(m_dir->path()).mkpath("demo/lib");
+    QTest::qWait(50);  // the new folder is taken in with the next recheck
+    Write("demo/lib/utils.c", "int f;\n");
+    QTRY_VERIFY_WITH_TIMEOUT(!node->Missing(), 3000);
+    // Renamed back onto a file that is there: no mark.
+    QVERIFY(QFile::remove(m_dir->filePath("demo/lib/utils.c")));
+    QTRY_VERIFY_WITH_TIMEOUT(node->Missing(), 3000);
+    QVERIFY(Model()->setData(Model()->IndexOf(node), QString("util.c"), Qt::EditRole));
+    QVERIFY(!node->Missing());
   }
 
   // Thousands of files are watched a few hundred per turn of the event loop;

@@ -1,3 +1,4 @@
+#include <QComboBox>
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QDir>
@@ -274,6 +275,8 @@ class ProjectCommandsTest : public WindowTest {
       if (!dialog.ConfigEdit("CORE_A") || !dialog.ConfigEdit("CORE_B")) return false;
       QTest::keyClicks(dialog.ProjectEdit(), "-Iinc");
       QTest::keyClicks(dialog.ConfigEdit("CORE_A"), "-DCORE_A");
+      if (dialog.DefaultConfigBox()->currentText() != "(none)" || dialog.DefaultConfigBox()->count() != 3) return false;
+      dialog.DefaultConfigBox()->setCurrentIndex(2);
       return true;
     });
     QVERIFY(TriggerAction(m_form.get(), "BuildOptionsItem"));
@@ -283,7 +286,12 @@ class ProjectCommandsTest : public WindowTest {
     QVERIFY(Ws().Modified());
 
     Click(Ws().Tree().Root());
-    QCOMPARE(Find<QLabel>("BuildOptionsLabel")->text(), QString("Compiler options: -Iinc\nCompiler options CORE_A: -DCORE_A"));
+    QCOMPARE(Find<QLabel>("BuildOptionsLabel")->text(),
+             QString("Compiler options: -Iinc\nCompiler options CORE_A: -DCORE_A\nDefault configuration: CORE_B"));
+    // What is added now gets it.
+    m_dialogs->openNames.push_back(QStringList{Write("late.c", "")});
+    QVERIFY(TriggerAction(m_form.get(), "AddCsource"));
+    QCOMPARE(Category(nkCSources)->Child(0)->Tag(), 1);
 
     // Cancel changes nothing.
     m_dialogs->modal.push_back([](QDialog& d) {
@@ -296,7 +304,8 @@ class ProjectCommandsTest : public WindowTest {
     QVERIFY(TriggerAction(m_form.get(), "Saveproject"));
     QFile file(m_dir->filePath("demo.project"));
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QVERIFY(file.readAll().contains("[Build options]\r\nCompiler options=-Iinc\r\nCompiler options CORE_A=-DCORE_A\r\n"));
+    QVERIFY(file.readAll().contains("[Build options]\r\nCompiler options=-Iinc\r\nCompiler options CORE_A=-DCORE_A\r\n"
+                                    "Default configuration=CORE_B\r\n"));
   }
 
   void filesInsideTheProjectFolderAreStoredRelative() {
