@@ -49,8 +49,9 @@ build() {  # build DIR [cmake options...] [-- TARGET...]
 case "${1:-}" in
   run)
     install_missing "${PACKAGES[@]}"
-    # Only the window program: the tests and benchmarks wait for ./dev.sh test.
-    build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -- vornel-manager
+    # The two installed programs, so cmake --install and cpack work after it; the
+    # tests and benchmarks wait for ./dev.sh test.
+    build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -- vornel-manager vornel
     if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
       echo "No display found: run it under xvfb-run, e.g. xvfb-run -a ./dev.sh run" >&2
       exit 1

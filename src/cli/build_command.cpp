@@ -6,6 +6,8 @@
 #include "cli/project_command.h"
 #include "cli/text_escape.h"
 #include "formats/process_file.h"
+#include "platform/paths.h"
+#include "project/project_outputs.h"
 #include "project/workspace.h"
 #include "toolchain/object_list_harvest.h"
 
@@ -58,6 +60,10 @@ int RunBuildCommand(const std::vector<std::string>& args, std::ostream& out, std
   Workspace workspace;
   if (const int code = OpenProjectForCommand(kBuildCommand, *parsed, workspace, err); code != kExitOk) return code;
 
+  if (const std::string refusal = InstalledDataRefusal(workspace.ProjectDir(), InstalledDataDir()); !refusal.empty()) {
+    ReportError(refusal, err);
+    return kExitFailure;
+  }
   // A script must not take a process file that lacks objects for a whole one.
   const ProcessFileResult result = CreateProjectProcessFile(
       workspace, parsed->given.Has("allow-missing") ? MissingObjects::kLeaveOut : MissingObjects::kRefuse);

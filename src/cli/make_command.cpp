@@ -17,6 +17,7 @@
 #include "platform/build_lock.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "project/project_outputs.h"
 #include "platform/process_launcher.h"
 #include "platform/stat_cache.h"
 #include "platform/terminal.h"
@@ -428,6 +429,11 @@ int RunMakeCommand(const std::vector<std::string>& args, std::ostream& out, std:
     return kExitFailure;
   }
 
+  // The installed sample is the program's own, for root too.
+  if (const std::string refusal = InstalledDataRefusal(workspace.ProjectDir(), InstalledDataDir()); !refusal.empty()) {
+    ReportError(refusal, err);
+    return kExitFailure;
+  }
   // Every output lands in the project folder: an installed sample, say, is
   // refused before any run rather than failing source by source.
   if (!CanWriteInto(workspace.ProjectDir())) {
@@ -493,6 +499,7 @@ int RunMakeCommand(const std::vector<std::string>& args, std::ostream& out, std:
                      .onUpToDate = [&printer](const std::string& source) { printer.UpToDate(source); },
                      // After a wait for another build, files may have changed since the load.
                      .files = parsed->wait ? nullptr : &files,
+                     .fileClock = {},
                  });
   printer.SetTotal(build.ToRun());
   RunBuildToEnd(

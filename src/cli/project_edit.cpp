@@ -54,6 +54,11 @@ int OpenForEdit(const Command& command, const ProjectCommandArgs& args, ProjectE
 
 int SaveEdit(ProjectEdit& edit, std::ostream& err) {
   if (!edit.workspace->Modified()) return kExitOk;
+  if (const std::string refusal = InstalledDataRefusal(ExtractFilePath(edit.projectFile), InstalledDataDir());
+      !refusal.empty()) {
+    ReportError(refusal, err);
+    return kExitFailure;
+  }
   try {
     AtomicFile file(edit.projectFile);
     SaveProject(*edit.workspace, file);

@@ -52,11 +52,16 @@ std::optional<std::string> ReadInstructionSetName(const std::string& path) {
 }
 
 void ScanInstructionSets(Workspace& workspace) {
-  std::vector<std::string>& names = workspace.CodeConfigList();
-  names.clear();
-  for (const std::string& path : workspace.ISetList()) {
-    if (auto name = ReadInstructionSetName(workspace.SettingsFilePath(path))) names.push_back(std::move(*name));
+  std::vector<std::string> names;
+  try {
+    for (const std::string& path : workspace.ISetList()) {
+      if (auto name = ReadInstructionSetName(workspace.SettingsFilePath(path))) names.push_back(std::move(*name));
+    }
+  } catch (...) {
+    workspace.ReplaceConfigList(std::move(names));
+    throw;
   }
+  workspace.ReplaceConfigList(std::move(names));
 }
 
 }  // namespace vornel

@@ -18,9 +18,10 @@ inline constexpr int kMaxInstructionSetFiles = 32;
 // VornelError "Cannot open file "%s". %s" when the file cannot be read.
 std::optional<std::string> ReadInstructionSetName(const std::string& path);
 
-// Rebuilds CodeConfigList with the names of the files of ISetList, in order.
-// A file that cannot be read ends the scan with its error; the names read
-// before it stay in the list.
+// Rebuilds CodeConfigList with the names of the files of ISetList, in order,
+// and the open project's nodes take their configurations' places in it
+// (Workspace::ReplaceConfigList). A file that cannot be read ends the scan
+// with its error; the names read before it make the list.
 void ScanInstructionSets(Workspace& workspace);
 
 }  // namespace vornel

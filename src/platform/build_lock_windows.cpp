@@ -48,9 +48,12 @@ BuildLock BuildLock::Acquire(const std::string& lockPath, bool wait) {
     lock.m_error = std::strerror(win::LastErrno());
     return lock;
   }
-  if (::GetFileType(handle) != FILE_TYPE_DISK) {
+  BY_HANDLE_FILE_INFORMATION data{};
+  const bool disk = ::GetFileType(handle) == FILE_TYPE_DISK && ::GetFileInformationByHandle(handle, &data);
+  if (!disk || (data.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
     ::CloseHandle(handle);
-    lock.m_error = "not a regular file";
+    lock.m_error = disk && (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? "it is a symbolic link"
+                                                                                       : "not a regular file";
     return lock;
   }
   OVERLAPPED at{};
@@ -59,10 +62,15 @@ BuildLock BuildLock::Acquire(const std::string& lockPath, bool wait) {
   if (!::LockFileEx(handle, flags, 0, 1, 0, &at)) {
     const DWORD error = ::GetLastError();
     if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) {
-      char text[32] = {};
-      DWORD n = 0;
-      OVERLAPPED start{};
-      lock.m_holderPid = ::ReadFile(handle, text, sizeof text - 1, &n, &start) && n > 0 ? std::strtol(text, nullptr, 10) : 0;
+      // The holder writes its pid just after taking the lock: a moment's
+      // wait gives its pid rather than none.
+      for (int tries = 0; lock.m_holderPid <= 0 && tries < 50; ++tries) {
+        char text[32] = {};
+        DWORD n = 0;
+        OVERLAPPED start{};
+        lock.m_holderPid = ::ReadFile(handle, text, sizeof text - 1, &n, &start) && n > 0 ? std::strtol(text, nullptr, 10) : 0;
+        if (lock.m_holderPid <= 0) ::Sleep(2);
+      }
     } else {
       lock.m_error = std::strerror(win::SetErrnoFrom(error));
     }

@@ -24,4 +24,9 @@ FileStamp StampOf(const std::string& path);
 // is not a folder is there (a FIFO or a device has no stamp but is present).
 FileStamp StampOf(const std::string& path, bool& present);
 
+// Now, by the clock the system stamps file changes with (its coarse real
+// time), in nanoseconds: a file changed after this was read has a change
+// time at least this.
+std::int64_t FileClockNow();
+
 }  // namespace vornel

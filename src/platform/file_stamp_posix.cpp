@@ -1,6 +1,7 @@
 #include "platform/file_stamp.h"
 
 #include <sys/stat.h>
+#include <time.h>
 
 namespace vornel {
 
@@ -25,6 +26,12 @@ FileStamp StampOf(const std::string& path, bool& present) {
   struct stat st {};
   present = ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
   return present ? StampOfStat(st) : FileStamp{};
+}
+
+std::int64_t FileClockNow() {
+  timespec now {};
+  ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  return Nanoseconds(now);
 }
 
 }  // namespace vornel

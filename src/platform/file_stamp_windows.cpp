@@ -49,4 +49,11 @@ FileStamp StampOf(const std::string& path) {
 
 FileStamp StampOf(const std::string& path, bool& present) { return Look(path, present); }
 
+std::int64_t FileClockNow() {
+  // The clock file times are stamped with, in the stamps' nanoseconds.
+  FILETIME now{};
+  ::GetSystemTimeAsFileTime(&now);
+  return Ticks(now) * 100;
+}
+
 }  // namespace vornel

@@ -139,8 +139,11 @@ std::string ReadFileText(const std::string& path);
 // A small file that is only ever replaced whole (renamed into place), read
 // with as few system calls as can be (a build reads thousands of them):
 // a read shorter than asked for is taken as its end. False when it cannot
-// be read (a folder, a FIFO that has no data to give).
-bool ReadReplacedFile(const std::string& path, std::string& text);
+// be read, is no regular file (a FIFO, a device, a link to one) or is larger
+// than limit, with why in reason when given: such a file counts as damaged.
+inline constexpr std::size_t kReplacedFileLimit = std::size_t{64} << 20;
+bool ReadReplacedFile(const std::string& path, std::string& text, std::string* reason = nullptr,
+                      std::size_t limit = kReplacedFileLimit);
 
 // ReadFileText, then SplitLines.
 std::vector<std::string> ReadTextLines(const std::string& path);

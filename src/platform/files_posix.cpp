@@ -189,21 +189,31 @@ int WriteAll(int fd, const void* data, std::size_t size) {
   return 0;
 }
 
-bool ReadReplacedFile(const std::string& path, std::string& text) {
+bool ReadReplacedFile(const std::string& path, std::string& text, std::string* reason, std::size_t limit) {
+  const auto fail = [reason](std::string why) {
+    if (reason) *reason = std::move(why);
+    return false;
+  };
   // Non-blocking, so a FIFO in its place cannot hang the open or the read.
-  const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (fd.Get() < 0) return false;
+  const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (fd.Get() < 0) return fail(std::strerror(errno));
+  struct stat st {};
+  if (::fstat(fd.Get(), &st) != 0) return fail(std::strerror(errno));
+  // A device (a link to /dev/zero, say) would give bytes without end.
+  if (!S_ISREG(st.st_mode)) return fail("not a regular file");
+  if (static_cast<std::uint64_t>(st.st_size) > limit)
+    return fail("larger than " + std::to_string(limit >> 20) + " MiB");
   text.clear();
   char buffer[16384];
   for (;;) {
     const ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    // A folder (EISDIR), a FIFO (EAGAIN) or a read error.
-    if (n < 0) return false;
+    if (n < 0) return fail(std::strerror(errno));
     text.append(buffer, static_cast<std::size_t>(n));
+    // One that grows while it is read is bounded all the same.
+    if (text.size() > limit) return fail("larger than " + std::to_string(limit >> 20) + " MiB");
     if (static_cast<std::size_t>(n) < sizeof buffer) break;
   }
-  // (A FIFO without a writer reads as an empty file.)
   return true;
 }
 

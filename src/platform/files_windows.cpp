@@ -264,17 +264,28 @@ int WriteAll(int fd, const void* data, std::size_t size) {
   return 0;
 }
 
-bool ReadReplacedFile(const std::string& path, std::string& text) {
+bool ReadReplacedFile(const std::string& path, std::string& text, std::string* reason, std::size_t limit) {
+  const auto fail = [reason](std::string why) {
+    if (reason) *reason = std::move(why);
+    return false;
+  };
   ScopedHandle file{OpenExisting(path, GENERIC_READ)};
-  if (file.handle == INVALID_HANDLE_VALUE) return false;
+  if (file.handle == INVALID_HANDLE_VALUE) return fail(std::strerror(LastErrno()));
   const HandleInfo info = InfoOf(file.handle);
-  if (!info.ok || info.folder || !info.disk) return false;
+  if (!info.ok) return fail(std::strerror(errno));
+  if (info.folder) return fail(std::strerror(EISDIR));
+  // A device (NUL, CON) would give bytes without end or none.
+  if (!info.disk) return fail("not a regular file");
+  const std::string tooLarge = "larger than " + std::to_string(limit >> 20) + " MiB";
+  if (info.size > limit) return fail(tooLarge);
   text.clear();
   char buffer[16384];
   for (;;) {
     DWORD n = 0;
-    if (!::ReadFile(file.handle, buffer, sizeof buffer, &n, nullptr)) return false;
+    if (!::ReadFile(file.handle, buffer, sizeof buffer, &n, nullptr)) return fail(std::strerror(LastErrno()));
     text.append(buffer, n);
+    // One that grows while it is read is bounded all the same.
+    if (text.size() > limit) return fail(tooLarge);
     if (n < sizeof buffer) break;
   }
   return true;

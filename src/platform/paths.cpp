@@ -212,6 +212,13 @@ bool CreateFolders(const std::string& folder) {
   return true;
 }
 
+std::string InstalledDataDir() {
+  const std::string exe = ExecutableDir();
+  if (exe.empty()) return {};
+  const std::optional<std::string> data = RealPath(exe + "../share/vornel-manager");
+  return data && IsDirectory(*data) ? IncludeTrailingDelimiter(*data) : std::string();
+}
+
 }  // namespace vornel
 
 namespace vornel {

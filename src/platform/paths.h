@@ -54,6 +54,11 @@ std::string WorkingDir();
 // it cannot be found.
 std::string ExecutableDir();
 
+// The data folder of the installed program (PREFIX/share/vornel-manager/ for
+// PREFIX/bin/), with its links resolved; empty when the program runs from a
+// build tree that has none.
+std::string InstalledDataDir();
+
 // A path as the file it names: an absolute path as it is, a relative one
 // taken from baseDir (from the working folder when baseDir is empty). "." parts
 // and doubled separators go; ".." stays for the file system to follow, so a

@@ -1,5 +1,6 @@
 #include "project/project_outputs.h"
 
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "project/workspace.h"
 #include "text/error.h"
@@ -28,6 +29,16 @@ std::optional<std::string> ProcessNameRefusal(const Workspace& workspace) {
   const std::optional<std::string> fault = NotAPlainFileName(name);
   if (!fault) return std::nullopt;
   return "Name= " + QuotedValue(name) + " cannot name a file: " + *fault;
+}
+
+std::string InstalledDataRefusal(const std::string& projectDir, const std::string& dataDir) {
+  if (dataDir.empty() || projectDir.empty()) return {};
+  const std::optional<std::string> real = RealPath(projectDir);
+  const std::string folder = IncludeTrailingDelimiter(real.value_or(projectDir));
+  if (!folder.starts_with(IncludeTrailingDelimiter(dataDir))) return {};
+  return FormatMessage("the project folder \"%s\" is part of the installed program (%s); copy the project to a "
+                       "folder of your own first (cp -r)",
+                       {projectDir, dataDir});
 }
 
 namespace {

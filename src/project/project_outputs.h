@@ -39,6 +39,11 @@ std::string BuildLockOf(const std::string& projectFile);
 // name a file: it holds a path separator"); none when it can.
 std::optional<std::string> ProcessNameRefusal(const Workspace& workspace);
 
+// Why a project may not be built or changed where it lies ("" when it may):
+// inside dataDir, the installed program's own data (its sample), where even
+// root must not write; the user copies it first. dataDir empty: not installed.
+std::string InstalledDataRefusal(const std::string& projectDir, const std::string& dataDir);
+
 // A key's value as a message quotes it: control bytes as \xNN, so a NUL shows.
 std::string QuotedValue(std::string_view value);
 

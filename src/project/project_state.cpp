@@ -15,7 +15,8 @@ bool ProjectState::Node::operator==(const Node& other) const {
 bool ProjectState::SameProject(const ProjectState& other) const {
   const bool sameTree = tree == other.tree || (tree && other.tree && *tree == *other.tree);
   return sameTree && settings == other.settings && options == other.options && objectNames == other.objectNames &&
-         exportList == other.exportList && importList == other.importList;
+         exportList == other.exportList && importList == other.importList && isetList == other.isetList &&
+         configList == other.configList;
 }
 
 namespace {
@@ -59,6 +60,8 @@ ProjectState CaptureProjectState(const Workspace& workspace, const ProjectState*
   state.objectNames = workspace.ObjectNames();
   state.exportList = workspace.ExportList();
   state.importList = workspace.ImportList();
+  state.isetList = workspace.ISetList();
+  state.configList = workspace.CodeConfigList();
   state.selected = workspace.Tree().Selected() ? workspace.Tree().AbsoluteIndex(workspace.Tree().Selected()) : -1;
   return state;
 }
@@ -94,6 +97,8 @@ void RestoreProjectState(Workspace& workspace, const ProjectState& state) {
   workspace.RestoreObjectNames(state.objectNames);
   workspace.ExportList() = state.exportList;
   workspace.ImportList() = state.importList;
+  workspace.ISetList() = state.isetList;
+  workspace.CodeConfigList() = state.configList;
   tree.Select(state.selected >= 0 && state.selected < tree.Count() ? tree.NodeAt(state.selected) : nullptr);
 }
 

@@ -42,6 +42,10 @@ struct ProjectState {
   std::vector<std::string> objectNames;
   std::vector<std::string> exportList;
   std::vector<std::string> importList;
+  // The instruction sets and the configuration names read from them: the
+  // nodes' configuration positions mean names in this list.
+  std::vector<std::string> isetList;
+  std::vector<std::string> configList;
   // The selected node's absolute index; not part of the project.
   int selected = -1;
 

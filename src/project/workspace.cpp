@@ -256,6 +256,32 @@ TreeNode* Workspace::AddBinaryObject(TreeNode* category, const std::string& path
   return node;
 }
 
+void Workspace::ReplaceConfigList(std::vector<std::string> names) {
+  if (names == m_codeConfigList) return;
+  const std::vector<std::string> old = std::move(m_codeConfigList);
+  m_codeConfigList = std::move(names);
+  const auto nameOf = [&old](const TreeNode& node, int index) {
+    if (!node.UnlistedConfig().empty()) return node.UnlistedConfig();
+    return index >= 0 && static_cast<std::size_t>(index) < old.size() ? old[static_cast<std::size_t>(index)]
+                                                                       : std::string();
+  };
+  m_tree.ForEachNode([&](TreeNode* node) {
+    const NodeKind kind = node->Kind();
+    if (kind != nkCSource && kind != nkLlvmFile && kind != nkBinary) return;
+    ObjectDescriptor* descriptor = kind == nkBinary ? m_slots.At(node->Tag()) : nullptr;
+    if (kind == nkBinary && !descriptor) return;
+    const std::string name = nameOf(*node, descriptor ? descriptor->ConfigIndex() : node->Tag());
+    if (name.empty()) return;
+    const std::optional<int> found = FindConfig(name);
+    // As a project file read with this list would give: -1 for a source, 0 for an object.
+    const int index = found ? *found : (descriptor ? 0 : -1);
+    if (descriptor) descriptor->SetConfigIndex(index);
+    else node->SetTag(index);
+    node->SetUnlistedConfig(found ? std::string() : name);
+  });
+  if (m_tree.Count() > 0) MarkModified();
+}
+
 std::optional<int> Workspace::FindConfig(std::string_view name) const {
   for (std::size_t i = m_codeConfigList.size(); i-- > 0;) {
     if (m_codeConfigList[i] == name) return static_cast<int>(i);
@@ -266,6 +292,18 @@ std::optional<int> Workspace::FindConfig(std::string_view name) const {
 TreeNode* Workspace::SelectedOfKind(NodeKind a, NodeKind b) const {
   TreeNode* node = m_tree.Selected();
   return node && (node->Kind() == a || node->Kind() == b) ? node : nullptr;
+}
+
+std::string Workspace::ConfigNameOf(const TreeNode& node) const {
+  if (node.Kind() != nkCSource && node.Kind() != nkLlvmFile && node.Kind() != nkBinary) return {};
+  if (!node.UnlistedConfig().empty()) return node.UnlistedConfig();
+  int index = node.Tag();
+  if (node.Kind() == nkBinary) {
+    const ObjectDescriptor* descriptor = m_slots.At(node.Tag());
+    if (!descriptor) return {};
+    index = descriptor->ConfigIndex();
+  }
+  return IsListedConfig(index) ? m_codeConfigList[static_cast<std::size_t>(index)] : std::string();
 }
 
 bool Workspace::IsListedConfig(int index) const {
@@ -279,7 +317,10 @@ void Workspace::SetNodeConfig(TreeNode& node, int index) {
   if (descriptor) descriptor->SetConfigIndex(index);
   else node.SetTag(index);
   node.SetUnlistedConfig({});
-  if (changed) MarkModified();
+  if (!changed) return;
+  // The tree shows the configuration beside the node.
+  m_tree.Refresh(&node);
+  MarkModified();
 }
 
 }  // namespace vornel

@@ -70,6 +70,7 @@ class Workspace {
   std::vector<std::string>& CodeConfigList() { return m_codeConfigList; }
   const std::vector<std::string>& CodeConfigList() const { return m_codeConfigList; }
   std::vector<std::string>& ISetList() { return m_isetList; }
+  const std::vector<std::string>& ISetList() const { return m_isetList; }
   std::vector<std::string>& RecentList() { return m_recentList; }
   const std::vector<std::string>& RecentList() const { return m_recentList; }
   // Tool runs waiting for their output: "path|kind|tag".
@@ -163,6 +164,11 @@ class Workspace {
   std::optional<int> FindConfig(std::string_view name) const;
   // A binary object's configuration by name: the first one when none is named so.
   int ConfigIndexByName(std::string_view name) const { return FindConfig(name).value_or(0); }
+  // The configuration names become names (the instruction sets changed):
+  // each configured node keeps the name it had and takes its position in the
+  // new list, or keeps it as a name the list lacks. Marks the project
+  // modified when the list changed and a project is open.
+  void ReplaceConfigList(std::vector<std::string> names);
 
   // Gives node the configuration index: a binary object's descriptor, another
   // node's tag. A configuration name kept from opening that is not in the list
@@ -170,6 +176,10 @@ class Workspace {
   void SetNodeConfig(TreeNode& node, int index);
   // The selected node when it has kind a or b; null otherwise.
   TreeNode* SelectedOfKind(NodeKind a, NodeKind b) const;
+  // The configuration name a C source, LLVM file or binary object is built
+  // for, as the project file stores it: a name kept from opening first, else
+  // the list's item; empty for none and for other nodes.
+  std::string ConfigNameOf(const TreeNode& node) const;
   // Whether index names an item of the configuration list.
   bool IsListedConfig(int index) const;
 

@@ -93,12 +93,15 @@ BuildPlan PlanBuild(const Workspace& workspace, const BuildOptions& options) {
       }
       if (incremental) {
         OutputStamp* stamp = plan.state.Find(item.output);
-        item.upToDate = item.kind == RunKind::Compile
-                            ? CompileIsUpToDate(resolved, item.output, item.commandHash, stamp, files, &item.builtNs)
-                            : AssembleIsUpToDate(resolved, item.output, AssemblerCommand(workspace, item.source), stamp,
-                                                 files);
+        item.reason = item.kind == RunKind::Compile
+                          ? CompileRunReason(item.output, item.commandHash, stamp, plan.state, files, workspace.ProjectDir())
+                          : AssembleRunReason(item.output, CommandHash(AssemblerCommand(workspace, item.source)), stamp,
+                                              plan.state, files, workspace.ProjectDir());
+        item.upToDate = item.reason.empty();
         // Written again when the build ends; the others' stamps are dropped then.
         if (item.upToDate) stamp->kept = true;
+      } else {
+        item.reason = options.rebuildAll ? "Rebuild all" : "no record of an earlier run";
       }
       if (!item.upToDate) ++plan.toRun;
       plan.items.push_back(std::move(item));
@@ -125,6 +128,8 @@ BuildAll::BuildAll(Workspace& workspace, ToolRuns& runs, const PendingPoll& poll
   BuildPlan plan = PlanBuild(workspace, m_options);
   m_items = std::move(plan.items);
   m_buildState = std::move(plan.state);
+  if (!m_buildState.LoadProblem().empty())
+    m_warnings.push_back("the build state " + m_buildState.LoadProblem() + "; every source runs again");
   m_failures = std::move(plan.refused);
   m_toRun = plan.toRun;
   if (workspace.Tree().CountKind(nkCSource) > 0) WriteDatabase();
@@ -158,34 +163,48 @@ void BuildAll::WriteDatabase() {
 }
 
 // Up-to-date results join through the pending list as a run's would, without
-// a run: all of them in one pass over the list.
+// a run, in plan order with the others (see Release).
 void BuildAll::JoinUpToDate() {
   std::unordered_set<std::string_view> outputs;
-  for (std::size_t i = 0; i < m_items.size(); ++i) {
-    BuildItem& item = m_items[i];
+  for (BuildItem& item : m_items) {
     if (!item.upToDate || item.state != ItemState::Waiting) continue;
     item.entry = item.kind == RunKind::Compile ? CompilerPendingEntry(item.output, item.tag)
                                                : AssemblerPendingEntry(item.output);
-    item.state = ItemState::Joining;
+    item.state = ItemState::Ended;
     outputs.insert(item.output);
-    m_joining.push_back(i);
     m_upToDate.push_back(item.source);
     if (m_options.onUpToDate) m_options.onUpToDate(item.source);
   }
   if (outputs.empty()) return;
   auto& pending = m_ws.PendingList();
   std::erase_if(pending, [&](const std::string& e) { return outputs.count(ParsePendingEntry(e).path) != 0; });
-  pending.reserve(pending.size() + m_joining.size());
-  for (std::size_t i : m_joining) pending.push_back(m_items[i].entry);
+  pending.reserve(pending.size() + m_upToDate.size());
+  Release();
+}
+
+void BuildAll::Release() {
+  // Items that will not start no longer hold up those behind them.
+  const bool noMoreStarts = m_stopping || (!m_failures.empty() && !m_options.keepGoing);
+  auto& pending = m_ws.PendingList();
+  for (; m_released < m_items.size(); ++m_released) {
+    BuildItem& item = m_items[m_released];
+    if (item.state == ItemState::Running || (item.state == ItemState::Waiting && !noMoreStarts)) break;
+    if (item.state != ItemState::Ended) continue;
+    pending.push_back(item.entry);
+    item.state = ItemState::Joining;
+    m_joining.push_back(m_released);
+  }
 }
 
 void BuildAll::Step() {
   if (Done()) return;
   NoteEnds();
+  Release();
   NoteJoins();
   if (!m_stopping && (m_failures.empty() || m_options.keepGoing)) StartMore();
   // A run that cannot start ends at once: look again before deciding.
   NoteEnds();
+  Release();
   NoteJoins();
   Finish();
   if (Done()) SaveState();
@@ -225,10 +244,11 @@ void BuildAll::NoteEnds() {
       return true;
     }
     item.entry = run->pendingEntry;
-    item.state = ItemState::Joining;
-    m_joining.push_back(i);
+    item.state = ItemState::Ended;
     if (m_options.incremental) {
-      StampRun(m_buildState, run->outputPath, run->command, item.kind == RunKind::Compile, ToolFolder(m_ws));
+      StampRun(m_buildState, run->outputPath, m_ws.ResolvedPath(item.source), CommandHash(run->command),
+               item.kind == RunKind::Compile, ToolFolder(m_ws), item.start);
+      item.start = {};
       // An older vornel's stamp beside the output, which this one does not read.
       (void)RemoveFile(OldCompileStampPath(run->outputPath));
     }
@@ -269,6 +289,7 @@ void BuildAll::NoteHarvest(const BuildItem& item) {
   if (!joined) return;
   const std::string name = ExtractFileName(item.source);
   for (const std::string& warning : joined->warnings) m_warnings.push_back(name + ": " + warning);
+  if (joined->incomplete) m_leftOut = true;
   if (joined->incomplete && m_options.missingObjects == MissingObjects::kRefuse)
     m_failures.push_back({item.source, "objects of its object list were left out"});
 }
@@ -279,7 +300,11 @@ void BuildAll::StartMore() {
     const std::size_t index = m_next++;
     BuildItem& item = m_items[index];
     if (item.state != ItemState::Waiting) continue;
-    item.runId = m_runs.Start(item.kind, item.source, item.tag, m_options.incremental).id;
+    if (m_options.incremental) {
+      const std::int64_t now = m_options.fileClock ? m_options.fileClock() : FileClockNow();
+      item.start = StampRunStart(m_ws.ResolvedPath(item.source), m_buildState.Find(item.output), m_buildState, now);
+    }
+    item.runId = m_runs.Start(item.kind, item.source, item.tag, m_options.incremental, true, item.reason).id;
     item.state = ItemState::Running;
     m_running.push_back(index);
     m_runIds.push_back(item.runId);
@@ -288,7 +313,7 @@ void BuildAll::StartMore() {
 }
 
 void BuildAll::Finish() {
-  if (!m_running.empty() || !m_joining.empty()) return;
+  if (!m_running.empty() || !m_joining.empty() || m_released < m_items.size()) return;
   if (m_stopping) {
     m_state = State::Stopped;
     return;
@@ -301,12 +326,18 @@ void BuildAll::Finish() {
   if (m_next < m_items.size()) return;
   // "Create process file" needs a binary object; a build does not write a bare header either. The
   // compiles still succeeded, and the status says why no process file was written.
-  if (m_started == 0 && m_options.incremental && !m_options.rebuildAll && !m_changedAtStart &&
-      ProcessFileIsUpToDate(m_ws, KnownOutputTimes())) {
-    m_noWork = true;
-    m_processFile.path = ProcessFilePath(m_ws);
-    m_state = State::Succeeded;
-    return;
+  const bool incremental = m_options.incremental && !m_options.rebuildAll;
+  if (m_started == 0 && incremental && !m_changedAtStart) {
+    m_processReason = ProcessFileReason(m_ws, m_buildState, m_options.missingObjects, KnownOutputStamps());
+    if (m_processReason.empty()) {
+      m_noWork = true;
+      m_processFile.path = ProcessFilePath(m_ws);
+      m_state = State::Succeeded;
+      return;
+    }
+  } else {
+    m_processReason = m_options.rebuildAll ? "Rebuild all" : m_changedAtStart ? "the project has unsaved changes"
+                                                                               : "sources were run";
   }
   // "Create process file" needs a binary object; a build does not write a bare header either. The
   // compiles still succeeded, and the status says why no process file was written.
@@ -317,9 +348,17 @@ void BuildAll::Finish() {
     m_state = State::Succeeded;
     return;
   }
+  // What it is made of, as the writing starts.
+  std::vector<std::pair<std::string, FileStamp>> inputs;
+  if (m_options.incremental) {
+    const std::int64_t now = m_options.fileClock ? m_options.fileClock() : FileClockNow();
+    inputs = ProcessFileInputStamps(m_ws, now);
+  }
   m_processFile = CreateProjectProcessFile(m_ws, m_options.missingObjects);
   if (m_processFile.written) {
     m_warnings.insert(m_warnings.end(), m_processFile.warnings.begin(), m_processFile.warnings.end());
+    if (m_options.incremental)
+      m_buildState.SetProcess(StampOf(m_processFile.path), m_leftOut || !m_processFile.skipped.empty(), inputs);
     m_state = State::Succeeded;
   } else {
     m_failures.push_back({{}, ProcessFileStatusText(m_processFile)});
@@ -327,33 +366,76 @@ void BuildAll::Finish() {
   }
 }
 
-std::unordered_map<std::string_view, std::int64_t> BuildAll::KnownOutputTimes() const {
-  std::unordered_map<std::string_view, std::int64_t> known;
+std::unordered_map<std::string_view, FileStamp> BuildAll::KnownOutputStamps() {
+  std::unordered_map<std::string_view, FileStamp> known;
   known.reserve(m_items.size());
   for (const BuildItem& item : m_items) {
-    if (item.upToDate && item.builtNs >= 0) known.emplace(item.output, item.builtNs);
+    if (!item.upToDate || item.kind != RunKind::Compile) continue;
+    if (const OutputStamp* stamp = m_buildState.Find(item.output)) known.emplace(item.output, stamp->output);
   }
   return known;
 }
 
-bool ProcessFileIsUpToDate(const Workspace& workspace) { return ProcessFileIsUpToDate(workspace, {}); }
+namespace {
 
-bool ProcessFileIsUpToDate(const Workspace& workspace, const std::unordered_map<std::string_view, std::int64_t>& known) {
-  if (ProcessNameRefusal(workspace)) return false;
-  const FileStamp made = StampOf(ProcessFilePath(workspace));
-  if (!made.exists) return false;
-  const auto older = [&made, &known](const std::string& path) {
-    if (const auto it = known.find(path); it != known.end()) return it->second < made.modifiedNs;
-    const FileStamp input = StampOf(path);
-    return input.exists && input.modifiedNs < made.modifiedNs;
-  };
-  if (!older(BuiltProjectFile(workspace))) return false;
-  if (!workspace.SettingsFile.empty() && !older(workspace.SettingsFile)) return false;
+// The files a process file is made of, in a fixed order: the project file
+// that was opened, the settings file, the instruction-set files, then every
+// LLVM file and binary object in tree order.
+std::vector<std::string> ProcessFileInputs(const Workspace& workspace, std::size_t* userFiles) {
+  std::vector<std::string> paths;
+  paths.push_back(BuiltProjectFile(workspace));
+  if (!workspace.SettingsFile.empty()) paths.push_back(workspace.SettingsFile);
+  for (const std::string& iset : workspace.ISetList()) paths.push_back(workspace.SettingsFilePath(iset));
+  if (userFiles) *userFiles = paths.size();
   const auto isInput = [](NodeKind kind) { return kind == nkBinary || kind == nkLlvmFile; };
-  for (const TreeNode* node : workspace.Tree().NodesOfKind(+isInput)) {
-    if (!older(workspace.ResolvedPath(node->Text()))) return false;
+  for (const TreeNode* node : workspace.Tree().NodesOfKind(+isInput)) paths.push_back(workspace.ResolvedPath(node->Text()));
+  return paths;
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, FileStamp>> ProcessFileInputStamps(const Workspace& workspace, std::int64_t nowNs) {
+  // A name that cannot name the files is refused when the file is written.
+  if (ProcessNameRefusal(workspace)) return {};
+  std::size_t userFiles = 0;
+  std::vector<std::string> paths = ProcessFileInputs(workspace, &userFiles);
+  std::vector<std::pair<std::string, FileStamp>> inputs;
+  inputs.reserve(paths.size());
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    FileStamp stamp = StampOf(paths[i]);
+    // Files people edit may change again within the clock's tick unseen; the
+    // objects are the runs' results, vouched for by their exact stamps.
+    if (i < userFiles && !(stamp.modifiedNs < nowNs && stamp.changedNs < nowNs)) stamp = {};
+    inputs.emplace_back(std::move(paths[i]), stamp);
   }
-  return true;
+  return inputs;
+}
+
+std::string ProcessFileReason(const Workspace& workspace, const BuildState& state, MissingObjects missing,
+                              const std::unordered_map<std::string_view, FileStamp>& known) {
+  if (const auto refusal = ProcessNameRefusal(workspace)) return *refusal;
+  const FileStamp made = StampOf(ProcessFilePath(workspace));
+  if (!made.exists) return "output missing";
+  const ProcessStamp& recorded = state.Process();
+  if (!recorded.recorded) return "no record of an earlier run";
+  if (made != recorded.file) return "output changed since its run";
+  if (recorded.leftOut && missing == MissingObjects::kRefuse) return "objects were left out of it";
+  const std::vector<std::string> paths = ProcessFileInputs(workspace, nullptr);
+  const std::string_view dir = workspace.ProjectDir();
+  const auto shown = [dir](std::string_view path) {
+    return std::string(!dir.empty() && path.starts_with(dir) ? path.substr(dir.size()) : path);
+  };
+  for (std::size_t i = 0; i < paths.size() || i < recorded.inputs.size(); ++i) {
+    if (i >= recorded.inputs.size()) return "input added: " + shown(paths[i]);
+    const InputStamp& input = state.Input(recorded.inputs[i]);
+    if (i >= paths.size()) return "input removed: " + shown(input.path);
+    if (input.path != paths[i]) return "inputs changed: " + shown(paths[i]) + " in place of " + shown(input.path);
+    const auto it = known.find(paths[i]);
+    const FileStamp now = it != known.end() ? it->second : StampOf(paths[i]);
+    if (!now.exists) return "input missing: " + shown(paths[i]);
+    if (now != input.stamp) return "input changed: " + shown(paths[i]);
+  }
+  return {};
 }
 
 std::string BuildFailureText(const BuildFailure& failure) {

@@ -9,6 +9,7 @@
 #include "formats/process_file.h"
 #include "project/project_tree.h"
 #include "toolchain/build_state.h"
+#include "toolchain/compile_stamp.h"
 #include "toolchain/tool_runs.h"
 
 namespace vornel {
@@ -52,13 +53,16 @@ struct BuildOptions {
   // (vornel make, as it loaded the project), so the plan need not look at
   // them again. None: the plan looks at each file once itself.
   StatCache* files = nullptr;
+  // The file clock (FileClockNow) read as each run starts; a test's own when given.
+  std::function<std::int64_t()> fileClock;
 };
 
 // Where one source of a build stands.
 enum class ItemState {
   Waiting,   // to be run
   Running,
-  Joining,   // ran well, or was up to date: its results wait in the pending list
+  Ended,     // ran well, or was up to date: waits for the items before it, so results join in plan order
+  Joining,   // its results wait in the pending list
   Done,      // its results joined
   Failed,    // refused, its run failed or was stopped, or its results did not join
 };
@@ -71,6 +75,8 @@ struct BuildItem {
   NodeTag tag = -1;
   ItemState state = ItemState::Waiting;
   bool upToDate = false;  // needs no run
+  // Why it runs ("output missing", "input changed: x.h (size 1 -> 2)", "Rebuild all"); empty when up to date.
+  std::string reason;
   int runId = 0;
   std::string entry;  // its pending entry once it ended well or was up to date
   // The file its stamps vouch for: a compile's LLVM file, an assembler's log.
@@ -82,8 +88,8 @@ struct BuildItem {
   // With incremental (and not rebuildAll): a compile's CommandHash of command,
   // set by PlanBuild and kept after command is dropped.
   std::uint64_t commandHash = 0;
-  // An up-to-date compile's output: its modification time as the plan found it.
-  std::int64_t builtNs = -1;
+  // With incremental, once it started: its inputs as they were then.
+  RunStart start;
 };
 
 // What a build will do: every C source, then every ASSM source, in tree
@@ -135,9 +141,11 @@ class BuildAll {
   const std::vector<std::string>& Warnings() const { return m_warnings; }
   // Meaningful once the build succeeded or the process file failed.
   const ProcessFileResult& ProcessFile() const { return m_processFile; }
-  // Nothing was run and the process file was newer than all it is made of:
-  // it was left as it was.
+  // Nothing was run and the process file was as a build wrote it from
+  // exactly what it is made of now: it was left as it was.
   bool NoWork() const { return m_noWork; }
+  // Once done: why the process file was written (or was to be), empty with NoWork.
+  const std::string& ProcessReason() const { return m_processReason; }
   // One line for a status bar.
   std::string StatusText() const;
 
@@ -147,11 +155,14 @@ class BuildAll {
   void NoteEnds();
   void NoteJoins();
   void NoteHarvest(const BuildItem& item);
+  // Appends the entries of ended items to the pending list in plan order:
+  // up to the first item that may still run.
+  void Release();
   void StartMore();
   void Finish();
   void SaveState();
-  // Outputs the plan found up to date, by path, with their modification times.
-  std::unordered_map<std::string_view, std::int64_t> KnownOutputTimes() const;
+  // Outputs the plan found up to date, by path, with their stamps.
+  std::unordered_map<std::string_view, FileStamp> KnownOutputStamps();
 
   Workspace& m_ws;
   ToolRuns& m_runs;
@@ -165,12 +176,15 @@ class BuildAll {
   std::vector<std::size_t> m_joining;
   std::vector<int> m_runIds;
   std::size_t m_next = 0;
+  std::size_t m_released = 0;  // items before it are released, done or failed
   int m_toRun = 0;
   int m_started = 0;
   int m_ended = 0;
   bool m_stopping = false;
   bool m_noWork = false;
   bool m_changedAtStart = false;
+  bool m_leftOut = false;  // an assembler run's objects were left out
+  std::string m_processReason;
   std::size_t m_lastPendingSize = static_cast<std::size_t>(-1);
   unsigned m_quietSteps = 0;
   State m_state = State::Running;
@@ -180,13 +194,20 @@ class BuildAll {
   ProcessFileResult m_processFile;
 };
 
-// Whether the process file is newer than everything it is made of: the
-// project file, the settings file it was read with, and every LLVM file and
-// binary object of the project. Any doubt says no. Unsaved changes are the caller's to weigh.
-bool ProcessFileIsUpToDate(const Workspace& workspace);
-// The same, taking the modification times of the files in known (by resolved
-// path) as they are given instead of looking at those files again.
-bool ProcessFileIsUpToDate(const Workspace& workspace, const std::unordered_map<std::string_view, std::int64_t>& known);
+// The files a process file is made of, with their stamps now, in a fixed
+// order: the project file that was opened (Workspace::ProjectFile), the
+// settings file, the instruction-set files, then every LLVM file and binary
+// object in tree order. The first three kinds, which people edit, get no
+// stamp when they changed within the file clock's tick of nowNs.
+std::vector<std::pair<std::string, FileStamp>> ProcessFileInputStamps(const Workspace& workspace, std::int64_t nowNs);
+// Why the process file must be written again, or empty when it is as a
+// build wrote it from exactly these inputs (by state's record): "output
+// missing", "no record of an earlier run", "output changed since its run",
+// "objects were left out of it" (for a build that refuses that), "input
+// added: x", "input removed: x", "input missing: x", "input changed: x".
+// known: stamps of files already looked at (by resolved path).
+std::string ProcessFileReason(const Workspace& workspace, const BuildState& state, MissingObjects missing,
+                              const std::unordered_map<std::string_view, FileStamp>& known = {});
 
 // Drives a build to its end without a window: waits for the runs' output,
 // polls them, joins every result that is ready and steps the build. An

@@ -1,5 +1,6 @@
 #include "toolchain/build_state.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "platform/atomic_file.h"
@@ -10,15 +11,19 @@ namespace vornel {
 namespace {
 
 // The file: this header, then entries, each led by a letter; numbers are
-// 8 bytes (counts and path numbers 4), in the machine's order:
+// 8 bytes (counts, path and input numbers 4), in the machine's order:
 //   P  length, the path's bytes: the next path number, from 0 on
-//   R  the output's path number; the output's device, inode, size, mtime,
-//      ctime; the same five for its dependency file (zeros for none); the
-//      command's hash; the number of inputs and their path numbers
+//   I  a path number and that file's device, inode, size, mtime, ctime as a
+//      run started (zeros for none): the next input number, from 0 on
+//   R  the output's path number; the output's five as above; the same five
+//      for its dependency file (zeros for none); the command's hash; the
+//      number of inputs and their input numbers
+//   F  the process file's five; 1 when objects were left out of it, else 0
+//      (one byte); the number of its inputs and their input numbers
 //   D  the key compile_commands.json was written from; the file's five as above
 //   E  StateHash of everything before it: a file cut short or damaged holds nothing.
 // A machine with another byte order reads no stamps and builds once.
-constexpr std::string_view kHeader = "vornel build state 2\n";
+constexpr std::string_view kHeader = "vornel build state 3\n";
 
 std::uint64_t Mix(std::uint64_t x) {
   x ^= x >> 30;
@@ -35,7 +40,9 @@ void Put(std::string& out, T value) {
   out.append(bytes, sizeof value);
 }
 
-void PutStamp(std::string& out, const FileStamp& stamp) {
+void PutStamp(std::string& out, const FileStamp& given) {
+  // No file reads back as all zeros.
+  const FileStamp stamp = given.exists ? given : FileStamp{};
   Put(out, stamp.device);
   Put(out, stamp.inode);
   Put(out, stamp.size);
@@ -93,22 +100,39 @@ std::uint64_t StateHash(std::string_view bytes) {
 
 void BuildState::Load(const std::string& path) {
   m_stamps.clear();
+  m_inputs.clear();
+  m_byPath.clear();
   m_database = {};
+  m_process = {};
+  m_loadProblem.clear();
   std::string text;
+  std::string reason;
   constexpr std::size_t kEnd = 1 + sizeof(std::uint64_t);
-  if (!ReadReplacedFile(path, text) || !text.starts_with(kHeader) || text.size() < kHeader.size() + kEnd) return;
+  if (!ReadReplacedFile(path, text, &reason)) {
+    if (!PathIsMissing(path)) m_loadProblem = path + ": " + reason;
+    return;
+  }
+  if (!text.starts_with(kHeader) || text.size() < kHeader.size() + kEnd) {
+    m_loadProblem = path + ": damaged";
+    return;
+  }
   const std::size_t endMark = text.size() - kEnd;
   std::uint64_t sum = 0;
   std::memcpy(&sum, text.data() + endMark + 1, sizeof sum);
-  if (text[endMark] != 'E' || sum != StateHash(std::string_view(text).substr(0, endMark))) return;
+  if (text[endMark] != 'E' || sum != StateHash(std::string_view(text).substr(0, endMark))) {
+    m_loadProblem = path + ": damaged";
+    return;
+  }
   const std::string_view all = Own(std::move(text));
   Reader reader(all.substr(kHeader.size(), endMark - kHeader.size()));
   std::vector<std::string_view> paths;
   std::unordered_map<std::string_view, OutputStamp> stamps;
+  std::vector<InputStamp> inputs;
   // A compile's stamp takes some 150 bytes at least.
   paths.reserve(all.size() / 75);
   stamps.reserve(all.size() / 150);
   DatabaseStamp database;
+  ProcessStamp process;
   const auto numbered = [&](std::string_view& value) {
     std::uint32_t number = 0;
     if (!reader.Take(number) || number >= paths.size()) return false;
@@ -123,15 +147,30 @@ void BuildState::Load(const std::string& path) {
     if (!reader.Take(kind)) return;
     if (kind == 'P') {
       if (!reader.Take(size) || !reader.Take(paths.emplace_back(), size)) return;
+    } else if (kind == 'I') {
+      InputStamp& input = inputs.emplace_back();
+      if (!numbered(input.path) || !reader.Stamp(input.stamp)) return;
     } else if (kind == 'R') {
+      // An input may be named more often than the file holds inputs: the count is bounded by the bytes left.
       if (!(numbered(output) && reader.Stamp(stamp.output) && reader.Stamp(stamp.deps) && reader.Take(stamp.command) &&
             reader.Take(size) && size <= reader.Left() / sizeof(std::uint32_t)))
         return;
       stamp.inputs.resize(size);
-      for (std::string_view& input : stamp.inputs) {
-        if (!numbered(input)) return;
+      for (std::uint32_t& input : stamp.inputs) {
+        if (!reader.Take(input) || input >= inputs.size()) return;
       }
       stamps.insert_or_assign(output, std::move(stamp));
+    } else if (kind == 'F') {
+      char leftOut = 0;
+      if (!(reader.Stamp(process.file) && reader.Take(leftOut) && reader.Take(size) &&
+            size <= reader.Left() / sizeof(std::uint32_t)))
+        return;
+      process.recorded = true;
+      process.leftOut = leftOut != 0;
+      process.inputs.resize(size);
+      for (std::uint32_t& input : process.inputs) {
+        if (!reader.Take(input) || input >= inputs.size()) return;
+      }
     } else if (kind == 'D') {
       if (!reader.Take(database.key) || !reader.Stamp(database.file)) return;
     } else {
@@ -140,7 +179,15 @@ void BuildState::Load(const std::string& path) {
     }
   }
   m_stamps = std::move(stamps);
+  m_inputs = std::move(inputs);
+  m_byPath.reserve(paths.size());
+  for (std::uint32_t i = 0; i < m_inputs.size(); ++i) {
+    PathInputs& byPath = m_byPath[m_inputs[i].path];
+    byPath.owned = m_inputs[i].path;
+    byPath.numbers.push_back(i);
+  }
   m_database = database;
+  m_process = std::move(process);
 }
 
 OutputStamp* BuildState::Find(std::string_view output) {
@@ -150,23 +197,40 @@ OutputStamp* BuildState::Find(std::string_view output) {
 
 std::string_view BuildState::Own(std::string text) { return m_texts.emplace_back(std::move(text)); }
 
-void BuildState::Set(std::string_view output, const FileStamp& outputStamp, const FileStamp& deps,
-                     std::uint64_t command, const std::vector<std::string>& inputs) {
-  OutputStamp stamp{outputStamp, deps, command, {}, true};
-  // One copy of all the stamp's paths.
-  std::size_t size = output.size();
-  for (const std::string& input : inputs) size += input.size();
-  std::string text;
-  text.reserve(size);
-  text += output;
-  for (const std::string& input : inputs) text += input;
-  const std::string_view owned = Own(std::move(text));
-  std::size_t at = output.size();
-  for (const std::string& input : inputs) {
-    stamp.inputs.push_back(owned.substr(at, input.size()));
-    at += input.size();
+std::uint32_t BuildState::InputNumber(std::string_view path, const FileStamp& stamp) {
+  auto it = m_byPath.find(path);
+  if (it == m_byPath.end()) {
+    const std::string_view owned = Own(std::string(path));
+    it = m_byPath.emplace(owned, PathInputs{owned, {}}).first;
   }
-  m_stamps.insert_or_assign(owned.substr(0, output.size()), std::move(stamp));
+  for (const std::uint32_t number : it->second.numbers) {
+    if (m_inputs[number].stamp == stamp) return number;
+  }
+  const auto number = static_cast<std::uint32_t>(m_inputs.size());
+  m_inputs.push_back({it->second.owned, stamp});
+  it->second.numbers.push_back(number);
+  return number;
+}
+
+void BuildState::Set(std::string_view output, const FileStamp& outputStamp, const FileStamp& deps,
+                     std::uint64_t command, const std::vector<std::pair<std::string, FileStamp>>& inputs) {
+  OutputStamp stamp{outputStamp, deps, command, {}, true};
+  stamp.inputs.reserve(inputs.size());
+  for (const auto& [path, inputStamp] : inputs) stamp.inputs.push_back(InputNumber(path, inputStamp));
+  auto it = m_stamps.find(output);
+  if (it == m_stamps.end()) {
+    m_stamps.emplace(Own(std::string(output)), std::move(stamp));
+  } else {
+    it->second = std::move(stamp);
+  }
+  m_set = true;
+}
+
+void BuildState::SetProcess(const FileStamp& file, bool leftOut,
+                            const std::vector<std::pair<std::string, FileStamp>>& inputs) {
+  m_process = {true, file, leftOut, {}};
+  m_process.inputs.reserve(inputs.size());
+  for (const auto& [path, stamp] : inputs) m_process.inputs.push_back(InputNumber(path, stamp));
   m_set = true;
 }
 
@@ -189,10 +253,10 @@ std::string BuildState::Text() const {
   std::size_t size = text.size() + 9;
   for (const auto& [output, stamp] : m_stamps) size += 110 + output.size() + 4 * stamp.inputs.size();
   text.reserve(size);
-  std::unordered_map<std::string_view, std::uint32_t> numbers;
-  numbers.reserve(2 * m_stamps.size());
-  const auto number = [&](std::string_view path) {
-    const auto [it, isNew] = numbers.emplace(path, static_cast<std::uint32_t>(numbers.size()));
+  std::unordered_map<std::string_view, std::uint32_t> paths;
+  paths.reserve(m_byPath.size() + m_stamps.size());
+  const auto pathNumber = [&](std::string_view path) {
+    const auto [it, isNew] = paths.emplace(path, static_cast<std::uint32_t>(paths.size()));
     if (isNew) {
       text += 'P';
       Put(text, static_cast<std::uint32_t>(path.size()));
@@ -200,18 +264,41 @@ std::string BuildState::Text() const {
     }
     return it->second;
   };
+  // Inputs of stamps not kept are left out: numbered anew as they are first used.
+  std::vector<std::uint32_t> written(m_inputs.size(), UINT32_MAX);
+  std::uint32_t nextInput = 0;
   std::vector<std::uint32_t> inputs;
+  // Paths and inputs first: a record names only what is already numbered.
+  const auto number = [&](const std::vector<std::uint32_t>& numbers) {
+    inputs.clear();
+    for (const std::uint32_t input : numbers) {
+      if (written[input] == UINT32_MAX) {
+        const std::uint32_t path = pathNumber(m_inputs[input].path);
+        text += 'I';
+        Put(text, path);
+        PutStamp(text, m_inputs[input].stamp);
+        written[input] = nextInput++;
+      }
+      inputs.push_back(written[input]);
+    }
+  };
   for (const auto& [output, stamp] : m_stamps) {
     if (!stamp.kept) continue;
-    // Paths first: a record names only paths already numbered.
-    const std::uint32_t outputNumber = number(output);
-    inputs.clear();
-    for (std::string_view input : stamp.inputs) inputs.push_back(number(input));
+    const std::uint32_t outputNumber = pathNumber(output);
+    number(stamp.inputs);
     text += 'R';
     Put(text, outputNumber);
     PutStamp(text, stamp.output);
     PutStamp(text, stamp.deps);
     Put(text, stamp.command);
+    Put(text, static_cast<std::uint32_t>(inputs.size()));
+    for (const std::uint32_t input : inputs) Put(text, input);
+  }
+  if (m_process.recorded) {
+    number(m_process.inputs);
+    text += 'F';
+    PutStamp(text, m_process.file);
+    text += m_process.leftOut ? '\1' : '\0';
     Put(text, static_cast<std::uint32_t>(inputs.size()));
     for (const std::uint32_t input : inputs) Put(text, input);
   }

@@ -17,12 +17,49 @@ namespace {
 
 constexpr std::string_view kStampHeader = "vornel compile stamp 1\n";
 
-// Whether stamp vouches for output made by command: the same command, and the
-// output still as its run left it. Gives the output's stamp.
-bool Vouches(const OutputStamp* stamp, const std::string& outputPath, std::uint64_t command, FileStamp& output) {
-  if (!stamp || stamp->command != command) return false;
-  output = StampOf(outputPath);
-  return output.exists && output == stamp->output;
+// A stamp that vouches for a file as it was when a run started: one not
+// older than the start may change again unseen within the clock's tick.
+FileStamp Settled(const FileStamp& stamp, std::int64_t startedNs) {
+  return stamp.exists && stamp.modifiedNs < startedNs && stamp.changedNs < startedNs ? stamp : FileStamp{};
+}
+
+std::string Shown(std::string_view path, std::string_view projectDir) {
+  if (!projectDir.empty() && path.size() > projectDir.size() && path.starts_with(projectDir) &&
+      projectDir.back() == kPathDelim)
+    return std::string(path.substr(projectDir.size()));
+  return std::string(path);
+}
+
+// How a file differs from its recorded stamp, in a few words.
+std::string Difference(const FileStamp& was, const FileStamp& now) {
+  if (!was.exists) return " (changed during its run)";
+  if (was.size != now.size) return " (size " + std::to_string(was.size) + " -> " + std::to_string(now.size) + ")";
+  if (was.device != now.device || was.inode != now.inode) return " (replaced by another file)";
+  if (was.modifiedNs != now.modifiedNs)
+    return now.modifiedNs < was.modifiedNs ? " (replaced by an older copy)" : " (modified)";
+  return " (its status changed)";
+}
+
+// The reason common to both kinds: the output, its record and the command.
+std::string OutputReason(const std::string& outputPath, std::uint64_t command, const OutputStamp* stamp) {
+  const FileStamp output = StampOf(outputPath);
+  if (!output.exists) return "output missing";
+  if (!stamp) return "no record of an earlier run";
+  if (stamp->command != command) return "command changed";
+  if (output != stamp->output) return "output changed since its run";
+  return {};
+}
+
+std::string InputsReason(const OutputStamp& stamp, const BuildState& state, StatCache& files,
+                         std::string_view projectDir) {
+  if (stamp.inputs.empty()) return "no record of an earlier run";
+  for (const std::uint32_t number : stamp.inputs) {
+    const InputStamp& input = state.Input(number);
+    const FileStamp& now = files.Of(input.path).stamp;
+    if (!now.exists) return "input missing: " + Shown(input.path, projectDir);
+    if (now != input.stamp) return "input changed: " + Shown(input.path, projectDir) + Difference(input.stamp, now);
+  }
+  return {};
 }
 
 }  // namespace
@@ -79,73 +116,82 @@ std::vector<std::string> ParseDependencyFile(std::string_view text) {
   return files;
 }
 
-bool CompileIsUpToDate(const std::string& source, const std::string& outputPath, std::uint64_t command,
-                       const OutputStamp* stamp, StatCache& files, std::int64_t* builtNs) {
-  FileStamp output;
-  if (!Vouches(stamp, outputPath, command, output)) return false;
-  // A dependency file changed since its inputs were copied was not written by that run.
-  if (!stamp->deps.exists || StampOf(DependencyFilePath(outputPath)) != stamp->deps) return false;
-  // A dependency file that names nothing was not written by a compile.
-  if (stamp->inputs.empty()) return false;
-  const auto older = [&files, built = output.modifiedNs](std::string_view input) {
-    const FileStamp& changed = files.Of(input).stamp;
-    return changed.exists && changed.modifiedNs < built;
-  };
-  // It names the source itself as a rule: looked at once.
-  if (std::find(stamp->inputs.begin(), stamp->inputs.end(), source) == stamp->inputs.end() && !older(source))
-    return false;
-  if (!std::all_of(stamp->inputs.begin(), stamp->inputs.end(), older)) return false;
-  if (builtNs) *builtNs = output.modifiedNs;
-  return true;
+RunStart StampRunStart(const std::string& source, const OutputStamp* previous, const BuildState& state,
+                       std::int64_t nowNs) {
+  RunStart start;
+  start.startedNs = nowNs;
+  start.inputs.reserve(1 + (previous ? previous->inputs.size() : 0));
+  start.inputs.emplace(source, Settled(StampOf(source), nowNs));
+  if (previous) {
+    for (const std::uint32_t number : previous->inputs) {
+      const std::string_view path = state.Input(number).path;
+      if (start.inputs.find(std::string(path)) == start.inputs.end())
+        start.inputs.emplace(std::string(path), Settled(StampOf(std::string(path)), nowNs));
+    }
+  }
+  return start;
 }
 
-bool AssembleIsUpToDate(const std::string& source, const std::string& logPath, const ToolCommand& command,
-                        const OutputStamp* stamp, StatCache& files) {
-  FileStamp log;
-  if (!Vouches(stamp, logPath, CommandHash(command), log)) return false;
-  const FileStamp& sourceStamp = files.Of(source).stamp;
-  if (!sourceStamp.exists) return false;
-  const std::int64_t changed = sourceStamp.modifiedNs;
-  const auto newer = [changed](const std::string& path) {
-    const FileStamp result = StampOf(path);
-    return result.exists && result.modifiedNs > changed;
-  };
+std::string CompileRunReason(const std::string& outputPath, std::uint64_t command, const OutputStamp* stamp,
+                             const BuildState& state, StatCache& files, std::string_view projectDir) {
+  if (std::string reason = OutputReason(outputPath, command, stamp); !reason.empty()) return reason;
+  // A dependency file changed since its inputs were read was not written by that run.
+  if (!stamp->deps.exists || StampOf(DependencyFilePath(outputPath)) != stamp->deps)
+    return "output changed since its run";
+  return InputsReason(*stamp, state, files, projectDir);
+}
+
+std::string AssembleRunReason(const std::string& logPath, std::uint64_t command, const OutputStamp* stamp,
+                              const BuildState& state, StatCache& files, std::string_view projectDir) {
+  if (std::string reason = OutputReason(logPath, command, stamp); !reason.empty()) return reason;
+  if (std::string reason = InputsReason(*stamp, state, files, projectDir); !reason.empty()) return reason;
   const std::string listPath = ObjectListPath(logPath);
-  if (log.modifiedNs <= changed || !newer(listPath)) return false;
   std::vector<std::string> lines;
   try {
+    if (!FileExists(listPath)) return "output missing: " + Shown(listPath, projectDir);
     lines = ReadTextLines(listPath);
   } catch (const VornelError&) {
-    return false;
+    return "output missing: " + Shown(listPath, projectDir);
   }
   const std::vector<ObjectListItem> items = ObjectListItems(lines);
-  if (items.empty()) return false;
+  if (items.empty()) return "output changed since its run";
   const std::string folder = ExtractFilePath(listPath);
   for (const ObjectListItem& item : items) {
-    if (!newer(folder + item.name + ".BIN")) return false;
+    const std::string object = folder + item.name + ".BIN";
+    if (!StampOf(object).exists) return "output missing: " + Shown(object, projectDir);
   }
-  return true;
+  return {};
 }
 
-bool StampRun(BuildState& state, const std::string& outputPath, const ToolCommand& command, bool compile,
-              std::string_view baseDir) {
+bool StampRun(BuildState& state, const std::string& outputPath, const std::string& source, std::uint64_t command,
+              bool compile, std::string_view baseDir, const RunStart& start) {
   const FileStamp output = StampOf(outputPath);
   if (!output.exists) return false;
   FileStamp deps;
-  std::vector<std::string> inputs;
+  std::vector<std::string> paths;
   if (compile) {
     // Dependency files are written by the compile the stamp follows, so a short read is their end.
     const std::string depsPath = DependencyFilePath(outputPath);
     deps = StampOf(depsPath);
     std::string text;
     if (!deps.exists || !ReadReplacedFile(depsPath, text) || StampOf(depsPath) != deps) return false;
-    inputs = ParseDependencyFile(text);
-    if (inputs.empty()) return false;
-    for (std::string& input : inputs) {
-      if (input.front() != kPathDelim) input = ResolvePath(baseDir, input);
+    paths = ParseDependencyFile(text);
+    if (paths.empty()) return false;
+    for (std::string& path : paths) {
+      if (path.front() != kPathDelim) path = ResolvePath(baseDir, path);
     }
   }
-  state.Set(outputPath, output, deps, CommandHash(command), inputs);
+  // The source is an input even where the dependency file does not name it.
+  if (std::find(paths.begin(), paths.end(), source) == paths.end()) paths.insert(paths.begin(), source);
+  std::vector<std::pair<std::string, FileStamp>> inputs;
+  inputs.reserve(paths.size());
+  for (std::string& path : paths) {
+    const auto known = start.inputs.find(path);
+    const FileStamp stamp =
+        known != start.inputs.end() ? known->second : Settled(StampOf(path), start.startedNs);
+    inputs.emplace_back(std::move(path), stamp);
+  }
+  state.Set(outputPath, output, deps, command, inputs);
   return true;
 }
 

@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "platform/file_stamp.h"
 #include "toolchain/tool_commands.h"
 
 namespace vornel {
@@ -14,10 +16,11 @@ class StatCache;
 struct OutputStamp;
 
 // What an incremental build keeps of each run that ended well (in the
-// project's BuildState): which command made the output, the files the
-// compiler's dependency file named (the headers the compile read), and the
-// output and that file as the run left them, so that a changed option,
-// compiler or header runs again.
+// project's BuildState): which command made the output, its inputs (the
+// source and the headers the compiler's dependency file named) as they were
+// when the run started, and the output and that file as the run left them,
+// so that a changed option, compiler or input runs again, also an edit made
+// while the run went on.
 
 // The words of a command that shape its output: the compiler and its
 // arguments. A launcher is left out, as it only decides where the compile runs.
@@ -29,29 +32,43 @@ std::uint64_t CommandHash(const ToolCommand& command);
 // order: escaped blanks ("\ "), "$$" and "\#" undone, continued lines joined.
 std::vector<std::string> ParseDependencyFile(std::string_view text);
 
-// Whether the output can stand for a new compile of source with command: its
-// stamp holds this command, the output and its dependency file are as the
-// run left them, and the output is newer than the source and than every file
-// the dependency file named. Any doubt (no stamp, a file missing, equal
-// times) says no. Inputs are looked at through files.
-// builtNs, when given, gets the output's modification time once it is found up to date.
-// command is the CommandHash of the command.
-bool CompileIsUpToDate(const std::string& source, const std::string& outputPath, std::uint64_t command,
-                       const OutputStamp* stamp, StatCache& files, std::int64_t* builtNs = nullptr);
+// What a run's inputs were as it started: the file clock read first, then
+// the source and the inputs its last record named. An input whose times are
+// not older than the start may change again within the same clock tick
+// without a trace: it gets no stamp, so the output is made again next time.
+struct RunStart {
+  std::int64_t startedNs = 0;
+  std::unordered_map<std::string, FileStamp> inputs;
+};
+// previous: the output's stamp in state from an earlier run, or null.
+RunStart StampRunStart(const std::string& source, const OutputStamp* previous, const BuildState& state,
+                       std::int64_t nowNs);
 
-// Whether an assembler's earlier run can stand for a new one: its stamp holds
-// this command and its log is as the run left it, and the log, its object list
-// and every object the list names are newer than the source. An empty list says no.
-bool AssembleIsUpToDate(const std::string& source, const std::string& logPath, const ToolCommand& command,
-                        const OutputStamp* stamp, StatCache& files);
+// Why the output must be made again by command (its CommandHash), or empty
+// when it can stand for a new run: the output exists and is as its run left
+// it, the command is the one that made it, a compile's dependency file is as
+// that run left it, and every input's stamp (the source's and those the
+// dependency file named) equals the one recorded as that run started. The
+// reasons: "output missing", "no record of an earlier run", "command
+// changed", "output changed since its run", "input missing: y.h", "input
+// changed: x.h (size 812 -> 840)"; paths inside projectDir are named
+// relative to it. Inputs are looked at through files.
+std::string CompileRunReason(const std::string& outputPath, std::uint64_t command, const OutputStamp* stamp,
+                             const BuildState& state, StatCache& files, std::string_view projectDir);
+// The same for an assembler run, whose output is its log: also its object
+// list and every object the list names must be there.
+std::string AssembleRunReason(const std::string& logPath, std::uint64_t command, const OutputStamp* stamp,
+                              const BuildState& state, StatCache& files, std::string_view projectDir);
 
-// Stamps in state the output that a run of command has just made; for a
-// compile with the inputs its dependency file names. False when there is
-// nothing to vouch for (no output, or a compile's dependency file missing or
-// naming nothing): the next build runs it again. The dependency file's
-// relative paths are taken from baseDir, the folder the compile ran in.
-bool StampRun(BuildState& state, const std::string& outputPath, const ToolCommand& command, bool compile,
-              std::string_view baseDir);
+// Stamps in state the output that a run of command (its CommandHash) has
+// just made, with the inputs as start found them: a compile's are what its
+// dependency file names (relative paths taken from baseDir, the folder it ran
+// in) and its source; an assembly's, its source. An input start did not look
+// at is looked at now, and has no stamp when it changed after the start.
+// False when there is nothing to vouch for (no output, or a compile's
+// dependency file missing or naming nothing): the next build runs it again.
+bool StampRun(BuildState& state, const std::string& outputPath, const std::string& source, std::uint64_t command,
+              bool compile, std::string_view baseDir, const RunStart& start);
 
 // The command stamp an older vornel kept beside each output; removed once a
 // run replaces it.

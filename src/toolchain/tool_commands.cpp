@@ -71,7 +71,7 @@ CompileOptionWords CompileOptions(const Workspace& workspace, int configIndex) {
   CompileOptionWords result;
   const std::string settingsFile =
       workspace.SettingsFile.empty() ? std::string("the settings file") : workspace.SettingsFile;
-  const std::string projectFile = ProjectFilePath(workspace);
+  const std::string projectFile = workspace.ProjectFile().empty() ? ProjectFilePath(workspace) : workspace.ProjectFile();
   // Each text is split on its own, so an error names the one that holds it.
   const auto add = [&result](std::string_view text, const std::string& where) {
     if (!result.error.empty()) return false;

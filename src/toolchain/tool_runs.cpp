@@ -107,11 +107,13 @@ int ToolRun::ErrorCount() const {
                                         [](const Diagnostic& d) { return d.severity == Severity::Error; }));
 }
 
-const ToolRun& ToolRuns::Start(RunKind kind, const std::string& source, NodeTag tag, bool dependencyFile) {
+const ToolRun& ToolRuns::Start(RunKind kind, const std::string& source, NodeTag tag, bool dependencyFile,
+                               bool entryLater, std::string reason) {
   auto run = std::make_unique<ToolRun>();
   run->id = m_nextId++;
   run->kind = kind;
   run->source = source;
+  run->reason = std::move(reason);
   run->startedAt = std::time(nullptr);
   run->timeLimitSeconds = std::max(0, m_timeLimitSeconds);
   std::string entry;
@@ -150,6 +152,7 @@ const ToolRun& ToolRuns::Start(RunKind kind, const std::string& source, NodeTag 
       notSet.empty() ? m_launcher->Start(run->command.program, run->command.args, ToolFolder(m_ws)) : LaunchResult{nullptr, notSet};
   SourceRunState& state = m_states[source];
   state.runId = run->id;
+  state.reason = run->reason;
   if (!launched.process) {
     run->startFailure = launched.reason.empty() ? "unknown reason" : launched.reason;
     run->finished = true;
@@ -164,7 +167,7 @@ const ToolRun& ToolRuns::Start(RunKind kind, const std::string& source, NodeTag 
   }
   run->process = std::move(launched.process);
   run->pendingEntry = entry;
-  pending.push_back(entry);
+  if (!entryLater) pending.push_back(entry);
   state.state = RunState::Running;
   state.firstError.clear();
   m_active.push_back(std::move(run));
@@ -366,6 +369,10 @@ std::string RunHeaderText(const ToolRun& run) {
   std::tm local{};
   if (LocalTime(run.startedAt, local)) std::strftime(time, sizeof time, "%H:%M:%S", &local);
   return std::string(time) + "  " + run.command.commandLine;
+}
+
+std::string RunReasonText(const ToolRun& run) {
+  return run.reason.empty() ? std::string() : ExtractFileName(run.source) + ": " + run.reason;
 }
 
 std::string RunFooterText(const ToolRun& run) {

@@ -29,6 +29,7 @@ struct ToolRun {
   int id = 0;
   RunKind kind = RunKind::Compile;
   std::string source;        // the source's path as its node holds it
+  std::string reason;        // why it runs ("input changed: x.h (size 1 -> 2)"); empty when asked for by hand
   ToolCommand command;
   std::string outputPath;    // the file whose appearance completes the run
   std::string pendingEntry;  // its entry in the pending list while it has one
@@ -66,6 +67,7 @@ struct ToolRun {
 struct SourceRunState {
   RunState state = RunState::None;
   std::string firstError;  // a failed run's first error, or why it failed
+  std::string reason;      // why it ran, as ToolRun::reason
   int runId = 0;
 };
 
@@ -97,8 +99,12 @@ class ToolRuns {
   // source. A run still going for the same output is stopped and replaced,
   // and an older entry for that output dropped. A compile's output file is
   // stamped first: what it was then is not taken as this run's result. With
-  // dependencyFile a compile also writes the list of headers it read.
-  const ToolRun& Start(RunKind kind, const std::string& source, NodeTag tag, bool dependencyFile = false);
+  // dependencyFile a compile also writes the list of headers it read. With
+  // entryLater the run's entry (its pendingEntry) is not appended: the
+  // caller appends it once the run ended well (a build, in its own order).
+  // reason: why it runs (a build's plan says), shown with it; empty when asked for by hand.
+  const ToolRun& Start(RunKind kind, const std::string& source, NodeTag tag, bool dependencyFile = false,
+                       bool entryLater = false, std::string reason = {});
 
   // Reads every active run's output and notes the ends.
   void Poll();
@@ -168,6 +174,8 @@ std::string RunEndLine(const ToolRun& run, int ended, int total);
 std::string RunOutcomeText(const ToolRun& run);
 // The first line of a run in an output pane: its start time and command line.
 std::string RunHeaderText(const ToolRun& run);
+// Why it runs, led by the source's file name ("a.c: command changed"); empty without a reason.
+std::string RunReasonText(const ToolRun& run);
 // The last line: "finished in 0.4 s", "failed with exit code 1", ...
 std::string RunFooterText(const ToolRun& run);
 

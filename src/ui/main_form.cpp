@@ -111,6 +111,7 @@ MainForm::MainForm(Dialogs& dialogs, std::string settingsPath, QWidget* parent)
   });
   m_model->SetProjectFolder(&m_ws.ProjectDir());
   m_model->SetPathResolver([this](const std::string& stored) { return m_ws.ResolvedPath(stored); });
+  m_model->SetConfigNamer([this](const TreeNode& node) { return m_ws.ConfigNameOf(node); });
   m_tree->setModel(m_model);
   m_tree->setItemDelegate(new ProjectTreeDelegate(m_tree));
   connect(m_filter, &QLineEdit::textChanged, this, &MainForm::ApplyFilter);
@@ -215,19 +216,33 @@ void MainForm::FormCreate() {
   m_outputPane->SetShowCommands(m_ws.Tools.ShowCommands);
   RunItemClick();
   // Placed before the state: a later move would take the maximized state back.
-  setGeometry(BoundsOnScreen(QRect(placement.left, placement.top, placement.width, placement.height)));
+  // Room for a title bar now; the frame the window system tells is taken once shown.
+  setGeometry(BoundsOnScreen(QRect(placement.left, placement.top, placement.width, placement.height), FrameMargins()));
   setWindowState(placement.maximized ? Qt::WindowMaximized : Qt::WindowNoState);
   RestoreLayout();
   RunCommand([this] { ScanConfigurations(); });
 }
 
-bool MainForm::FormClose() {
-  if (m_settingsPath.empty()) return true;
+void MainForm::WriteSettingsFile() {
   m_ws.WindowLayout = SavedLayout();
   const QRect bounds = geometry();
   const WindowPlacement placement{bounds.x(), bounds.y(), bounds.width(), bounds.height(), isMaximized()};
+  WriteManagerSettings(m_settingsPath, m_ws, placement);
+}
+
+void MainForm::SaveSettingsAfterOk() {
+  // vornel reads the same file: what was just set must not wait for the window to close.
+  if (m_settingsPath.empty()) return;
+  RunCommand([this] {
+    WriteSettingsFile();
+    statusBar()->showMessage(tr("Settings saved to %1").arg(Local(m_settingsPath)));
+  });
+}
+
+bool MainForm::FormClose() {
+  if (m_settingsPath.empty()) return true;
   try {
-    WriteManagerSettings(m_settingsPath, m_ws, placement);
+    WriteSettingsFile();
   } catch (const VornelError& e) {
     // The window must not become impossible to close.
     return m_dialogs.AskYesNo(this, QString::fromUtf8(kAppTitle),
@@ -745,7 +760,9 @@ void MainForm::Files1Click() { m_filesMenu->Update(); }
 
 void MainForm::SettingsItemClick() {
   m_settingsDialog->Load(m_ws);
-  if (m_dialogs.RunModal(*m_settingsDialog)) m_settingsDialog->Store(m_ws);
+  if (!m_dialogs.RunModal(*m_settingsDialog)) return;
+  m_settingsDialog->Store(m_ws);
+  SaveSettingsAfterOk();
 }
 
 void MainForm::BuildOptionsClick() {
@@ -765,8 +782,22 @@ void MainForm::MakePathsRelativeClick() {
 void MainForm::CorescollectionClick() {
   m_isetDialog->SetPaths(m_ws.ISetList());
   if (!m_dialogs.RunModal(*m_isetDialog)) return;
+  // The open project's sources and objects take their configurations from
+  // the new list at once: one step to undo.
+  m_commandName = tr("Cores collection");
   m_ws.ISetList() = m_isetDialog->Paths();
-  ScanConfigurations();
+  SaveSettingsAfterOk();
+  try {
+    ScanConfigurations();
+  } catch (...) {
+    RefreshViews();
+    FinishChange();
+    m_commandName.clear();
+    throw;
+  }
+  RefreshViews();
+  FinishChange();
+  m_commandName.clear();
 }
 
 void MainForm::ScanConfigurations() {

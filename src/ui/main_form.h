@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QKeySequence>
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QStringList>
 #include <functional>
@@ -159,6 +160,7 @@ class MainForm : public QMainWindow {
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -185,6 +187,11 @@ class MainForm : public QMainWindow {
   // The open dialog filtered for a category's files; a chosen file of another
   // kind is named and taken only when the user confirms.
   std::optional<std::vector<std::string>> ChooseFiles(NodeKind categoryKind);
+  // The manager settings file as the window would write it at close; throws.
+  void WriteSettingsFile();
+  // After OK in Settings or Cores collection: the file is written at once, a
+  // failure shown.
+  void SaveSettingsAfterOk();
   // Delete on several nodes: one question, one step.
   void RemoveItems(const std::vector<TreeNode*>& nodes);
   void AddSources(NodeKind categoryKind);
@@ -236,6 +243,9 @@ class MainForm : public QMainWindow {
   void RestoreLayout();
   // Keeps the window on the screen its bounds fall on.
   void ClampToScreen();
+  // The frame's margins as the window system tells them; until it has (or
+  // on one that never does), a title bar's height above the client area.
+  QMargins FrameMargins() const;
 
   Dialogs& m_dialogs;
   std::string m_settingsPath;
@@ -275,6 +285,9 @@ class MainForm : public QMainWindow {
   TreeContextMenu* m_treeMenu = nullptr;
   bool m_syncingSelection = false;
   bool m_clampedShown = false;
+  // Set once the window was clamped with the frame the window system told.
+  bool m_clampedWithFrame = false;
+  QElapsedTimer m_shownAt;
   QFileSystemWatcher* m_watcher = nullptr;
   QUndoStack* m_history = nullptr;
   std::unique_ptr<ProjectState> m_stable;

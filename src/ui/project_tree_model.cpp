@@ -68,9 +68,23 @@ QVariant ProjectTreeModel::PathToolTip(const TreeNode& node) const {
   return Local(m_resolve ? m_resolve(node.Text()) : node.Text());
 }
 
+namespace {
+
+// What is drawn in grey after a node's name: its folder, then its configuration.
+QString GreyText(const QModelIndex& index) {
+  QStringList parts;
+  for (const int role : {ProjectTreeModel::kFolderRole, ProjectTreeModel::kConfigRole}) {
+    const QString text = index.data(role).toString();
+    if (!text.isEmpty()) parts << text;
+  }
+  return parts.join(QStringLiteral("  "));
+}
+
+}  // namespace
+
 void ProjectTreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
   QStyledItemDelegate::paint(painter, option, index);
-  const QString folder = index.data(ProjectTreeModel::kFolderRole).toString();
+  const QString folder = GreyText(index);
   if (folder.isEmpty()) return;
   QStyleOptionViewItem item(option);
   initStyleOption(&item, index);
@@ -90,7 +104,7 @@ void ProjectTreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
 
 QSize ProjectTreeDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
   QSize size = QStyledItemDelegate::sizeHint(option, index);
-  const QString folder = index.data(ProjectTreeModel::kFolderRole).toString();
+  const QString folder = GreyText(index);
   if (!folder.isEmpty()) size.rwidth() += option.fontMetrics.horizontalAdvance(QStringLiteral("  ") + folder);
   return size;
 }
@@ -206,7 +220,7 @@ QVariant ProjectTreeModel::RunStateDecoration(const TreeNode& node, int role) co
       tip = tr("Failed: %1").arg(Local(state.firstError));
       break;
   }
-  if (role == Qt::ToolTipRole) return tip;
+  if (role == Qt::ToolTipRole) return state.reason.empty() ? tip : tr("%1\nWhy it ran: %2").arg(tip, Local(state.reason));
   return StyleIcon(icon);
 }
 
@@ -217,6 +231,9 @@ QVariant ProjectTreeModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
       if (IsFileKind(node->Kind()) && m_projectFolder) return Local(NameOfFileNode(*m_projectFolder, node->Text()).name);
       return Local(node->Text());
+    case kConfigRole:
+      if (m_configName) return Local(m_configName(*node));
+      return {};
     case kFolderRole:
       if (IsFileKind(node->Kind()) && m_projectFolder) return Local(NameOfFileNode(*m_projectFolder, node->Text()).folder);
       return {};

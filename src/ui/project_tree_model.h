@@ -40,11 +40,15 @@ class ProjectTreeModel : public QAbstractItemModel, private TreeObserver {
   void SetRenameHandler(std::function<void(TreeNode*, std::string)> handler) { m_rename = std::move(handler); }
   // The whole path of a file node's stored text, for its tooltip.
   void SetPathResolver(std::function<std::string(const std::string&)> resolve) { m_resolve = std::move(resolve); }
+  // The configuration name shown in grey beside a source or object.
+  void SetConfigNamer(std::function<std::string(const TreeNode&)> namer) { m_configName = std::move(namer); }
   // File nodes inside this folder show their path relative to it; the
   // string is the workspace's own and is read at each paint.
   void SetProjectFolder(const std::string* folder) { m_projectFolder = folder; }
   // A file node outside the project folder: its folder, shown in grey after the name.
   static constexpr int kFolderRole = Qt::UserRole + 1;
+  // The node's configuration name, shown after the folder; empty: none.
+  static constexpr int kConfigRole = Qt::UserRole + 2;
   // Sources show their last run's state from these runs; none when null.
   void SetRunStates(const ToolRuns* runs) { m_runs = runs; }
   // The sources' run states changed: their rows are painted again, by one
@@ -93,6 +97,7 @@ class ProjectTreeModel : public QAbstractItemModel, private TreeObserver {
   QTimer* m_showTimer = nullptr;
   std::function<void(TreeNode*, std::string)> m_rename;
   std::function<std::string(const std::string&)> m_resolve;
+  std::function<std::string(const TreeNode&)> m_configName;
   const ToolRuns* m_runs = nullptr;
   const std::string* m_projectFolder = nullptr;
 };

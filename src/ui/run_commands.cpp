@@ -12,6 +12,7 @@
 
 #include "formats/project_file.h"
 #include "platform/paths.h"
+#include "project/project_outputs.h"
 #include "project/workspace.h"
 #include "text/error.h"
 #include "toolchain/pending_entry.h"
@@ -109,6 +110,8 @@ void RunCommands::StartBuild(bool rebuildAll) {
   if (std::optional<std::string> refusal = ProcessNameRefusal(m_ws)) {
     // Its process file could not be written inside the project folder.
     text = std::move(*refusal);
+  } else if (std::string installed = InstalledDataRefusal(m_ws.ProjectDir(), InstalledDataDir()); !installed.empty()) {
+    text = std::move(installed);
   } else {
     try {
       const std::string projectFile = BuiltProjectFile(m_ws);
@@ -138,6 +141,8 @@ void RunCommands::StartBuild(bool rebuildAll) {
           // As "vornel make": an object that could not join fails the build unless allowed.
           .missingObjects = m_ws.Tools.AllowMissingObjects ? MissingObjects::kLeaveOut : MissingObjects::kRefuse,
           .onUpToDate = {},
+          .files = nullptr,
+          .fileClock = {},
       });
   // Their files are known to be there: the first join does not look again.
   bool marksChanged = false;
@@ -164,8 +169,9 @@ void RunCommands::StartBuild(bool rebuildAll) {
   NoteBusy();
   const std::string logPath = ProjectOutputPath(m_ws, ProjectOutput::kBuildLog);
   // Every build of the session, so that the pane's lines it no longer shows are all there.
-  m_log.open(logPath, std::ios::binary | (m_logStarted ? std::ios::app : std::ios::trunc));
-  if (m_log) {
+  if (!m_log.Open(logPath, m_logStarted)) {
+    m_pane.AppendNote(Local("build.log is not written: " + logPath + ": " + m_log.Error()), true);
+  } else {
     m_logStarted = true;
     m_pane.SetLogFile(Local(logPath));
     m_log << "== " << Bytes(QDateTime::currentDateTime().toString(Qt::ISODate)) << "  "
@@ -323,9 +329,9 @@ void RunCommands::StepBuild() {
   // The window adds the line of what changed and reads the file again.
   if (m_build->ProcessFile().written) emit ProcessFileWritten(m_build->ProcessFile());
   m_build.reset();
-  if (m_log.is_open()) {
+  if (m_log.IsOpen()) {
     m_log << Bytes(summary) << '\n' << Bytes(status) << "\n\n";
-    m_log.close();
+    m_log.Close();
   }
   if (failed) {
     m_pane.ShowFailure();
@@ -412,22 +418,26 @@ void RunCommands::ShowRunStates() {
 
 void RunCommands::RunStarted(const ToolRun& run) {
   ++m_pendingChanges;
-  if (m_log.is_open()) m_log << RunHeaderText(run) << '\n';
+  if (m_log.IsOpen()) m_log << RunHeaderText(run) << '\n';
   emit RunsStarted();
-  m_pane.RunStarted(run.id, m_ws.Tools.ShowCommands ? Local(RunHeaderText(run)) : QString());
+  // The first line says why it runs; the command line follows when shown.
+  QString header = m_ws.Tools.ShowCommands ? Local(RunHeaderText(run)) : QString();
+  if (const std::string reason = RunReasonText(run); !reason.empty())
+    header = header.isEmpty() ? Local(reason) : Local(reason) + u'\n' + header;
+  m_pane.RunStarted(run.id, header);
   m_pane.StartIssuesOf(run.id, Local(run.source));
   ShowRunStates();
 }
 
 void RunCommands::RunOutput(const ToolRun& run, std::string_view text) {
-  if (m_log.is_open()) m_log << text;
+  if (m_log.IsOpen()) m_log << text;
   m_pane.RunOutput(run.id, Local(ExtractFileName(run.source)), text, run.diagnostics);
 }
 
 void RunCommands::RunFinished(const ToolRun& run) {
   ++m_pendingChanges;
   m_commandRuns.erase(run.id);
-  if (m_log.is_open()) m_log << '\n' << ExtractFileName(run.source) << ": " << RunFooterText(run) << '\n';
+  if (m_log.IsOpen()) m_log << '\n' << ExtractFileName(run.source) << ": " << RunFooterText(run) << '\n';
   ++m_endedCount;
   if (!run.stopped) ++(run.Failed() ? m_failedCount : m_compiledCount);
   m_warningCount += static_cast<int>(run.diagnostics.size()) - run.ErrorCount();

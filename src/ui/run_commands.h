@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/build_lock.h"
+#include "platform/log_file.h"
 #include "platform/process_launcher.h"
 #include "toolchain/build_all.h"
 #include "toolchain/pending_poll.h"
@@ -152,7 +153,7 @@ class RunCommands : public QObject, private ToolRunObserver {
   bool m_busyShown = false;
   BuildLock m_buildLock;
   // The whole text of the build going on, beside the project; the pane keeps its tail.
-  std::ofstream m_log;
+  LogFile m_log;
   bool m_moreReady = false;
   // Bumped by whatever changes the pending runs' list; ShowPending shows it at the last value.
   unsigned m_pendingChanges = 1;

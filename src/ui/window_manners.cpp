@@ -3,6 +3,8 @@
 #include <QDataStream>
 #include <QIODevice>
 #include <QDialog>
+#include <QMoveEvent>
+#include <QStyle>
 #include <QSplitter>
 #include <QMenu>
 #include <QMenuBar>
@@ -27,21 +29,38 @@ void MainForm::UpdateTitle() {
   setWindowTitle(Local(root->Text()) + (m_ws.Modified() ? "*" : "") + " - " + app);
 }
 
-void MainForm::ClampToScreen() {
-  // The frame counts: clamping the client area alone put the title bar above the screen.
+QMargins MainForm::FrameMargins() const {
   const QRect client = geometry();
   const QRect frame = frameGeometry();
-  const QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
-                         frame.bottom() - client.bottom());
-  const QRect clamped = BoundsOnScreen(client, margins);
-  if (clamped != client && !isMaximized()) setGeometry(clamped);
+  const QMargins told(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                      frame.bottom() - client.bottom());
+  if (!told.isNull()) return told;
+  return {0, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this), 0, 0};
+}
+
+void MainForm::ClampToScreen() {
+  // The frame counts: clamping the client area alone put the title bar above the screen.
+  if (isMaximized() || isFullScreen()) return;
+  const QRect client = geometry();
+  const QRect clamped = BoundsOnScreen(client, FrameMargins());
+  if (clamped != client) setGeometry(clamped);
 }
 
 void MainForm::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
-  // The window manager tells the frame only once the window is mapped.
   if (m_clampedShown) return;
   m_clampedShown = true;
+  m_shownAt.start();
+  QTimer::singleShot(0, this, &MainForm::ClampToScreen);
+}
+
+void MainForm::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  // The window manager tells the frame a moment after the window is mapped
+  // (at any scale): the first move that shows it clamps again, once.
+  if (m_clampedWithFrame || !m_shownAt.isValid() || m_shownAt.elapsed() > 5000) return;
+  if (frameGeometry() == geometry()) return;
+  m_clampedWithFrame = true;
   QTimer::singleShot(0, this, &MainForm::ClampToScreen);
 }
 

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <functional>
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
+#include <fcntl.h>
 
 #include <filesystem>
 #include <fstream>
@@ -28,6 +33,7 @@
 #include "platform/build_lock.h"
 #include "platform/file_stamp.h"
 #include "toolchain/build_state.h"
+#include "core/posix_only.h"
 
 namespace vornel {
 namespace {
@@ -60,6 +66,7 @@ class MakeCommandTest : public ::testing::Test {
   }
 
   CliRun Make(std::vector<std::string> options = {}) {
+    LetFileClockPass();
     std::vector<std::string> args{"make", project, "--settings", settings};
     args.insert(args.end(), options.begin(), options.end());
     return RunVornel(args);
@@ -324,6 +331,11 @@ TEST_F(MakeCommandTest, AnObjectThatCannotBeReadIsRefusedUnlessAllowed) {
   EXPECT_EQ(allowed.code, 0) << allowed.err;
   EXPECT_TRUE(Contains(allowed.err, "warning: object file left out, cannot be opened: " + dir.Path("gone.BIN")));
   EXPECT_EQ(ReadProcessFile(Demo("demo.process")).objects.size(), 1u);
+
+  // An image written without an object is never up to date for a build that needs every object.
+  const CliRun plain = Make({"--launcher", launcher});
+  EXPECT_FALSE(Contains(plain.out, "no work to do")) << plain.out;
+  EXPECT_EQ(plain.code, 1) << plain.out << plain.err;
 }
 
 // An object that joined in an earlier build and is then a link out of its
@@ -488,6 +500,105 @@ TEST_F(MakeCommandTest, ASecondBuildOfALockedProjectIsRefused) {
   EXPECT_TRUE(Outputs().empty());
 }
 
+// The lock is a regular file of the project folder: a link, a FIFO or a
+// folder in its place is refused at once and left as it was.
+TEST_F(MakeCommandTest, ALockThatIsNoRegularFileIsRefusedAndLeftAlone) {
+  const std::string lock = project + ".lock";
+  const std::string target = dir.Write("target.txt", "keep me");
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    std::string reason;
+  } cases[] = {
+      {"link to a file", [&] { std::filesystem::create_symlink(target, lock); }, "it is a symbolic link"},
+      {"link to a device", [&] { std::filesystem::create_symlink("/dev/zero", lock); }, "it is a symbolic link"},
+      {"FIFO", [&] { ASSERT_EQ(::mkfifo(lock.c_str(), 0644), 0); }, "not a regular file"},
+      {"folder", [&] { std::filesystem::create_directory(lock); }, "Is a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(lock);
+    c.make();
+    const auto type = std::filesystem::symlink_status(lock).type();
+    const auto start = std::chrono::steady_clock::now();
+    const CliRun refused = Make();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_EQ(refused.err, "vornel: cannot lock " + lock + ": " + c.reason + "\n");
+    EXPECT_EQ(std::filesystem::symlink_status(lock).type(), type);
+    EXPECT_EQ(Slurp(target), "keep me");
+    EXPECT_TRUE(Outputs().empty());
+  }
+}
+
+// A hundred builds started at once: one builds, and every other one names
+// the pid of that one, never none and never an earlier holder's.
+TEST_F(MakeCommandTest, OfBuildsStartedAtOnceEveryRefusalNamesTheRunningBuild) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs fork and a shell for its launcher, which Windows lacks";
+#else
+  dir.Write("demo/demo.project.lock", "999999\n");  // an earlier holder's pid
+  const std::string launcher = dir.Write("slow-launcher", "#!/bin/sh\nsleep 3\nexec \"$@\"\n");
+  ::chmod(launcher.c_str(), 0755);
+  constexpr int kBuilds = 100;
+  std::vector<pid_t> pids;
+  for (int i = 0; i < kBuilds; ++i) {
+    const std::string err = dir.Path("err." + std::to_string(i));
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ::dup2(fd, 2);
+      const int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, 1);
+      ::execl(VORNEL_BINARY, VORNEL_BINARY, "make", project.c_str(), "--settings", settings.c_str(), "--launcher",
+              launcher.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    pids.push_back(pid);
+  }
+  std::vector<pid_t> winners;
+  std::vector<std::string> refusals;
+  for (int i = 0; i < kBuilds; ++i) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pids[static_cast<std::size_t>(i)], &status, 0), pids[static_cast<std::size_t>(i)]);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 0) winners.push_back(pids[static_cast<std::size_t>(i)]);
+    else refusals.push_back(Slurp(dir.Path("err." + std::to_string(i))));
+  }
+  ASSERT_EQ(winners.size(), 1u);
+  ASSERT_EQ(refusals.size(), static_cast<std::size_t>(kBuilds - 1));
+  const std::string expected = "vornel: another build of " + project + " is running (pid " + std::to_string(winners[0]) + ")\n";
+  for (const std::string& refusal : refusals) EXPECT_EQ(refusal, expected);
+#endif
+}
+
+// A state or dependency file that is a link to a device is damaged, not read
+// without end: everything it stood for runs again, and the state is named.
+TEST_F(MakeCommandTest, AStateOrDependencyFileThatIsNoRegularFileMeansARerun) {
+  ASSERT_EQ(Make().code, 0);
+  const std::string state = project + ".state";
+  ASSERT_TRUE(std::filesystem::is_regular_file(state));
+  std::filesystem::remove(state);
+  std::filesystem::create_symlink("/dev/zero", state);
+  const CliRun again = Make();
+  EXPECT_EQ(again.code, 0) << again.err;
+  EXPECT_TRUE(Contains(again.err, "warning: the build state " + state + ": not a regular file; every source runs again"))
+      << again.err;
+  EXPECT_TRUE(Contains(again.out, "Summary: 2 compiled, 0 up to date, 1 assembled")) << again.out;
+
+  // Nor is the link replaced: writers take regular files only, and say so.
+  EXPECT_TRUE(Contains(again.err, "cannot write " + state + ": not a regular file")) << again.err;
+  EXPECT_TRUE(std::filesystem::is_symlink(state));
+  std::filesystem::remove(state);
+  ASSERT_EQ(Make().code, 0);
+  std::filesystem::remove(Demo("main.llvm.d"));
+  std::filesystem::create_symlink("/dev/zero", Demo("main.llvm.d"));
+  const CliRun third = Make();
+  EXPECT_EQ(third.code, 0) << third.err;
+  EXPECT_TRUE(Contains(third.out, "Summary: 1 compiled, 2 up to date")) << third.out;
+}
+
 // With --wait a second build waits for the first one's lock, then builds.
 TEST_F(MakeCommandTest, ASecondBuildWithWaitBuildsOnceTheFirstEnds) {
   std::optional<BuildLock> held = BuildLock::Acquire(project + ".lock", false);
@@ -624,6 +735,76 @@ TEST_F(MakeCommandTest, QuotedOptionsReachTheCompilerAsOneWord) {
   EXPECT_TRUE(Contains(refused.err + refused.out, "cannot split the project's compiler options ([Build options] "
                                                   "Compiler options in " + project + "): a double quote"))
       << refused.err << refused.out;
+}
+
+// The process file is made of the project file that was opened (not the one
+// its Name= names), the settings and the instruction sets: a change to any of
+// them writes it again.
+TEST_F(MakeCommandTest, TheProcessFileFollowsTheOpenedProjectFileAndTheInstructionSets) {
+  ASSERT_EQ(Make().code, 0);
+  const std::string text = Slurp(project);
+  std::string withTask = text;
+  withTask.insert(withTask.find("Name=demo\n") + 10, "Task ID=1\n");
+  const std::string variant = dir.Write("demo/variant.project", withTask);
+  const auto makeVariant = [&] {
+    LetFileClockPass();
+    return RunVornel({"make", variant, "--settings", settings});
+  };
+  ASSERT_EQ(makeVariant().code, 0);
+  EXPECT_EQ(makeVariant().out, "no work to do\n");
+  const std::string image = Slurp(Demo("demo.process"));
+  withTask[withTask.find("Task ID=1") + 8] = '2';
+  std::ofstream(variant, std::ios::binary | std::ios::trunc) << withTask;
+  const CliRun changed = makeVariant();
+  ASSERT_EQ(changed.code, 0) << changed.err;
+  EXPECT_TRUE(Contains(changed.out, "Process file written")) << changed.out;
+  EXPECT_NE(Slurp(Demo("demo.process")), image);
+
+  // Two instruction-set files' contents swapped: the configurations' words change.
+  dir.Write("dsp.iset", "ISET DSP\n");
+  std::ofstream(settings, std::ios::app) << "[Instruction sets]\nSET1=" << dir.Path("dsp.iset") << "\n";
+  ASSERT_EQ(Make().code, 0);
+  EXPECT_EQ(Make().out, "no work to do\n");
+  dir.Write("core.iset", "ISET DSP\n");
+  dir.Write("dsp.iset", "ISET CORE1\n");
+  EXPECT_NE(Make().out, "no work to do\n");
+}
+
+// Runs that end in a random order give the same process file and the same
+// saved project file: results join in the project's order.
+TEST_F(MakeCommandTest, RunsEndingInRandomOrderGiveTheSameBytes) {
+  const std::string delay = "sleep 0.0$(od -An -N1 -tu1 /dev/urandom | tr -d ' ' | cut -c1)\n";
+  const std::string cc = dir.Write("slow-cc", "#!/bin/sh\n" + delay + "exec " VORNEL_CLANG " \"$@\"\n");
+  const std::string as = dir.Write("slow-as", "#!/bin/sh\n" + delay + "exec " FIXTURE_ASSEMBLER " \"$@\"\n");
+  ::chmod(cc.c_str(), 0755);
+  ::chmod(as.c_str(), 0755);
+  std::string text = Slurp(settings);
+  text.replace(text.find(VORNEL_CLANG), std::string(VORNEL_CLANG).size(), cc);
+  text.replace(text.find(FIXTURE_ASSEMBLER), std::string(FIXTURE_ASSEMBLER).size(), as);
+  std::ofstream(settings, std::ios::binary | std::ios::trunc) << text;
+  std::string projectText = "[Global Settings]\nName=demo\n[C-sources]\n";
+  for (int i = 0; i < 6; ++i)
+    projectText += "File" + std::to_string(i) + "=" + dir.Write("src/c" + std::to_string(i) + ".c", "int c" + std::to_string(i) + ";\n") + "|CORE1\n";
+  projectText += "[ASSM files]\n";
+  for (int i = 0; i < 4; ++i)
+    projectText += "File" + std::to_string(i) + "=" + dir.Write("src/a" + std::to_string(i) + ".asm", "ISET CORE1\nnop " + std::to_string(i) + "\n") + "\n";
+
+  std::vector<std::pair<std::string, std::string>> builds;
+  for (int round = 0; round < 3; ++round) {
+    std::filesystem::remove_all(dir.Path("demo"));
+    std::filesystem::create_directory(dir.Path("demo"));
+    for (int i = 0; i < 4; ++i) {
+      for (const char* ext : {".BIN", ".obj", ".log", ".LST"}) std::filesystem::remove(dir.Path("src/a" + std::to_string(i) + ext));
+    }
+    dir.Write("demo/demo.project", projectText);
+    const CliRun built = Make({"--save", "-j10"});
+    ASSERT_EQ(built.code, 0) << built.out << built.err;
+    builds.emplace_back(Slurp(Demo("demo.process")), Slurp(Demo("demo.project")));
+  }
+  for (std::size_t round = 1; round < 3; ++round) {
+    EXPECT_TRUE(builds[round].first == builds[0].first) << "process file of round " << round;
+    EXPECT_EQ(builds[round].second, builds[0].second) << "project file of round " << round;
+  }
 }
 
 TEST_F(MakeCommandTest, UsageProblemsExitWithTwo) {

@@ -306,6 +306,7 @@ class IncrementalBuildTest : public BuildAllTest {
   }
   // Builds and returns the sources that were compiled, in start order.
   std::vector<std::string> Compiled(BuildAll::State expected = BuildAll::State::Succeeded) {
+    LetFileClockPass();
     BuildOptions options;
     options.incremental = true;
     BuildAll build(m_ws, m_runs, m_poll, options);

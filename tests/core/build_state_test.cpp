@@ -8,19 +8,23 @@
 namespace vornel {
 namespace {
 
-using Inputs = std::vector<std::string>;
+using Inputs = std::vector<std::pair<std::string, FileStamp>>;
 
-Inputs InputsOf(const OutputStamp& stamp) { return Inputs(stamp.inputs.begin(), stamp.inputs.end()); }
+Inputs InputsOf(const BuildState& state, const OutputStamp& stamp) {
+  Inputs inputs;
+  for (const std::uint32_t number : stamp.inputs)
+    inputs.emplace_back(std::string(state.Input(number).path), state.Input(number).stamp);
+  return inputs;
+}
 
 class BuildStateTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // Paths as files may name them: blanks, a line break, one header shared.
     BuildState state;
-    state.Set("/p/a.llvm", kA, kDeps, 0xfeedfacecafebeefULL, {"/s/a.c", "/inc/common.h", "/inc/my\nodd name.h"});
+    state.Set("/p/a.llvm", kA, kDeps, 0xfeedfacecafebeefULL, kAInputs);
     state.Set("/p/boot.log", kA, FileStamp{}, 7, {});
-    // A compiler may name one file twice.
-    state.Set("/p/b.llvm", kB, kDeps, 1, {"/s/b.c", "/inc/common.h", "/s/b.c"});
+    state.Set("/p/b.llvm", kB, kDeps, 1, kBInputs);
     std::string error;
     ASSERT_TRUE(state.Save(Path(), &error)) << error;
     text = Slurp(Path());
@@ -30,6 +34,12 @@ class BuildStateTest : public ::testing::Test {
   static constexpr FileStamp kA{true, 1, 2, 3, 4000000001, 5};
   static constexpr FileStamp kB{true, 9, 8, 0, 7, 6};
   static constexpr FileStamp kDeps{true, 11, 12, 13, 14, 15};
+  static constexpr FileStamp kH{true, 21, 22, 23, 24, 25};
+  // Paths as files may name them: blanks, a line break; one header shared,
+  // one seen at two stamps, one that changed during its run (no stamp).
+  const Inputs kAInputs{{"/s/a.c", kA}, {"/inc/common.h", kH}, {"/inc/my\nodd name.h", FileStamp{}}, {"/inc/v.h", kA}};
+  // A compiler may name one file twice.
+  const Inputs kBInputs{{"/s/b.c", kB}, {"/inc/common.h", kH}, {"/s/b.c", kB}, {"/inc/v.h", kB}};
   TempDir dir;
   std::string text;
 };
@@ -43,25 +53,28 @@ TEST_F(BuildStateTest, ReadsBackWhatWasSaved) {
   EXPECT_EQ(a->output, kA);
   EXPECT_EQ(a->deps, kDeps);
   EXPECT_EQ(a->command, 0xfeedfacecafebeefULL);
-  EXPECT_EQ(InputsOf(*a), (Inputs{"/s/a.c", "/inc/common.h", "/inc/my\nodd name.h"}));
+  EXPECT_EQ(InputsOf(state, *a), kAInputs);
   const OutputStamp* log = state.Find("/p/boot.log");
   ASSERT_NE(log, nullptr);
   EXPECT_FALSE(log->deps.exists);
   EXPECT_TRUE(log->inputs.empty());
-  EXPECT_EQ(InputsOf(*state.Find("/p/b.llvm")), (Inputs{"/s/b.c", "/inc/common.h", "/s/b.c"}));
+  EXPECT_EQ(InputsOf(state, *state.Find("/p/b.llvm")), kBInputs);
   EXPECT_EQ(state.Find("/p/c.llvm"), nullptr);
-  // A path named by many stamps is written once.
+  // A path named by many stamps is written once, and an input (path and stamp) too.
   EXPECT_EQ(text.find("/inc/common.h"), text.rfind("/inc/common.h"));
+  EXPECT_EQ(text.find("/inc/v.h"), text.rfind("/inc/v.h"));
+  EXPECT_EQ(state.InputCount(), 6u);
 
   // One file named more often than the file holds paths.
   BuildState repeated;
-  repeated.Set("/p/x.llvm", kA, kDeps, 3, {"/s/x.c", "/s/x.c", "/s/x.c"});
+  const Inputs thrice{{"/s/x.c", kA}, {"/s/x.c", kA}, {"/s/x.c", kA}};
+  repeated.Set("/p/x.llvm", kA, kDeps, 3, thrice);
   std::string error;
   ASSERT_TRUE(repeated.Save(Path(), &error)) << error;
   BuildState back;
   back.Load(Path());
   ASSERT_NE(back.Find("/p/x.llvm"), nullptr);
-  EXPECT_EQ(InputsOf(*back.Find("/p/x.llvm")), (Inputs{"/s/x.c", "/s/x.c", "/s/x.c"}));
+  EXPECT_EQ(InputsOf(back, *back.Find("/p/x.llvm")), thrice);
 }
 
 // Written only when it changed: a stamp set, or one read that the build did not keep.
@@ -80,7 +93,7 @@ TEST_F(BuildStateTest, ChangedOnlyBySetOrByAStampNotKept) {
   EXPECT_EQ(after.Size(), 2u);
   EXPECT_EQ(after.Find("/p/b.llvm"), nullptr);
 
-  after.Set("/p/b.llvm", kB, kDeps, 2, {"/s/b.c"});
+  after.Set("/p/b.llvm", kB, kDeps, 2, {{"/s/b.c", kB}});
   EXPECT_TRUE(after.Changed());
   EXPECT_EQ(after.Find("/p/b.llvm")->command, 2u);
 }
@@ -90,7 +103,7 @@ TEST_F(BuildStateTest, AFileNotAsWrittenHoldsNothing) {
   std::string flipped = text;
   flipped[flipped.size() / 2] ^= 0x20;
   std::string otherVersion = text;
-  otherVersion[19] = '1';  // "vornel build state 1", the first form
+  otherVersion[19] = '2';  // "vornel build state 2", the form without input stamps
   const struct {
     const char* name;
     std::string bytes;

@@ -182,3 +182,28 @@ TEST(RegularFilesOnly, EveryWriterRefusesALinkToADeviceAndLeavesTheDevice) {
 
 }  // namespace
 }  // namespace vornel
+
+namespace vornel {
+namespace {
+
+// The files a build reads whole and often (its state, the .d files) are
+// bounded: a larger one, or one that is no regular file, is damaged.
+TEST(ReplacedFileTest, OnlyARegularFileWithinTheLimitIsRead) {
+  SKIP_ON_WINDOWS("symbolic links and /dev/zero");
+  TempDir dir;
+  std::string text;
+  std::string reason;
+  EXPECT_TRUE(ReadReplacedFile(dir.Write("small", std::string(100, 'x')), text, &reason, 100));
+  EXPECT_EQ(text.size(), 100u);
+  EXPECT_FALSE(ReadReplacedFile(dir.Write("large", std::string(101, 'x')), text, &reason, 100));
+  EXPECT_EQ(reason, "larger than 0 MiB");
+  EXPECT_TRUE(ReadReplacedFile(dir.Path("large"), text, &reason));
+  std::filesystem::create_symlink("/dev/zero", dir.Path("zero"));
+  EXPECT_FALSE(ReadReplacedFile(dir.Path("zero"), text, &reason));
+  EXPECT_EQ(reason, "not a regular file");
+  EXPECT_FALSE(ReadReplacedFile(dir.Path("missing"), text, &reason));
+  EXPECT_EQ(reason, "No such file or directory");
+}
+
+}  // namespace
+}  // namespace vornel

@@ -6,6 +6,8 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <time.h>
 
 // The whole contents of a file; empty when it cannot be read.
 inline std::string Slurp(const std::string& path) {
@@ -13,6 +15,23 @@ inline std::string Slurp(const std::string& path) {
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
+}
+
+// Waits until the system's file clock has passed the tick in which the files
+// written so far changed. A build vouches only for inputs older than its
+// start's tick (within it an edit can leave no trace), so a test that builds
+// right after writing its files lets the clock move first, as any user's
+// edit is older than a tick by the time a build starts. At most one tick.
+inline void LetFileClockPass() {
+  const auto now = [](clockid_t clock) {
+    timespec t{};
+    ::clock_gettime(clock, &t);
+    return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+  };
+  // A file's time may be the fine clock's (the system hands out fine times
+  // to files looked at since their last change), up to a tick ahead of the coarse one.
+  const long long written = now(CLOCK_REALTIME);
+  while (now(CLOCK_REALTIME_COARSE) <= written) std::this_thread::yield();
 }
 
 // A fresh folder under the system's temporary folder, removed with its

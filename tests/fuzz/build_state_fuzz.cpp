@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string output(input.substr(0, input.size() / 2));
     const std::string header(input.substr(input.size() / 2));
     const FileStamp made{true, 1, 2, 3, 4, 5};
-    state.Set(output, made, FileStamp{}, 42, {header, output});
+    state.Set(output, made, FileStamp{}, 42, {{header, made}, {output, FileStamp{}}});
     std::string error;
     FUZZ_CHECK(state.Save(path, &error));
     BuildState again;
@@ -46,7 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(again.Size() == 1);
     const OutputStamp* stamp = again.Find(output);
     FUZZ_CHECK(stamp && stamp->output == made && !stamp->deps.exists && stamp->command == 42);
-    FUZZ_CHECK(stamp->inputs.size() == 2 && stamp->inputs[0] == header && stamp->inputs[1] == output);
+    FUZZ_CHECK(stamp->inputs.size() == 2 && again.Input(stamp->inputs[0]).path == header &&
+               again.Input(stamp->inputs[0]).stamp == made && again.Input(stamp->inputs[1]).path == output &&
+               !again.Input(stamp->inputs[1]).stamp.exists);
     FUZZ_CHECK(again.Database() == state.Database());
   }
   return 0;

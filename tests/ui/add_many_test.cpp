@@ -115,6 +115,8 @@ class AddManyTest : public WindowTest {
     Pick("SourceConfigBox", 1);
     QTRY_COMPARE(history->count(), steps + 1);
     for (int row = 0; row < 100; ++row) QCOMPARE(category()->Child(row)->Tag(), 1);
+    // Shown in grey beside each source.
+    QCOMPARE(Model()->IndexOf(category()->Child(99)).data(ProjectTreeModel::kConfigRole).toString(), QString("CORE_B"));
     history->undo();
     for (int row = 0; row < 100; ++row) QCOMPARE(category()->Child(row)->Tag(), -1);
     history->redo();

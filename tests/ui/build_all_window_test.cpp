@@ -6,8 +6,10 @@
 #include <QTest>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <fstream>
 
+#include "core/temp_dir.h"
 #include "platform/process_launcher.h"
 #include "ui/main_form.h"
 #include "ui/project_tree_model.h"
@@ -74,6 +76,7 @@ class BuildAllWindowTest : public WindowTest {
     return counts;
   }
   void Build(const char* action) {
+    LetFileClockPass();
     QFile::remove(m_tools + "/counts");
     QVERIFY(TriggerAction(m_form.get(), action));
     QTRY_VERIFY_WITH_TIMEOUT(!m_form->Runs().Building(), 30000);
@@ -154,6 +157,34 @@ class BuildAllWindowTest : public WindowTest {
     QFile kept(secret);
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), QByteArray("SECRET-BYTES"));
+  }
+
+  // build.log and the lock go through the platform's checks: a FIFO does not freeze the window, a link's
+  // target is not written, and the build says why.
+  void aLogOrLockThatIsNoRegularFileIsRefusedAndTheWindowGoesOn() {
+    const QString folder = m_dir->filePath("demo");
+    const QString target = Write("target.txt", "keep me");
+    const QByteArray log = QFile::encodeName(folder + "/build.log");
+    QCOMPARE(::mkfifo(log.constData(), 0644), 0);
+    Build("Buildall");
+    QVERIFY2(m_form->OutputPane()->Text().contains("build.log is not written: " + folder + "/build.log: not a regular file"),
+             qPrintable(m_form->OutputPane()->Text().left(800) + "|" + QString::fromStdString(Ws().ProjectDir())));
+    QCOMPARE(Ws().Tree().CountKind(nkLlvmFile), 40);  // built all the same
+    QVERIFY(QFile::remove(folder + "/build.log"));
+    QVERIFY(QFile::link(target, folder + "/build.log"));
+    Write("src/s3.c", "int changed;\n");
+    Build("Buildall");
+    QVERIFY(m_form->OutputPane()->Text().contains("build.log is not written: " + folder + "/build.log: it is a symbolic link"));
+
+    const QString lock = folder + "/demo.project.lock";
+    QFile::remove(lock);
+    QVERIFY(QFile::link(target, lock));
+    QVERIFY(TriggerAction(m_form.get(), "Buildall"));
+    QVERIFY(!m_form->Runs().Building());
+    QCOMPARE(m_form->statusBar()->currentMessage(), "Cannot lock " + lock + ": it is a symbolic link");
+    QFile kept(target);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("keep me"));
   }
 
   void stopBuildEndsEveryRunAndWhatItStarted() {

@@ -352,7 +352,10 @@ class BuildOutputTest : public WindowTest {
     QCOMPARE(Issues()->rowCount(), 1);
     QCOMPARE(Cell(0, 2), QString("warning"));
     QCOMPARE(Cell(0, 3), warning);
-    QCOMPARE(NodeData(source, Qt::ToolTipRole).toString(), "Finished with warnings: " + warning);
+    // With why it ran: it had never run.
+    QCOMPARE(NodeData(source, Qt::ToolTipRole).toString(),
+             "Finished with warnings: " + warning + "\nWhy it ran: output missing");
+    QVERIFY2(OutputText().contains("boot.asm: output missing\n"), qPrintable(OutputText()));
     QVERIFY(!QFile::exists(m_dir->filePath("demo/demo.process")));
     QCOMPARE(Ws().Tree().CountKind(nkBinary), 1);  // the object inside the folder joined
 

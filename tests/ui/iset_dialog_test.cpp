@@ -5,6 +5,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QAction>
+#include <algorithm>
+
+#include "project/workspace.h"
+#include "toolchain/tool_commands.h"
 #include "ui/iset_dialog.h"
 #include "ui/main_form.h"
 #include "ui_test_support.h"
@@ -101,6 +106,61 @@ class ISetDialogTest : public WindowTest {
     QCOMPARE(shown, 3);  // filled from the collection
     QCOMPARE(ws.ISetList().size(), std::size_t{3});
     QCOMPARE(ws.CodeConfigList(), (std::vector<std::string>{"CORE1", "RV"}));
+  }
+
+  // Instruction sets added while a project is open: its sources and objects
+  // take their configurations at once, their compiles those options, and
+  // one undo puts it all back.
+  void okAppliesTheNewSetsToTheOpenProject() {
+    Write("demo/util.c", "int f;\n");
+    Write("demo/boot.bin", QByteArray(64, '\0'));
+    const QString project = Write("demo/demo.project",
+                                  "[Global Settings]\r\nName=demo\r\n[C-sources]\r\nFile0=util.c|CORE_A\r\n"
+                                  "[Binary]\r\nObject0=boot.bin|boot|CORE_A\r\n"
+                                  "[Build options]\r\nCompiler options CORE_A=-DCORE_A\r\n");
+    m_form->OpenFromCommandLine(project.toStdString());
+    Workspace& ws = m_form->GetWorkspace();
+    TreeNode* source = Category(nkCSources)->Child(0);
+    TreeNode* binary = Category(nkBinaries)->Child(0);
+    QCOMPARE(source->UnlistedConfig(), std::string("CORE_A"));
+    QCOMPARE(source->Tag(), -1);
+    const auto hasCoreOption = [&] {
+      const std::vector<std::string> words = CompileOptions(ws, source->Tag()).words;
+      return std::find(words.begin(), words.end(), "-DCORE_A") != words.end();
+    };
+    QVERIFY(!hasCoreOption());
+
+    const QString other = Write("other.iset", "ISET CORE_B\n");
+    const QString core = Write("core.iset", "ISET CORE_A\n");
+    m_dialogs->modal.push_back([&](QDialog& d) {
+      static_cast<ISetDialog&>(d).SetPaths({other.toStdString(), core.toStdString()});
+      return true;
+    });
+    QVERIFY(TriggerAction(m_form.get(), "Corescollection"));
+    QCOMPARE(source->Tag(), 1);
+    QCOMPARE(source->UnlistedConfig(), std::string());
+    QCOMPARE(ws.Slots().At(binary->Tag())->ConfigIndex(), 1);
+    QCOMPARE(binary->UnlistedConfig(), std::string());
+    QVERIFY(hasCoreOption());
+    Click(source);
+    QCOMPARE(m_form->findChild<QComboBox*>("SourceConfigBox")->currentText(), QString("CORE_A"));
+
+    // The sets changed again: the names stay, their places follow.
+    m_dialogs->modal.push_back([&](QDialog& d) {
+      static_cast<ISetDialog&>(d).SetPaths({core.toStdString()});
+      return true;
+    });
+    QVERIFY(TriggerAction(m_form.get(), "Corescollection"));
+    QCOMPARE(source->Tag(), 0);
+
+    auto* undo = m_form->findChild<QAction*>("Undo");
+    QCOMPARE(undo->text(), QString("&Undo Cores collection"));
+    undo->trigger();
+    undo->trigger();
+    source = Category(nkCSources)->Child(0);
+    QCOMPARE(source->UnlistedConfig(), std::string("CORE_A"));
+    QCOMPARE(ws.CodeConfigList(), std::vector<std::string>{});
+    QVERIFY(ws.ISetList().empty());
   }
 
   void aMissingFileEndsTheScanWithAMessage() {

@@ -1,3 +1,5 @@
+#include <QDialog>
+#include <QLineEdit>
 #include <QComboBox>
 #include <QFile>
 #include <QTemporaryDir>
@@ -54,15 +56,36 @@ class StartupTest : public QObject {
     QVERIFY(!text.contains("[Projects]"));
   }
 
+  // vornel reads the same file, so OK in Settings or Cores collection writes it at once; Cancel does not.
+  void settingsAreWrittenWhenTheirDialogsCloseWithOk() {
+    const QString settings = m_dir->filePath("VornelManager.ini");
+    auto form = NewForm(settings);
+    m_dialogs.modal.push_back([](QDialog&) { return false; });
+    QVERIFY(TriggerAction(form.get(), "SettingsItem"));
+    QVERIFY(!QFile::exists(settings));
+    m_dialogs.modal.push_back([](QDialog& dialog) {
+      auto* clang = dialog.findChild<QLineEdit*>("CLangEdit");
+      if (!clang) return false;
+      clang->setText("/usr/bin/clang");
+      return true;
+    });
+    QVERIFY(TriggerAction(form.get(), "SettingsItem"));
+    QVERIFY(Read(settings).contains("CLang=/usr/bin/clang\r\n"));
+    QVERIFY(QFile::remove(settings));
+    m_dialogs.modal.push_back([](QDialog&) { return true; });
+    QVERIFY(TriggerAction(form.get(), "Corescollection"));
+    QVERIFY(Read(settings).contains("[Instruction sets]\r\n"));
+  }
+
   void placementAndConfigurationsAreRead() {
     const QString core = Write("core.iset", "ISET CORE1\n");
     const QString settings = Write("VornelManager.ini",
                                    "[Instruction sets]\nSET0=" + core.toLocal8Bit() +
-                                       "\n[Position]\nLeft=abc\nTop=20\nWidth=500\nHeight=400\nMaximized=1\n");
+                                       "\n[Position]\nLeft=abc\nTop=60\nWidth=500\nHeight=400\nMaximized=1\n");
     auto designedForm = NewForm(QString());
     const int designedLeft = designedForm->geometry().x();
     auto form = NewForm(settings);
-    QCOMPARE(form->geometry(), QRect(designedLeft, 20, 500, 400));  // "abc" gives the designed left edge
+    QCOMPARE(form->geometry(), QRect(designedLeft, 60, 500, 400));  // "abc" gives the designed left edge
     QVERIFY(form->windowState() & Qt::WindowMaximized);
     QCOMPARE(form->GetWorkspace().CodeConfigList(), std::vector<std::string>{"CORE1"});
     QCOMPARE(form->findChild<QComboBox*>("SourceConfigBox")->count(), 1);

@@ -11,6 +11,7 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTreeView>
@@ -85,6 +86,18 @@ class WindowMannersTest : public WindowTest {
     QVERIFY(available.contains(form.geometry()));
     QCOMPARE(form.geometry().height(), 100);
     QVERIFY(m_form->findChild<QScrollArea*>("PanelScroll")->widget()->findChild<QWidget*>("PPanel"));
+
+    // Larger than the screen and above it: the title bar stays on the screen,
+    // also where the window system has not told the frame yet.
+    const QString tall = Write("tall.ini", QStringLiteral("[Position]\nLeft=0\nTop=%1\nWidth=800\nHeight=%2\n")
+                                               .arg(available.top() - 300)
+                                               .arg(available.height() * 2)
+                                               .toUtf8());
+    MainForm big(*m_dialogs, tall.toStdString());
+    const int title = big.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &big);
+    QVERIFY(title > 0);
+    QVERIFY2(big.geometry().top() - title >= available.top(), qPrintable(QString::number(big.geometry().top())));
+    QVERIFY(big.geometry().bottom() <= available.bottom());
   }
 
   void helpShowsGettingStartedAndTheVersions() {
