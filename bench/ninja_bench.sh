@@ -2,14 +2,18 @@
 # vornel make against ninja running the very same compiler commands (taken
 # from compile_commands.json), with a small stand-in compiler that only
 # writes its output and dependency file, so the builders' own bookkeeping is
-# what is timed. For each size: a clean build, a no-op build and a build after
-# one source was edited, alternated between the two REPS times; the medians
+# what is timed. Every source includes one header all share; one source also
+# includes a header of its own. For each size: a clean build, a no-op build, a
+# build after one source was edited, and one after the header of that one
+# source was edited, alternated between the two REPS times; the medians
 # are printed with vornel's ratio to ninja measured in the same run, with the
 # CPU time (user + system) of each beside the wall time, as a loaded machine
 # stretches the wall time of both. CLEAN_REPS (default REPS) limits how many
 # of the repetitions start from a clean folder: a 10,000-source clean build
-# takes minutes, its no-op a fraction of a second.
-#   [CLEAN_REPS=N] bench/ninja_bench.sh [PATH/TO/vornel] [REPS] [SIZES...]
+# takes minutes, its no-op a fraction of a second. SIZES default to 1000 and
+# 10000; 100000 runs only when named (it makes 100,000 files and takes minutes).
+# JOBS (default the processors) is the -j of both.
+#   [CLEAN_REPS=N] [JOBS=N] bench/ninja_bench.sh [PATH/TO/vornel] [REPS] [SIZES...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 VORNEL=$(realpath "${1:-build/src/cli/vornel}")
@@ -18,7 +22,7 @@ shift 2 2>/dev/null || shift $#
 SIZES=("${@:-1000 10000}")
 read -r -a SIZES <<< "${SIZES[*]}"
 CLEAN_REPS=${CLEAN_REPS:-$REPS}
-JOBS=$(nproc)
+JOBS=${JOBS:-$(nproc)}
 command -v ninja >/dev/null || { echo "ninja is needed" >&2; exit 1; }
 
 work=$(mktemp -d)
@@ -50,8 +54,14 @@ for n in "${SIZES[@]}"; do
   head -c 64 /dev/zero > "$dir/bin/stub.BIN"
   {
     printf '[Global Settings]\nName=demo\n[C-sources]\n'
+    printf '#define SHARED 1\n' > "$dir/src/common.h"
+    printf '#define ONLY7 1\n' > "$dir/src/only7.h"
     for i in $(seq 0 $((n - 1))); do
-      printf 'int f%d;\n' "$i" > "$dir/src/u$i.c"
+      if [ "$i" -eq 7 ]; then
+        printf '#include "common.h"\n#include "only7.h"\nint f%d;\n' "$i" > "$dir/src/u$i.c"
+      else
+        printf '#include "common.h"\nint f%d;\n' "$i" > "$dir/src/u$i.c"
+      fi
       printf 'File%d=%s|\n' "$i" "$dir/src/u$i.c"
     done
     printf '[Binary]\nObject0=%s|stub|\n' "$dir/bin/stub.BIN"
@@ -84,12 +94,17 @@ PY
     timed vn vmake
     grep -q "no work to do" "$dir/out.txt" || { echo "the no-op build did work" >&2; exit 1; }
     timed nn nj
-    sleep 0.01; printf 'int f%d_edited;\n' "$rep" > "$dir/src/u7.c"
+    sleep 0.01; printf '#include "common.h"\n#include "only7.h"\nint f%d_edited;\n' "$rep" > "$dir/src/u7.c"
     timed ve vmake
     timed ne nj
+    grep -q "no work to do" "$dir/out.txt" && { echo "the edited source was not compiled" >&2; exit 1; }
+    sleep 0.01; printf '#define ONLY7 %d\n' "$((rep + 1))" > "$dir/src/only7.h"
+    timed vh vmake
+    timed nh nj
+    grep -q "no work to do" "$dir/out.txt" && { echo "the edited header did not compile its source" >&2; exit 1; }
   done
   echo "$n sources: load average $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) processors, -j $JOBS"
-  for kind in c:clean n:no-op e:one-edited; do
+  for kind in c:clean n:no-op e:one-edited h:header-1; do
     k=${kind%%:*}
     # shellcheck disable=SC2086
     v=$(median ${t[v$k]}); g=$(median ${t[n$k]}); vc=$(median ${c[v$k]}); gc=$(median ${c[n$k]})

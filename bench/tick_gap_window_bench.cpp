@@ -83,8 +83,10 @@ int main(int argc, char** argv) {
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
   };
   QElapsedTimer sinceTick;
+  QElapsedTimer build;
   double longest = 0;
   double longestCpu = 0;
+  double longestEndedAt = 0;  // ms into the build: its start, its runs or its end
   double cpuAtTick = threadMs();
   int ticks = 0;
   int over50 = 0;
@@ -97,15 +99,15 @@ int main(int argc, char** argv) {
     if (gap > longest) {
       longest = gap;
       longestCpu = cpu - cpuAtTick;
+      longestEndedAt = static_cast<double>(build.nsecsElapsed()) / 1e6;
     }
     if (gap > 50) ++over50;
     cpuAtTick = cpu;
     sinceTick.restart();
   });
 
-  QElapsedTimer build;
-  build.start();
   ticker.start(10);
+  build.start();
   sinceTick.start();  // the trigger's own time counts as a gap too
   if (!bench::Trigger(form, "Buildall")) bench::Die("tick_gap_window_bench", "\"Build all\" cannot be triggered");
   bench::ProcessEventsUntil([&form] { return !form.Runs().Building(); });
@@ -123,8 +125,8 @@ int main(int argc, char** argv) {
                                             " results: " + form.statusBar()->currentMessage().toStdString());
   std::printf(
       "%6d sources: Build all %.2f s, %d ticks, longest gap between 10 ms ticks %.1f ms (goal < 100 ms; "
-      "%.1f ms of it on the GUI thread's CPU), %d gaps over 50 ms\n",
-      count, seconds, ticks, longest, longestCpu, over50);
+      "%.1f ms of it on the GUI thread's CPU, ended %.0f ms after the trigger), %d gaps over 50 ms\n",
+      count, seconds, ticks, longest, longestCpu, longestEndedAt, over50);
   std::filesystem::remove_all(root);
   return 0;
 }

@@ -8,7 +8,9 @@
 // a legacy code base compiled with -Wall does; the window's Issues list must
 // then hold them all. While the window builds, a 10 ms timer notes the
 // longest gap of the GUI thread. Goals: the window within 1.3x, the longest
-// gap under 100 ms.
+// gap under 100 ms. After each round's builds, a no-op Build all in the same
+// window (its disk follow has seen the build's outputs) is timed against a
+// no-op `vornel make`.
 //
 //   window_vs_make_window_bench [SOURCES] [JOBS] [ROUNDS] [PATH/TO/vornel] [WARNINGS]
 
@@ -73,6 +75,7 @@ double MakeBuild(const std::string& vornel, const fs::path& projectFile, const f
 struct WindowResult {
   double seconds = 0;
   double longestGapMs = 0;
+  double noOpSeconds = 0;
 };
 
 WindowResult WindowBuild(const fs::path& projectFile, const fs::path& settings, int count, int warnings) {
@@ -108,7 +111,21 @@ WindowResult WindowBuild(const fs::path& projectFile, const fs::path& settings, 
   if (form.OutputPane()->IssueCount() != count * warnings)
     bench::Die(kBench, "the Issues list holds " + std::to_string(form.OutputPane()->IssueCount()) + " of " +
                            std::to_string(count * warnings) + " warnings");
-  return {seconds, longestGap};
+
+  // The window as a user leaves it after a build: its views and watches settled.
+  QElapsedTimer settle;
+  settle.start();
+  QTimer wake;
+  wake.start(20);
+  bench::ProcessEventsUntil([&settle] { return settle.elapsed() >= 500; });
+  QElapsedTimer noOp;
+  noOp.start();
+  if (!bench::Trigger(form, "Buildall")) bench::Die(kBench, "the second \"Build all\" cannot be triggered");
+  bench::ProcessEventsUntil([&form] { return !form.Runs().Building(); });
+  const double noOpSeconds = static_cast<double>(noOp.nsecsElapsed()) / 1e9;
+  if (ws.Tree().CountKind(vornel::nkLlvmFile) != count || !form.statusBar()->currentMessage().startsWith("Build finished"))
+    bench::Die(kBench, "the window's no-op build did not finish: " + form.statusBar()->currentMessage().toStdString());
+  return {seconds, longestGap, noOpSeconds};
 }
 
 }  // namespace
@@ -151,6 +168,8 @@ int main(int argc, char** argv) {
 
   std::vector<double> makeTimes;
   std::vector<double> windowTimes;
+  std::vector<double> makeNoOps;
+  std::vector<double> windowNoOps;
   double longestGap = 0;
   for (int round = 0; round < rounds; ++round) {
     Clean(root / "demo", projectFile);
@@ -159,6 +178,8 @@ int main(int argc, char** argv) {
     Clean(root / "demo", projectFile);
     const WindowResult window = WindowBuild(projectFile, settings, count, warnings);
     windowTimes.push_back(window.seconds);
+    windowNoOps.push_back(window.noOpSeconds);
+    makeNoOps.push_back(MakeBuild(vornel, projectFile, settings, jobs));
     longestGap = std::max(longestGap, window.longestGapMs);
     if (ReadAll(root / "demo/compile_commands.json") != makeCommands)
       bench::Die(kBench, "the window and vornel make ran different commands (compile_commands.json differs)");
@@ -168,6 +189,10 @@ int main(int argc, char** argv) {
   std::printf("%6d sources, %d warnings each, -j %d, %d round(s): window Build all %8.2f s   vornel make %8.2f s   "
               "ratio %5.2fx (goal <= 1.3x)   longest GUI-thread gap %.0f ms (goal < 100 ms)\n",
               count, warnings, jobs, rounds, window, make, window / make, longestGap);
+  const double makeNoOp = bench::Median(makeNoOps);
+  const double windowNoOp = bench::Median(windowNoOps);
+  std::printf("%6d sources, no-op: window Build all %8.3f s   vornel make %8.3f s   ratio %5.2fx\n", count, windowNoOp,
+              makeNoOp, windowNoOp / makeNoOp);
   fs::remove_all(root);
   return 0;
 }

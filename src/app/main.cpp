@@ -81,6 +81,8 @@ int main(int argc, char* argv[]) {
 
   vornel::QtDialogs dialogs;
   vornel::MainForm form(dialogs, settingsPath);
+  form.EndRunsOnStopSignals();
+  QObject::connect(&form, &vornel::MainForm::EndRequested, &app, [](int status) { QApplication::exit(status); });
   form.show();
   if (!positional.isEmpty()) {
     form.OpenFromCommandLine(vornel::AbsolutePath(RawArg(argc, argv, positional.first(), {})));

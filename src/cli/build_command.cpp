@@ -64,6 +64,15 @@ int RunBuildCommand(const std::vector<std::string>& args, std::ostream& out, std
     ReportError(refusal, err);
     return kExitFailure;
   }
+  // As the window, which offers no "Create process file" then, and as vornel make.
+  if (const std::optional<std::string> none = NoObjectRefusal(workspace); none && !ProcessNameRefusal(workspace)) {
+    ProcessFileResult refused;
+    refused.path = ProcessFilePath(workspace);
+    refused.reason = *none;
+    if (parsed->json) WriteBuildJson(refused, out);
+    ReportError(ProcessFileStatusText(refused), err);
+    return kExitFailure;
+  }
   // A script must not take a process file that lacks objects for a whole one.
   const ProcessFileResult result = CreateProjectProcessFile(
       workspace, parsed->given.Has("allow-missing") ? MissingObjects::kLeaveOut : MissingObjects::kRefuse);

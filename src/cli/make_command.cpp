@@ -1,5 +1,7 @@
 #include "cli/make_command.h"
 
+#include <algorithm>
+
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -11,6 +13,7 @@
 #include <thread>
 
 #include "cli/json_writer.h"
+#include "cli/make_status.h"
 #include "cli/project_command.h"
 #include "cli/text_escape.h"
 #include "formats/project_file.h"
@@ -72,6 +75,11 @@ constexpr Option kMakeOptions[] = {
     {.name = "compdb-only", .help = "only write compile_commands.json (for clangd and other editors)"},
     {.name = "wait", .help = "wait for another build of the project to end instead of failing"},
     {.name = "verbose", .shortName = 'v', .help = "print each command as it starts"},
+    {.name = "explain", .help = "say why each run runs before it starts, and why the process file is written"},
+    {.name = "dry-run",
+     .shortName = 'n',
+     .help = "print what would run and why; run nothing and write nothing",
+     .helpNames = HelpNames::kShort},
     {.name = "quiet", .shortName = 'q', .help = "print only failures and the summary"},
     {.name = "color",
      .valueName = "WHEN",
@@ -97,7 +105,15 @@ const Command kMakeCommand = {"make", "FILE.project [OPTIONS]",
 
 namespace {
 
-enum class Verbosity { Quiet, Normal, Verbose };
+const char* RunKindName(RunKind kind) {
+  switch (kind) {
+    case RunKind::Compile: return "compile";
+    case RunKind::Convert: return "convert";
+    case RunKind::Assemble: break;
+  }
+  return "assemble";
+}
+
 enum class ColorWhen { Auto, Always, Never };
 
 struct MakeArgs {
@@ -106,6 +122,8 @@ struct MakeArgs {
   int timeoutSeconds = 0;  // 0: no limit
   bool wait = false;
   bool compdbOnly = false;
+  bool explain = false;
+  bool dryRun = false;
   Verbosity verbosity = Verbosity::Normal;
   ColorWhen color = ColorWhen::Auto;
   bool keepGoing = false;
@@ -132,6 +150,10 @@ std::optional<MakeArgs> ParseMakeArgs(const std::vector<std::string>& args, std:
       parsed.compdbOnly = true;
     } else if (name == "wait") {
       parsed.wait = true;
+    } else if (name == "explain") {
+      parsed.explain = true;
+    } else if (name == "dry-run") {
+      parsed.dryRun = true;
     } else if (name == "verbose") {
       parsed.verbosity = Verbosity::Verbose;
     } else if (name == "quiet") {
@@ -152,118 +174,6 @@ std::optional<MakeArgs> ParseMakeArgs(const std::vector<std::string>& args, std:
   return parsed;
 }
 
-// A source as the output names it: below the project folder relative to it,
-// elsewhere whole.
-std::string SourceLabel(const Workspace& workspace, const std::string& source) {
-  const std::string& dir = workspace.ProjectDir();
-  const std::string label = !dir.empty() && source.starts_with(dir) ? source.substr(dir.size()) : source;
-  return DisplaySafe(label);
-}
-
-void WriteLines(std::ostream& out, const std::string& prefix, std::string_view text) {
-  LineSplitter lines;
-  for (const std::string& line : lines.Feed(text)) out << prefix << DisplaySafe(line) << '\n';
-  if (auto last = lines.Finish()) out << prefix << DisplaySafe(*last) << '\n';
-}
-
-// On a terminal, as ninja does: one status line rewritten in place with the
-// latest count, and only runs that said something or failed printed above it.
-// Not with -v or -q, whose lines are the point, nor where output is kept
-// (a file, a pipe, --json).
-bool UseStatusLine(bool outputIsTerminal, Verbosity verbosity, bool json, const char* term) {
-  return outputIsTerminal && verbosity == Verbosity::Normal && !json && !(term && std::string_view(term) == "dumb");
-}
-
-// A status line that fits in columns: a line that wrapped could not be
-// rewritten in place. The middle gives way, as the count and the outcome
-// matter most. Bytes stand for columns: labels are shown display-safe.
-std::string FitStatus(const std::string& line, std::size_t columns) {
-  if (columns == 0 || line.size() < columns) return line;
-  const std::size_t keep = columns > 4 ? columns - 4 : 0;  // one column free, "..." in the middle
-  if (keep < 2) return line.substr(0, columns - 1);
-  return line.substr(0, keep / 2) + "..." + line.substr(line.size() - (keep - keep / 2));
-}
-
-// Prints each run whole once it has ended, so runs side by side never mix:
-// "[N/M] label compiled (0.4 s)", then its output as the tool wrote it.
-class RunPrinter : public ToolRunObserver {
- public:
-  RunPrinter(const Workspace& workspace, std::ostream& out, Verbosity verbosity, bool color, bool statusLine = false,
-             std::size_t columns = 0)
-      : m_ws(workspace), m_out(out), m_verbosity(verbosity), m_color(color), m_statusLine(statusLine),
-        m_columns(columns) {}
-  void SetTotal(int total) { m_total = total; }
-  void RunStarted(const ToolRun& run) override {
-    if (m_verbosity != Verbosity::Verbose || !run.startFailure.empty()) return;
-    m_out << DisplaySafe(run.command.commandLine) << '\n';
-    m_out.flush();
-  }
-  void RunOutput(const ToolRun&, std::string_view) override {}
-  void RunFinished(const ToolRun& run) override {
-    ++m_done;
-    const bool failed = run.Failed();
-    if (m_verbosity == Verbosity::Quiet && !failed) return;
-    // The outcome names the source by file name; the count line names it as listed.
-    const std::string outcome = RunOutcomeText(run);
-    const std::string name = ExtractFileName(run.source);
-    std::string line = "[" + std::to_string(m_done) + "/" + std::to_string(m_total) + "] " +
-                       SourceLabel(m_ws, run.source) +
-                       DisplaySafe(outcome.starts_with(name) ? outcome.substr(name.size()) : " " + outcome);
-    if (!failed) line += " (" + Seconds(run.elapsed) + " s)";
-    const std::string output = run.Output();
-    if (m_statusLine) {
-      ClearStatus();
-      if (failed || !output.empty()) PrintRun(line, failed, output);
-      m_out << FitStatus(line, m_columns);
-      m_statusShown = true;
-      m_out.flush();
-      return;
-    }
-    PrintRun(line, failed, output);
-    m_out.flush();
-  }
-  // Before anything else is printed: the status line is left as a line of its own.
-  void EndStatus() {
-    if (!m_statusShown) return;
-    m_out << '\n';
-    m_out.flush();
-    m_statusShown = false;
-  }
-  // Before a message on the other stream of the same terminal: the status line goes.
-  void ClearStatus() {
-    if (!m_statusShown) return;
-    m_out << "\r\033[K";
-    m_out.flush();
-    m_statusShown = false;
-  }
-  void UpToDate(const std::string& source) {
-    if (m_verbosity != Verbosity::Verbose) return;
-    m_out << SourceLabel(m_ws, source) << ": up to date\n";
-    m_out.flush();
-  }
-
- private:
-  void PrintRun(const std::string& line, bool failed, const std::string& output) {
-    m_out << (failed && m_color ? "\033[1;31m" + line + "\033[0m" : line) << '\n';
-    WriteLines(m_out, {}, output);
-  }
-  static std::string Seconds(std::chrono::milliseconds elapsed) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(elapsed.count()) / 1000.0);
-    return text;
-  }
-
-  const Workspace& m_ws;
-  std::ostream& m_out;
-  Verbosity m_verbosity;
-  bool m_color;
-  bool m_statusLine;
-  std::size_t m_columns;
-  bool m_statusShown = false;
-  int m_total = 0;
-  int m_done = 0;
-};
-
 bool UseColor(ColorWhen when) {
   if (when != ColorWhen::Auto) return when == ColorWhen::Always;
   const char* noColor = std::getenv("NO_COLOR");
@@ -282,8 +192,9 @@ void WriteRunJson(JsonWriter& json, const Workspace& workspace, const ToolRun& r
   json.BeginObject();
   json.Key("source").String(run.source);
   json.Key("label").String(SourceLabel(workspace, run.source));
-  json.Key("kind").String(run.kind == RunKind::Compile ? "compile" : "assemble");
+  json.Key("kind").String(RunKindName(run.kind));
   json.Key("upToDate").Bool(false);
+  json.Key("reason").String(run.reason);
   json.Key("command").String(run.command.commandLine);
   json.Key("failed").Bool(run.Failed());
   json.Key("outcome").String(RunOutcomeText(run));
@@ -334,6 +245,11 @@ void WriteMakeJson(std::ostream& out, const Workspace& workspace, const ToolRuns
     json.Number(build.ProcessFile().size);
   else
     json.Null();
+  json.Key("processFileReason");
+  if (build.NoWork() || build.ProcessReason().empty())
+    json.Null();
+  else
+    json.String(build.ProcessReason());
   json.Key("processFileChange");
   if (build.ProcessFile().written)
     json.String(build.ProcessFile().changeLine);
@@ -351,7 +267,7 @@ void WriteMakeJson(std::ostream& out, const Workspace& workspace, const ToolRuns
     json.BeginObject();
     json.Key("source").String(item.source);
     json.Key("label").String(SourceLabel(workspace, item.source));
-    json.Key("kind").String(item.kind == RunKind::Compile ? "compile" : "assemble");
+    json.Key("kind").String(RunKindName(item.kind));
     json.Key("upToDate").Bool(true);
     json.EndObject();
   }
@@ -371,6 +287,9 @@ void WriteMakeJson(std::ostream& out, const Workspace& workspace, const ToolRuns
   json.Key("warnings").BeginArray();
   for (const std::string& warning : build.Warnings()) json.String(warning);
   json.EndArray();
+  json.Key("notes").BeginArray();
+  for (const std::string& note : build.Notes()) json.String(note);
+  json.EndArray();
   json.Key("saved");
   if (outcome.savedPath)
     json.String(*outcome.savedPath);
@@ -381,22 +300,30 @@ void WriteMakeJson(std::ostream& out, const Workspace& workspace, const ToolRuns
   out << '\n';
 }
 
-void WriteSummary(std::ostream& out, std::ostream& err, const BuildAll& build, const ToolRuns& runs) {
+void WriteSummary(std::ostream& out, std::ostream& err, const BuildAll& build, const ToolRuns& runs, bool explain) {
   int compiled = 0;
+  int converted = 0;
   int assembled = 0;
   for (int id : build.RunIds()) {
     const ToolRun* run = runs.Find(id);
     if (!run || run->Failed()) continue;
-    ++(run->kind == RunKind::Compile ? compiled : assembled);
+    ++(run->kind == RunKind::Compile ? compiled : run->kind == RunKind::Convert ? converted : assembled);
   }
+  const bool converts = std::any_of(build.Items().begin(), build.Items().end(),
+                                    [](const BuildItem& item) { return item.kind == RunKind::Convert; });
   const int failed = static_cast<int>(build.Failures().size());
   if (build.NoWork()) {
     out << "no work to do\n";
     return;
   }
-  out << "Summary: " << compiled << " compiled, " << build.UpToDate().size() << " up to date, " << assembled
-      << " assembled, " << failed << " failed\n";
+  out << "Summary: " << compiled << " compiled, " << build.UpToDate().size() << " up to date, "
+      << (converts ? std::to_string(converted) + " converted, " : std::string()) << assembled << " assembled, "
+      << failed << " failed\n";
+  for (const std::string& note : build.Notes()) out << DisplaySafe(note) << '\n';
   if (build.GetState() == BuildAll::State::Succeeded) {
+    if (explain && build.ProcessFile().written)
+      out << "explain: " << DisplaySafe(ExtractFileName(build.ProcessFile().path)) << ": "
+          << DisplaySafe(build.ProcessReason()) << '\n';
     out << DisplaySafe(ProcessFileStatusText(build.ProcessFile())) << '\n';
     out << DisplaySafe(build.ProcessFile().changeLine) << '\n';
     return;
@@ -406,6 +333,68 @@ void WriteSummary(std::ostream& out, std::ostream& err, const BuildAll& build, c
   for (const BuildFailure& failure : build.Failures()) {
     if (!failure.source.empty()) ReportLines("  " + BuildFailureText(failure), err);
   }
+}
+
+// -n: what a build would run and why, and whether it would write the
+// process file; nothing is run, locked or written.
+int DryRun(const Workspace& workspace, const MakeArgs& parsed, StatCache& files, std::ostream& out, std::ostream& err) {
+  const MissingObjects missing = parsed.allowMissing ? MissingObjects::kLeaveOut : MissingObjects::kRefuse;
+  BuildOptions options;
+  options.incremental = true;
+  options.missingObjects = missing;
+  options.files = &files;
+  const BuildPlan plan = PlanBuild(workspace, options);
+  std::string processReason;
+  if (plan.toRun > 0)
+    processReason = "sources would run";
+  else if (workspace.Tree().CountKind(nkBinary) > 0)
+    processReason = ProcessFileReason(workspace, plan.state, missing);
+  const std::string processName = ExtractFileName(ProjectOutputPath(workspace, ProjectOutput::kProcessFile));
+  if (parsed.project.json) {
+    JsonWriter json(out);
+    json.BeginObject();
+    json.Key("dryRun").Bool(true);
+    json.Key("runs").BeginArray();
+    for (const BuildItem& item : plan.items) {
+      if (item.upToDate || item.state == ItemState::Failed) continue;
+      json.BeginObject();
+      json.Key("source").String(item.source);
+      json.Key("label").String(SourceLabel(workspace, item.source));
+      json.Key("kind").String(item.kind == RunKind::Compile ? "compile" : "assemble");
+      json.Key("reason").String(item.reason);
+      json.EndObject();
+    }
+    json.EndArray();
+    json.Key("processFileReason");
+    if (processReason.empty())
+      json.Null();
+    else
+      json.String(processReason);
+    json.Key("failures").BeginArray();
+    for (const BuildFailure& failure : plan.refused) {
+      json.BeginObject();
+      json.Key("source").String(failure.source);
+      json.Key("reason").String(failure.reason);
+      json.EndObject();
+    }
+    json.EndArray();
+    json.EndObject();
+    out << '\n';
+  } else {
+    for (const BuildItem& item : plan.items) {
+      if (item.upToDate || item.state == ItemState::Failed) continue;
+      out << (item.kind == RunKind::Compile ? "would compile " : "would assemble ") << SourceLabel(workspace, item.source)
+          << ": " << DisplaySafe(item.reason) << '\n';
+      if (parsed.verbosity == Verbosity::Verbose && item.kind == RunKind::Compile)
+        out << "  " << DisplaySafe(item.command.commandLine) << '\n';
+    }
+    if (!processReason.empty())
+      out << "would write " << DisplaySafe(processName) << ": " << DisplaySafe(processReason) << '\n';
+    else if (plan.toRun == 0 && plan.refused.empty())
+      out << "no work to do\n";
+    for (const BuildFailure& failure : plan.refused) ReportError("cannot build " + BuildFailureText(failure), err);
+  }
+  return plan.refused.empty() ? kExitOk : kExitFailure;
 }
 
 }  // namespace
@@ -461,6 +450,8 @@ int RunMakeCommand(const std::vector<std::string>& args, std::ostream& out, std:
     return kExitOk;
   }
 
+  if (parsed->dryRun) return DryRun(workspace, *parsed, files, out, err);
+
   // One build of a project at a time: a second one would take the first one's
   // half-written results for its own.
   const std::string projectFile = BuiltProjectFile(workspace);
@@ -502,6 +493,7 @@ int RunMakeCommand(const std::vector<std::string>& args, std::ostream& out, std:
                      .fileClock = {},
                  });
   printer.SetTotal(build.ToRun());
+  printer.SetExplain(parsed->explain);
   RunBuildToEnd(
       build, workspace, runs, poll,
       [&](const std::string& message) {
@@ -532,7 +524,7 @@ int RunMakeCommand(const std::vector<std::string>& args, std::ostream& out, std:
   if (parsed->project.json) {
     WriteMakeJson(out, workspace, runs, outcome);
   } else {
-    WriteSummary(out, err, build, runs);
+    WriteSummary(out, err, build, runs, parsed->explain);
     if (outcome.savedPath) out << "Project saved: " << DisplaySafe(*outcome.savedPath) << '\n';
   }
   if (!outcome.saveError.empty()) ReportError(outcome.saveError, err);

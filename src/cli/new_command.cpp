@@ -45,6 +45,10 @@ int RunNew(const std::string& given, const std::optional<std::string>& name, boo
   Workspace workspace;
   // As the window's dialog gives it: the chosen name in the chosen folder, no folder made.
   (void)workspace.CreateProject(folder + processName, false);
+  // As the window's new projects: outputs apart from the sources.
+  ProjectOptions options = workspace.Options();
+  options.outputFolder = ProjectOptions::kNewProjectOutputFolder;
+  workspace.SetOptions(std::move(options));
   try {
     AtomicFile target(file);
     SaveProject(workspace, target);

@@ -97,6 +97,10 @@ void WriteTreeText(const Workspace& workspace, std::ostream& out) {
   std::vector<std::pair<std::string, std::string>> rows{{"Compiler options", DisplayQuote(options.compilerOptions)}};
   for (const auto& [config, value] : options.configOptions)
     rows.emplace_back("Compiler options " + config, DisplayQuote(value));
+  rows.emplace_back("Converter options", DisplayQuote(options.converterOptions));
+  for (const auto& [config, value] : options.converterConfigOptions)
+    rows.emplace_back("Converter options " + config, DisplayQuote(value));
+  rows.emplace_back("Output folder", DisplayQuote(options.outputFolder));
   if (!options.defaultConfig.empty()) rows.emplace_back("Default configuration", DisplayQuote(options.defaultConfig));
   WriteRows(rows, out);
 
@@ -166,6 +170,11 @@ void WriteTreeJson(const Workspace& workspace, std::ostream& out) {
   json.Key("configurations").BeginObject();
   for (const auto& [config, value] : options.configOptions) json.Key(config).String(value);
   json.EndObject();
+  json.Key("converterOptions").String(options.converterOptions);
+  json.Key("converterConfigurations").BeginObject();
+  for (const auto& [config, value] : options.converterConfigOptions) json.Key(config).String(value);
+  json.EndObject();
+  json.Key("outputFolder").String(options.outputFolder);
   json.Key("defaultConfiguration").String(options.defaultConfig);
   json.EndObject();
 

@@ -38,6 +38,7 @@ void WriteAll(ProfileFile& file, Workspace& workspace, const WindowPlacement& pl
   const auto writeOnceSet = [&file](const char* key, const std::string& value) {
     if (!value.empty() || file.ReadString(kPathes, key, "\n") != "\n") file.WriteString(kPathes, key, ProtectedValue(value));
   };
+  writeOnceSet("llvm2asm parameters", workspace.Tools.Llvm2AsmParams);
   writeOnceSet("Editor command", workspace.Tools.EditorCommand);
   writeOnceSet("Compiler launcher", workspace.Tools.CLangLauncher);
   const auto countText = [](int n) { return n > 0 ? std::to_string(n) : std::string(); };
@@ -79,6 +80,7 @@ void ReadManagerSettings(const std::string& path, Workspace& workspace, WindowPl
   workspace.Tools.CLangPath = file.ReadString(kPathes, "CLang", "");
   workspace.Tools.CLangParams = file.ReadString(kPathes, "CLang parameters", ToolSettings::kDefaultCLangParams);
   workspace.Tools.Llvm2AsmPath = file.ReadString(kPathes, "llvm2asm", "");
+  workspace.Tools.Llvm2AsmParams = file.ReadString(kPathes, "llvm2asm parameters", "");
   workspace.Tools.AssmPath = file.ReadString(kPathes, "Assembler", "");
   workspace.Tools.EditorCommand = file.ReadString(kPathes, "Editor command", "");
   workspace.Tools.CLangLauncher = file.ReadString(kPathes, "Compiler launcher", "");

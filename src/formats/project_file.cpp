@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/atomic_file.h"
@@ -29,7 +30,11 @@ constexpr const char* kBinary = "Binary";
 constexpr const char* kExports = "Exported procedures";
 constexpr const char* kImports = "Imported procedures";
 constexpr const char* kBuildOptions = "Build options";
+// Which listed files a build made, and from which source: "File0=out/x.llvm|x.c".
+constexpr const char* kGenerated = "Generated files";
 constexpr std::string_view kCompilerOptions = "Compiler options";
+constexpr std::string_view kConverterOptions = "Converter options";
+constexpr const char* kOutputFolder = "Output folder";
 constexpr const char* kDefaultConfig = "Default configuration";
 // Its own section, so a reader that knows only the file sections still reads
 // every source, excluded or not.
@@ -42,11 +47,11 @@ bool EqualFolded(std::string_view a, std::string_view b) {
 }
 
 // "Compiler options" for every C source, "Compiler options NAME" for those of
-// configuration NAME; nullopt for a key of neither form.
-std::optional<std::string> OptionsKeyConfig(std::string_view key) {
-  if (key.size() < kCompilerOptions.size() || !EqualFolded(key.substr(0, kCompilerOptions.size()), kCompilerOptions))
-    return std::nullopt;
-  const std::string_view rest = key.substr(kCompilerOptions.size());
+// configuration NAME (and the same of "Converter options"); nullopt for a key
+// of neither form.
+std::optional<std::string> OptionsKeyConfig(std::string_view key, std::string_view word) {
+  if (key.size() < word.size() || !EqualFolded(key.substr(0, word.size()), word)) return std::nullopt;
+  const std::string_view rest = key.substr(word.size());
   if (rest.empty()) return std::string();
   if (rest.front() != ' ' || rest.size() == 1) return std::nullopt;
   return std::string(rest.substr(1));
@@ -136,9 +141,14 @@ class ProjectWriter {
     };
     put(std::string(kCompilerOptions), options.compilerOptions);
     for (const auto& [config, value] : options.configOptions) put(std::string(kCompilerOptions) + " " + config, value);
+    put(std::string(kConverterOptions), options.converterOptions);
+    for (const auto& [config, value] : options.converterConfigOptions)
+      put(std::string(kConverterOptions) + " " + config, value);
+    put(kOutputFolder, options.outputFolder);
     put(kDefaultConfig, options.defaultConfig);
     m_file.DeleteKeys(kBuildOptions, [&](std::string_view key) {
-      return (OptionsKeyConfig(key) || EqualFolded(key, kDefaultConfig)) &&
+      return (OptionsKeyConfig(key, kCompilerOptions) || OptionsKeyConfig(key, kConverterOptions) ||
+              EqualFolded(key, kOutputFolder) || EqualFolded(key, kDefaultConfig)) &&
              std::none_of(written.begin(), written.end(), [&](const std::string& w) { return EqualFolded(w, key); });
     });
     // Options cleared in this session leave no empty section behind.
@@ -200,6 +210,15 @@ class ProjectWriter {
       PutPath(kBinary, ObjectKey(n), node.Text(), name + "|" + config);
     }
     DeleteKeysFrom(kBinary, "Object", PutKept(kBinary, nodes[3].size(), ObjectKey));
+    std::size_t generated = 0;
+    for (const auto* list : {&nodes[1], &nodes[2], &nodes[3]}) {
+      for (const TreeNode* node : *list) {
+        if (node->Generated()) PutPath(kGenerated, FileKey(generated++), node->Text(), node->MadeFrom());
+      }
+    }
+    DeleteKeysFrom(kGenerated, "File", generated);
+    if (generated == 0 && m_file.HasSection(kGenerated) && m_file.KeyNames(kGenerated).empty())
+      m_file.DeleteSection(kGenerated);
   }
 
   // The path of each excluded source once, in tree order.
@@ -241,7 +260,7 @@ int ConfigIndexOrNone(const Workspace& workspace, std::string_view name) {
 
 class ProjectReader {
  public:
-  ProjectReader(const ProfileFile& file, Workspace& workspace, StatCache& files)
+  ProjectReader(const ProfileFile& file, Workspace& workspace, StatCache* files)
       : m_file(file), m_workspace(workspace), m_files(files) {}
 
   void ReadSettings(const std::string& base) {
@@ -275,12 +294,13 @@ class ProjectReader {
     for (auto* list : {&sources, &llvm, &assm, &binaries}) {
       for (FileValue& file : *list) resolved.push_back(m_workspace.ResolvedPath(file.path));
     }
-    m_files.LookAtAll(resolved);
+    // Kept in the caller's cache when there is one (the build's plan looks at them next).
+    const std::vector<PathState> states = m_files ? m_files->LookAtAll(resolved) : LookAtPaths(resolved);
     std::size_t next = 0;
-    AddSources(Category(root, nkCSources), nkCSource, sources, true, resolved, next);
-    AddSources(Category(root, nkLlvmFiles), nkLlvmFile, llvm, true, resolved, next);
-    AddSources(Category(root, nkAssmSources), nkAssmSource, assm, false, resolved, next);
-    AddBinaries(Category(root, nkBinaries), binaries, resolved, next);
+    AddSources(Category(root, nkCSources), nkCSource, sources, true, states, next);
+    AddSources(Category(root, nkLlvmFiles), nkLlvmFile, llvm, true, states, next);
+    AddSources(Category(root, nkAssmSources), nkAssmSource, assm, false, states, next);
+    AddBinaries(Category(root, nkBinaries), binaries, states, next);
     ReadEntries(Category(root, nkExports), kExports, "Export", nkExport, m_workspace.ExportList());
     ReadEntries(Category(root, nkImports), kImports, "Import", nkImport, m_workspace.ImportList());
   }
@@ -288,18 +308,47 @@ class ProjectReader {
   void ReadOptions() {
     ProjectOptions options;
     for (const std::string& key : m_file.KeyNames(kBuildOptions)) {
-      if (EqualFolded(key, kDefaultConfig)) options.defaultConfig = m_file.ReadString(kBuildOptions, key, "");
-      const auto config = OptionsKeyConfig(key);
+      if (EqualFolded(key, kOutputFolder)) {
+        options.outputFolder = m_file.ReadString(kBuildOptions, key, "");
+        continue;
+      }
+      if (EqualFolded(key, kDefaultConfig)) {
+        options.defaultConfig = m_file.ReadString(kBuildOptions, key, "");
+        continue;
+      }
+      const bool compiler = OptionsKeyConfig(key, kCompilerOptions).has_value();
+      const auto config = compiler ? OptionsKeyConfig(key, kCompilerOptions) : OptionsKeyConfig(key, kConverterOptions);
       if (!config) continue;
       std::string value = m_file.ReadString(kBuildOptions, key, "");
       if (config->empty())
-        options.compilerOptions = std::move(value);
+        (compiler ? options.compilerOptions : options.converterOptions) = std::move(value);
       else
-        options.SetForConfig(*config, std::move(value));
+        SetOptionsForConfig(compiler ? options.configOptions : options.converterConfigOptions, *config,
+                            std::move(value));
     }
     // Keys come in no order; one fixed order keeps the panel and the file steady.
     std::sort(options.configOptions.begin(), options.configOptions.end());
+    std::sort(options.converterConfigOptions.begin(), options.converterConfigOptions.end());
     m_workspace.SetOptions(std::move(options));
+  }
+
+  // Marks the files a build made with the source each was made from.
+  void ReadGenerated() {
+    std::unordered_map<std::string, std::string> madeFrom;
+    for (std::size_t n = 0;; ++n) {
+      const std::string value = m_file.ReadString(kGenerated, FileKey(n), "");
+      const auto bar = value.find('|');
+      if (bar == std::string::npos || bar == 0) break;
+      const std::string path = value.substr(0, bar);
+      std::string source = value.substr(bar + 1);
+      if (!source.empty()) madeFrom.emplace(path, std::move(source));
+    }
+    if (madeFrom.empty()) return;
+    m_workspace.Tree().ForEachNode([&](TreeNode* node) {
+      const NodeKind kind = node->Kind();
+      if (kind != nkLlvmFile && kind != nkAssmSource && kind != nkBinary) return;
+      if (const auto it = madeFrom.find(node->Text()); it != madeFrom.end()) node->SetMadeFrom(it->second);
+    });
   }
 
   // Every source whose path the section names is out of the build.
@@ -382,11 +431,11 @@ class ProjectReader {
   }
 
   void AddSources(TreeNode* category, NodeKind itemKind, std::vector<FileValue>& files, bool configured,
-                  const std::vector<std::string>& resolved, std::size_t& next) {
+                  const std::vector<PathState>& states, std::size_t& next) {
     ProjectTree& tree = m_workspace.Tree();
     for (FileValue& file : files) {
       // A file gone since the save stays in the project, marked; reading goes on.
-      const bool present = m_files.Of(resolved[next++]).present;
+      const bool present = states[next++].present;
       std::string config = configured && !file.noBar ? file.value.substr(file.path.size() + 1) : std::string();
       TreeNode* node = tree.AddChild(category, std::move(file.path));
       node->SetKind(itemKind);
@@ -398,7 +447,7 @@ class ProjectReader {
     tree.AddPlaceholderIfEmpty(category);
   }
 
-  void AddBinaries(TreeNode* category, const std::vector<FileValue>& files, const std::vector<std::string>& resolved,
+  void AddBinaries(TreeNode* category, const std::vector<FileValue>& files, const std::vector<PathState>& states,
                    std::size_t& next) {
     for (const FileValue& file : files) {
       const std::string& value = file.value;
@@ -410,7 +459,7 @@ class ProjectReader {
           file.noBar ? std::string() : value.substr((secondBar == std::string::npos ? firstBar : secondBar) + 1);
       // The one look gives the length too (0 for a FIFO or a device); a
       // missing file is left to AddBinaryObject, which finds no length.
-      const PathState& state = m_files.Of(resolved[next++]);
+      const PathState& state = states[next++];
       std::optional<std::uint64_t> size;
       if (state.present) size = state.stamp.exists ? static_cast<std::uint64_t>(state.stamp.size) : 0;
       TreeNode* node = m_workspace.AddBinaryObject(category, path, m_workspace.ConfigIndexByName(config), size);
@@ -446,7 +495,7 @@ class ProjectReader {
 
   const ProfileFile& m_file;
   Workspace& m_workspace;
-  StatCache& m_files;
+  StatCache* m_files;
 };
 
 }  // namespace
@@ -498,13 +547,12 @@ bool OpenProject(Workspace& workspace, const std::string& path, StatCache* files
   workspace.SetProjectDir(ExtractFilePath(ResolvePath({}, path)));
   workspace.SetProjectFile(ResolvePath({}, path));
   const std::string base = FileNameWithoutExt(path);
-  // Without the caller's cache, one serves this load alone.
-  StatCache ownLooks;
-  ProjectReader reader(file, workspace, files ? *files : ownLooks);
+  ProjectReader reader(file, workspace, files);
   reader.ReadSettings(base);
   workspace.ClearProject();
   reader.ReadTree(base);
   reader.ReadOptions();
+  reader.ReadGenerated();
   reader.ReadExcluded();
   // Only now do the object names exist that the position refers to.
   reader.ReadEntrySelector();

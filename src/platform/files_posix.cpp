@@ -1,4 +1,5 @@
 #include "platform/files.h"
+#include "platform/paths.h"
 
 #include <cerrno>
 #include <climits>
@@ -97,7 +98,13 @@ FileCheck CheckFileInside(const std::string& path, const std::string& realFolder
     return check;
   }
   check.link = S_ISLNK(st.st_mode);
-  const std::optional<std::string> real = RealPath(path);
+  // The root holds every path: no need to resolve one to know it is inside
+  // (the process file's objects, thousands of them, are checked so); an
+  // empty folder says the same.
+  const bool anywhere = realFolder.empty() || (realFolder.size() == 1 && realFolder[0] == kPathDelim);
+  const std::optional<std::string> real = anywhere && (!check.link || ::stat(path.c_str(), &st) == 0)
+                                              ? std::optional<std::string>(path)
+                                              : RealPath(path);
   if (!real) {
     check.error = errno;
     if (check.error != ENOENT) {
@@ -131,7 +138,8 @@ FileCheck CheckFileInside(const std::string& path, const std::string& realFolder
     check.kind = Kind::kFolder;
   } else if (!S_ISREG(st.st_mode)) {
     check.kind = Kind::kNotRegular;
-  } else if (const std::optional<std::string> opened = OpenedPath(fd.Get()); opened && !opened->starts_with(realFolder)) {
+  } else if (const std::optional<std::string> opened = anywhere ? std::nullopt : OpenedPath(fd.Get());
+             opened && !opened->starts_with(realFolder)) {
     // Resolved inside, opened outside: a link changed between the two.
     check.kind = Kind::kOutside;
     check.target = *opened;

@@ -167,7 +167,8 @@ FileCheck CheckFileInside(const std::string& path, const std::string& realFolder
     }
     return check;
   }
-  const std::string real = win::FinalPathOf(file.handle);
+  // An empty folder takes any place: no need to ask where the file lies.
+  const std::string real = realFolder.empty() ? path : win::FinalPathOf(file.handle);
   // (The final path and the resolved folder come from the same call, so their case agrees.)
   if (real.empty() || real.size() < realFolder.size() || real.compare(0, realFolder.size(), realFolder) != 0) {
     check.kind = Kind::kOutside;

@@ -4,10 +4,13 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -60,6 +63,56 @@ struct FdSet {
   }
 };
 
+// The parent of pid as the system has it; 0 when pid is gone.
+pid_t ParentOf(pid_t pid) {
+  char path[32];
+  std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+  std::FILE* file = std::fopen(path, "re");
+  if (!file) return 0;
+  char text[512] = {};
+  const std::size_t n = std::fread(text, 1, sizeof text - 1, file);
+  std::fclose(file);
+  text[n] = '\0';
+  // "pid (name) state ppid ...": the name may hold anything, so from its last ')'.
+  const char* close = std::strrchr(text, ')');
+  int parent = 0;
+  if (!close || std::sscanf(close + 1, " %*c %d", &parent) != 1) return 0;
+  return parent;
+}
+
+// Every process below root, as the system's list has them now.
+std::vector<pid_t> DescendantsOf(pid_t root) {
+  std::vector<std::pair<pid_t, pid_t>> parents;
+  if (DIR* proc = ::opendir("/proc")) {
+    while (const dirent* entry = ::readdir(proc)) {
+      char* end = nullptr;
+      const long pid = std::strtol(entry->d_name, &end, 10);
+      if (pid <= 0 || *end != '\0') continue;
+      if (const pid_t parent = ParentOf(static_cast<pid_t>(pid)); parent > 0)
+        parents.emplace_back(static_cast<pid_t>(pid), parent);
+    }
+    ::closedir(proc);
+  }
+  std::vector<pid_t> found{root};
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    for (const auto& [pid, parent] : parents)
+      if (parent == found[i]) found.push_back(pid);
+  }
+  found.erase(found.begin());
+  return found;
+}
+
+// A tool's descendant that leaves its group (setsid) would outlive a stop;
+// as the subreaper of our tools we keep such orphans as our children, so that
+// they can still be found, ended and reaped. Set once, before the first tool.
+void BecomeSubreaper() {
+  static const bool once = [] {
+    (void)::prctl(PR_SET_CHILD_SUBREAPER, 1);
+    return true;
+  }();
+  (void)once;
+}
+
 class PipedProcess final : public ToolProcess {
  public:
   // The pidfd turns readable once the tool has ended and can be reaped: its
@@ -69,10 +122,14 @@ class PipedProcess final : public ToolProcess {
       : m_pid(pid), m_fds{out, err}, m_pidfd(PidFd(pid)), m_start(Clock::now()) {}
   ~PipedProcess() override {
     if (!m_finished) {
+      SignalStrays(SIGKILL);
       ::kill(-m_pid, SIGKILL);
       ::kill(m_pid, SIGKILL);
       while (::waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
       }
+      // Killed, they are ours to reap now or in a moment.
+      for (const pid_t pid : m_strays)
+        if (ParentOf(pid) == ::getpid()) (void)::waitpid(pid, nullptr, 0);
     }
     for (int& fd : m_fds) CloseFd(fd);
     CloseFd(m_pidfd);
@@ -81,10 +138,12 @@ class PipedProcess final : public ToolProcess {
   PipedProcess& operator=(const PipedProcess&) = delete;
 
   void Poll() override {
+    ReapStrays();
     if (m_finished) return;
     // A tool that ignores the request to end is ended outright.
     if (m_stopping && !m_killed && Clock::now() - m_stopAt > kStopGrace) {
       ::kill(-m_pid, SIGKILL);
+      SignalStrays(SIGKILL);
       m_killed = true;
     }
     Drain();
@@ -95,8 +154,13 @@ class PipedProcess final : public ToolProcess {
     } while (reaped < 0 && errno == EINTR);
     if (reaped == 0) return;
     m_end = Clock::now();
-    // What a stopped tool started may outlive it; the group goes with it.
-    if (m_stopping) ::kill(-m_pid, SIGKILL);
+    // What a stopped tool started may outlive it; the group goes with it,
+    // and so does whatever left the group.
+    if (m_stopping) {
+      ::kill(-m_pid, SIGKILL);
+      SignalStrays(SIGKILL);
+      ReapStrays();
+    }
     if (reaped < 0) {
       m_status = {};  // reaped by someone else: the status is lost
     } else if (WIFSIGNALED(status)) {
@@ -139,7 +203,11 @@ class PipedProcess final : public ToolProcess {
     if (m_finished || m_stopping) return;
     m_stopping = true;
     m_stopAt = Clock::now();
+    // Those that left the group are found now, while they are still below the tool.
+    for (const pid_t pid : DescendantsOf(m_pid))
+      if (::getpgid(pid) != m_pid) m_strays.push_back(pid);
     if (::kill(-m_pid, SIGTERM) != 0) ::kill(m_pid, SIGTERM);
+    SignalStrays(SIGTERM);
   }
 
  private:
@@ -170,8 +238,33 @@ class PipedProcess final : public ToolProcess {
       m_output.push_back({stream, std::string(data, size)});
   }
 
+  // A stray found at the stop is signalled only while it is still ours: below
+  // the tool, or our own child since the tool ended (we are its subreaper).
+  void SignalStrays(int signal) {
+    for (const pid_t pid : DescendantsOf(m_pid))
+      if (std::find(m_strays.begin(), m_strays.end(), pid) == m_strays.end() && ::getpgid(pid) != m_pid)
+        m_strays.push_back(pid);
+    for (const pid_t pid : m_strays) {
+      const pid_t parent = ParentOf(pid);
+      if (parent == ::getpid() || parent == m_pid || IsBelowTool(pid)) ::kill(pid, signal);
+    }
+  }
+  bool IsBelowTool(pid_t pid) const {
+    for (pid_t at = ParentOf(pid); at > 1; at = ParentOf(at))
+      if (at == m_pid) return true;
+    return false;
+  }
+  // Our children among them are reaped, so none is left a zombie.
+  void ReapStrays() {
+    std::erase_if(m_strays, [](pid_t pid) {
+      const pid_t reaped = ::waitpid(pid, nullptr, WNOHANG);
+      return reaped == pid || (reaped < 0 && errno == ECHILD && ParentOf(pid) == 0);
+    });
+  }
+
   static constexpr std::chrono::seconds kStopGrace{2};
 
+  std::vector<pid_t> m_strays;  // descendants that left the tool's group, found at its stop
   pid_t m_pid;
   int m_fds[2];
   int m_pidfd;
@@ -194,6 +287,7 @@ LaunchResult ProcessLauncher::Start(const std::string& program, const std::vecto
   // would be taken from the tool's folder by exec, so it is made ours first.
   std::string path = ResolveProgram(program);
   if (path.empty()) return Failure(ENOENT);
+  BecomeSubreaper();
   if (!workingDir.empty() && path.front() != '/') {
     char* here = ::getcwd(nullptr, 0);
     if (here) path = std::string(here) + "/" + path;

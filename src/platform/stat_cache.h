@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -19,14 +20,21 @@ struct PathState {
 // project's load marks a source missing or not, the build's plan compares its
 // time, and many sources name one header. A file that changes after its first
 // look is not looked at again, so a cache serves one short run (one build's
-// start), never a window that stays open.
+// start), never a window that stays open, unless what watches the disk for
+// it forgets each path that changed (Forget).
 class StatCache {
  public:
   const PathState& Of(std::string_view path);
-  // Looks at each of paths not looked at yet, on a few threads when they are
-  // many (thousands of files cost milliseconds each thousand one by one), so
-  // that Of() then finds them.
-  void LookAtAll(const std::vector<std::string>& paths);
+  // What Of() gives for each of paths, in their order: those not looked at
+  // yet are looked at together (LookAtPaths) and kept.
+  std::vector<PathState> LookAtAll(const std::vector<std::string>& paths);
+
+  // For a cache kept longer, by one that learns of every change (a folder
+  // watch): a path that changed is looked at again on its next Of().
+  void Forget(std::string_view path);
+  void ForgetIf(const std::function<bool(const std::string& path)>& stale);
+  void Clear() { m_states.clear(); }
+  std::size_t Size() const { return m_states.size(); }
 
  private:
   struct Hash {
@@ -35,5 +43,10 @@ class StatCache {
   };
   std::unordered_map<std::string, PathState, Hash, std::equal_to<>> m_states;
 };
+
+// One look at each of paths, in their order, on a few threads when they are
+// many (thousands of files cost milliseconds each thousand one by one).
+std::vector<PathState> LookAtPaths(const std::vector<const std::string*>& paths);
+std::vector<PathState> LookAtPaths(const std::vector<std::string>& paths);
 
 }  // namespace vornel

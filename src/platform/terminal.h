@@ -35,6 +35,11 @@ class StopSignals {
 
   // The signal noted last; 0 while none came. Safe to ask from any thread.
   [[nodiscard]] static int Caught();
+  // A descriptor that turns readable when a signal is noted (a self-pipe the
+  // handler writes to), for an event loop to watch; -1 when no pipe could
+  // be made (Caught still tells). Drain empties it.
+  [[nodiscard]] int WakeDescriptor() const;
+  void Drain() const;
 
  private:
   struct Saved;

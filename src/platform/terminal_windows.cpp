@@ -76,4 +76,10 @@ StopSignals::~StopSignals() { ::SetConsoleCtrlHandler(NoteStopEvent, FALSE); }
 
 int StopSignals::Caught() { return static_cast<int>(g_stopSignal); }
 
+// A console control handler runs on a thread of its own: a loop asks Caught()
+// (vornel make does); there is no descriptor to wake an event loop with.
+int StopSignals::WakeDescriptor() const { return -1; }
+
+void StopSignals::Drain() const {}
+
 }  // namespace vornel

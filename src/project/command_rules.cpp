@@ -1,5 +1,6 @@
 #include "project/command_rules.h"
 
+#include "project/project_outputs.h"
 #include "project/removal.h"
 #include "project/workspace.h"
 
@@ -69,7 +70,7 @@ bool CommandApplies(NodeCommand command, const Workspace& workspace, const TreeN
     case NodeCommand::BuildOptions:
     case NodeCommand::MakePathsRelative:
     case NodeCommand::SaveProject: return hasProject;
-    case NodeCommand::CreateProcessFile: return workspace.Tree().CountKind(nkBinary) > 0;
+    case NodeCommand::CreateProcessFile: return !NoObjectRefusal(workspace);
     case NodeCommand::Remove: return IsRemovable(node);
     case NodeCommand::ExcludeFromBuild: return node && IsExcludableKind(node->Kind()) && !node->Excluded();
     case NodeCommand::IncludeInBuild: return node && node->Excluded();

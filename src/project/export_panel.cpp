@@ -34,8 +34,7 @@ std::optional<ExportEntryView> ShowExportEntry(const Workspace& ws, const LabelR
   if (objectField >= 0 && static_cast<std::size_t>(objectField) < names.size()) view.objectIndex = objectField;
   view.labels = RefreshExpEntryBox(
       ws, view.objectIndex < 0 ? std::string() : names[static_cast<std::size_t>(view.objectIndex)], readLabels);
-  if (view.labels.error) return view;
-
+  // Labels that cannot be read change nothing else: every control shows this entry.
   ExportEntryView::Controls controls;
   const std::string_view key = EntryHead(view.entryText);
   if (!key.empty()) {

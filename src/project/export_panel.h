@@ -39,7 +39,9 @@ LabelItems RefreshExpEntryBox(const Workspace& ws, std::string_view objectName, 
 // the entry box selection, the PL and type lists, and last the four boxes.
 // Showing writes nothing to the entry: the controls show the flags the process
 // file gets, and only a user's change stores them. When labels.error is set
-// the window shows it after applying the rest.
+// (a label list that cannot be read, as for an object added by hand) every
+// control is still filled from the entry, and the window says why the labels
+// are missing.
 struct ExportEntryView {
   std::string entryText;  // "Empty entry", or name:offset
   int objectIndex = -1;   // item of the object selector; -1 selects none
@@ -48,7 +50,7 @@ struct ExportEntryView {
     int entryItemIndex = -1;  // first item starting with the entry name; -1 none
     EntryFlags flags;
   };
-  std::optional<Controls> controls;  // absent when the label refresh failed
+  std::optional<Controls> controls;  // present whenever an export is shown
 };
 std::optional<ExportEntryView> ShowExportEntry(const Workspace& ws, const LabelReader& readLabels);
 

@@ -16,32 +16,39 @@ bool SameName(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-const std::string& ProjectOptions::ForConfig(std::string_view name) const {
+const std::string& OptionsForConfig(const ConfigOptionTexts& texts, std::string_view name) {
   static const std::string kNone;
-  const auto it = std::find_if(configOptions.begin(), configOptions.end(),
-                               [&](const auto& entry) { return SameName(entry.first, name); });
-  return it == configOptions.end() ? kNone : it->second;
+  const auto it =
+      std::find_if(texts.begin(), texts.end(), [&](const auto& entry) { return SameName(entry.first, name); });
+  return it == texts.end() ? kNone : it->second;
 }
 
-void ProjectOptions::SetForConfig(const std::string& name, std::string options) {
-  const auto it = std::find_if(configOptions.begin(), configOptions.end(),
-                               [&](const auto& entry) { return SameName(entry.first, name); });
+void SetOptionsForConfig(ConfigOptionTexts& texts, const std::string& name, std::string options) {
+  const auto it =
+      std::find_if(texts.begin(), texts.end(), [&](const auto& entry) { return SameName(entry.first, name); });
   if (options.empty()) {
-    if (it != configOptions.end()) configOptions.erase(it);
-  } else if (it != configOptions.end()) {
+    if (it != texts.end()) texts.erase(it);
+  } else if (it != texts.end()) {
     it->second = std::move(options);
   } else {
-    configOptions.emplace_back(name, std::move(options));
+    texts.emplace_back(name, std::move(options));
   }
 }
 
 std::vector<std::string> ProjectOptions::Lines() const {
   std::vector<std::string> lines{"Compiler options: " + (compilerOptions.empty() ? std::string("none") : compilerOptions)};
   for (const auto& [config, options] : configOptions) lines.push_back("Compiler options " + config + ": " + options);
+  if (!converterOptions.empty()) lines.push_back("Converter options: " + converterOptions);
+  for (const auto& [config, options] : converterConfigOptions)
+    lines.push_back("Converter options " + config + ": " + options);
+  if (!outputFolder.empty()) lines.push_back("Output folder: " + outputFolder);
   if (!defaultConfig.empty()) lines.push_back("Default configuration: " + defaultConfig);
   return lines;
 }
 
-bool ProjectOptions::Empty() const { return compilerOptions.empty() && configOptions.empty() && defaultConfig.empty(); }
+bool ProjectOptions::Empty() const {
+  return compilerOptions.empty() && configOptions.empty() && converterOptions.empty() &&
+         converterConfigOptions.empty() && outputFolder.empty() && defaultConfig.empty();
+}
 
 }  // namespace vornel

@@ -31,6 +31,11 @@ std::optional<std::string> ProcessNameRefusal(const Workspace& workspace) {
   return "Name= " + QuotedValue(name) + " cannot name a file: " + *fault;
 }
 
+std::optional<std::string> NoObjectRefusal(const Workspace& workspace) {
+  if (workspace.Tree().CountKind(nkBinary) > 0) return std::nullopt;
+  return std::string("the project has no binary object");
+}
+
 std::string InstalledDataRefusal(const std::string& projectDir, const std::string& dataDir) {
   if (dataDir.empty() || projectDir.empty()) return {};
   const std::optional<std::string> real = RealPath(projectDir);

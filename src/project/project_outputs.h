@@ -39,6 +39,11 @@ std::string BuildLockOf(const std::string& projectFile);
 // name a file: it holds a path separator"); none when it can.
 std::optional<std::string> ProcessNameRefusal(const Workspace& workspace);
 
+// Why no process file is written (none when one is): a project without a
+// binary object has none, as the window offers no "Create process file" then
+// and its build writes none; vornel build and make keep the same rule.
+std::optional<std::string> NoObjectRefusal(const Workspace& workspace);
+
 // Why a project may not be built or changed where it lies ("" when it may):
 // inside dataDir, the installed program's own data (its sample), where even
 // root must not write; the user copies it first. dataDir empty: not installed.

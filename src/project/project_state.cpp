@@ -9,6 +9,7 @@ bool ProjectState::Node::operator==(const Node& other) const {
                               (!descriptor || descriptor->Raw() == other.descriptor->Raw());
   return depth == other.depth && text == other.text && kind == other.kind && tag == other.tag &&
          missing == other.missing && unlistedConfig == other.unlistedConfig && excluded == other.excluded &&
+         madeFrom == other.madeFrom &&
          sameDescriptor;
 }
 
@@ -37,8 +38,8 @@ ProjectState::Nodes TreeNodes(const Workspace& workspace) {
     while (!depths.empty() && depths.back().first != node->Parent()) depths.pop_back();
     const int depth = depths.empty() ? Depth(node) : depths.back().second + 1;
     depths.emplace_back(node, depth);
-    ProjectState::Node record{depth, node->Text(), node->Kind(), node->Tag(), node->Missing(), node->UnlistedConfig(),
-                              node->Excluded(), {}};
+    ProjectState::Node record{depth,           node->Text(), node->Kind(), node->Tag(), node->Missing(),
+                              node->UnlistedConfig(), node->Excluded(), {},     node->MadeFrom()};
     if (node->Kind() == nkBinary) {
       record.tag = -1;
       if (const ObjectDescriptor* descriptor = workspace.Slots().At(node->Tag())) record.descriptor = *descriptor;
@@ -84,6 +85,7 @@ void RestoreProjectState(Workspace& workspace, const ProjectState& state) {
       node->SetMissing(record.missing);
       node->SetUnlistedConfig(record.unlistedConfig);
       node->SetExcluded(record.excluded);
+      node->SetMadeFrom(record.madeFrom);
       if (record.kind == nkBinary && record.descriptor) {
         const int slot = workspace.Slots().GetFreeBufferIndex();
         workspace.Slots().Take(slot) = *record.descriptor;

@@ -30,6 +30,7 @@ struct ProjectState {
     std::string unlistedConfig;
     bool excluded = false;
     std::optional<ObjectDescriptor> descriptor;
+    std::string madeFrom;
     bool operator==(const Node& other) const;
   };
   using Nodes = std::vector<Node>;

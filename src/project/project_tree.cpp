@@ -1,6 +1,7 @@
 #include "project/project_tree.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace vornel {
 
@@ -88,6 +89,27 @@ void ProjectTree::Clear() {
   if (m_selected) Select(nullptr);
   if (m_observer) m_observer->BeginReset();
   m_root.reset();
+  m_orderValid = false;
+  ++m_revision;
+  if (m_observer) m_observer->EndReset();
+}
+
+void ProjectTree::ReorderChildren(TreeNode* parent, const std::vector<TreeNode*>& order) {
+  if (!parent || order.size() != parent->m_children.size()) return;
+  bool same = true;
+  for (std::size_t i = 0; i < order.size() && same; ++i) same = parent->m_children[i].get() == order[i];
+  if (same) return;
+  std::unordered_map<const TreeNode*, std::size_t> at;
+  for (std::size_t i = 0; i < parent->m_children.size(); ++i) at.emplace(parent->m_children[i].get(), i);
+  std::vector<std::unique_ptr<TreeNode>> children(order.size());
+  std::unordered_map<const TreeNode*, bool> seen;
+  for (TreeNode* node : order) {
+    // Not a permutation: nothing moves.
+    if (!at.contains(node) || !seen.emplace(node, true).second) return;
+  }
+  if (m_observer) m_observer->BeginReset();
+  for (std::size_t i = 0; i < order.size(); ++i) children[i] = std::move(parent->m_children[at[order[i]]]);
+  parent->m_children = std::move(children);
   m_orderValid = false;
   ++m_revision;
   if (m_observer) m_observer->EndReset();

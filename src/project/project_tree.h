@@ -70,6 +70,12 @@ class TreeNode {
   // user picks a configuration for the node.
   const std::string& UnlistedConfig() const { return m_unlistedConfig; }
   void SetUnlistedConfig(std::string name) { m_unlistedConfig = std::move(name); }
+  // A file a build made (an LLVM file, an ASSM source, an object): the source
+  // it was made from, as that source's node names it. Empty for a file the
+  // user added.
+  const std::string& MadeFrom() const { return m_madeFrom; }
+  void SetMadeFrom(std::string source) { m_madeFrom = std::move(source); }
+  bool Generated() const { return !m_madeFrom.empty(); }
   // A source the user keeps in the project but out of the build: it is not
   // compiled or assembled. Saved with the project.
   bool Excluded() const { return m_excluded; }
@@ -91,6 +97,7 @@ class TreeNode {
   bool m_outOfDate = false;
   bool m_excluded = false;
   std::string m_unlistedConfig;
+  std::string m_madeFrom;
   std::vector<std::unique_ptr<TreeNode>> m_children;
 };
 
@@ -131,6 +138,9 @@ class ProjectTree {
   void Delete(TreeNode* node);
   void Clear();
   void SetText(TreeNode* node, std::string text);
+  // Puts parent's children in the given order (a permutation of them); a view
+  // is told as of a reset. Nothing is told when the order stays.
+  void ReorderChildren(TreeNode* parent, const std::vector<TreeNode*>& order);
   // Tells the view that what it shows of a node may have changed.
   void Refresh(TreeNode* node);
 

@@ -20,6 +20,7 @@ bool SameKey(std::string_view a, std::string_view b) {
 }
 
 constexpr std::string_view kCompilerOptions = "Compiler options";
+constexpr std::string_view kConverterOptions = "Converter options";
 
 // The project file's key, the panel's label and where the value goes.
 enum class Form { kText, kName, kHex, kFlag, kInteger, kSpin, kSelector };
@@ -138,6 +139,9 @@ std::vector<std::string> SettableKeys() {
   keys.emplace_back(kCompilerOptions);
   keys.push_back(std::string(kCompilerOptions) + " NAME");
   keys.emplace_back("Default configuration");
+  keys.emplace_back(kConverterOptions);
+  keys.push_back(std::string(kConverterOptions) + " NAME");
+  keys.emplace_back("Output folder");
   return keys;
 }
 
@@ -157,6 +161,13 @@ std::string SetProjectKey(Workspace& workspace, std::string_view key, std::strin
   if (SameKey(key, "Default configuration")) {
     if (auto problem = UnknownConfig(workspace, "Default configuration", value); !problem.empty()) return problem;
     options.defaultConfig = std::string(value);
+  } else if (SameKey(key, "Output folder")) {
+    options.outputFolder = std::string(value);
+  } else if (SameKey(key, kConverterOptions)) {
+    options.converterOptions = std::string(value);
+  } else if (key.size() > kConverterOptions.size() + 1 &&
+             SameKey(key.substr(0, kConverterOptions.size()), kConverterOptions) && key[kConverterOptions.size()] == ' ') {
+    options.SetConverterForConfig(std::string(key.substr(kConverterOptions.size() + 1)), std::string(value));
   } else if (SameKey(key, kCompilerOptions)) {
     options.compilerOptions = std::string(value);
   } else if (key.size() > kCompilerOptions.size() + 1 && SameKey(key.substr(0, kCompilerOptions.size()), kCompilerOptions) &&

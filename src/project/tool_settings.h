@@ -10,6 +10,8 @@ struct ToolSettings {
   std::string CLangPath;
   std::string CLangParams = kDefaultCLangParams;
   std::string Llvm2AsmPath;
+  // The converter's options, given before the project's.
+  std::string Llvm2AsmParams;
   std::string AssmPath;
   // A program put before the compiler in each compile (distcc, ccache); empty: none.
   std::string CLangLauncher;

@@ -133,6 +133,7 @@ void Workspace::ClearProject() {
   m_objectNames.clear();
   m_settings.entrySelector = -1;
   m_options = {};
+  m_madeFrom.clear();
 }
 
 void Workspace::AddFileNode(TreeNode* category, NodeKind categoryKind, const std::string& stored,

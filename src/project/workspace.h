@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "project/object_slots.h"
@@ -74,6 +75,10 @@ class Workspace {
   std::vector<std::string>& RecentList() { return m_recentList; }
   const std::vector<std::string>& RecentList() const { return m_recentList; }
   // Tool runs waiting for their output: "path|kind|tag".
+  // The files tools were started to make, by resolved path: the source each is
+  // made from, as its node names it. A result that joins is marked with it.
+  std::unordered_map<std::string, std::string>& MadeFrom() { return m_madeFrom; }
+  const std::unordered_map<std::string, std::string>& MadeFrom() const { return m_madeFrom; }
   std::vector<std::string>& PendingList() { return m_pendingList; }
   const std::vector<std::string>& PendingList() const { return m_pendingList; }
 
@@ -196,6 +201,7 @@ class Workspace {
   ObjectSlots m_slots;
   ProcessSettings m_settings;
   ProjectOptions m_options;
+  std::unordered_map<std::string, std::string> m_madeFrom;
   std::string m_projectDir;
   std::string m_projectFile;
   std::vector<std::string> m_objectNames;

@@ -10,11 +10,13 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/stat_cache.h"
+#include "project/generated_items.h"
 #include "project/workspace.h"
 #include "text/error.h"
 #include "toolchain/compile_database.h"
 #include "toolchain/compile_stamp.h"
 #include "toolchain/object_list_harvest.h"
+#include "toolchain/output_paths.h"
 #include "toolchain/pending_entry.h"
 #include "toolchain/pending_poll.h"
 
@@ -45,15 +47,59 @@ BuildPlan PlanBuild(const Workspace& workspace, const BuildOptions& options) {
   const std::size_t sources = static_cast<std::size_t>(tree.CountKind(nkCSource) + tree.CountKind(nkAssmSource));
   sourceOfOutput.reserve(sources);
   planned.reserve(sources);
+  if (std::string problem = OutputFolderProblem(workspace.Options().outputFolder); !problem.empty()) {
+    plan.refused.push_back({{}, problem + " (\"Output folder\" in Project > Build options, [Build options] of " +
+                                    ProjectFilePath(workspace) + ")"});
+    return plan;
+  }
+  // A folder that is a link to elsewhere would carry the outputs out of the project.
+  if (const std::string folder = OutputFolderPath(workspace); IsDirectory(folder)) {
+    const auto real = RealPath(folder);
+    const auto project = RealPath(workspace.ProjectDir());
+    if (real && project && !IncludeTrailingDelimiter(*real).starts_with(IncludeTrailingDelimiter(*project))) {
+      plan.refused.push_back({{}, "the output folder " + folder + " leads outside the project folder, to " + *real});
+      return plan;
+    }
+  }
+  // A generated file never replaces a file the user listed.
+  std::unordered_map<std::string, std::string> listed;
+  tree.ForEachNode([&](const TreeNode* node) {
+    const NodeKind kind = node->Kind();
+    if ((kind == nkCSource || kind == nkAssmSource || kind == nkBinary) && !node->Generated())
+      listed.emplace(FileOf(workspace.ResolvedPath(node->Text())), node->Text());
+  });
+  const auto replaces = [&listed](const std::string& output) -> const std::string* {
+    const auto it = listed.find(FileOf(output));
+    return it == listed.end() ? nullptr : &it->second;
+  };
   StatCache ownFiles;
   StatCache& files = options.files ? *options.files : ownFiles;
   const bool incremental = options.incremental && !options.rebuildAll;
+  const bool convert = !workspace.Tools.Llvm2AsmPath.empty();
+  if (!convert && tree.CountKind(nkCSource) > 0)
+    plan.notes.push_back("LLVM files are not converted: no LLVM to ASSM path is set (Settings > Settings)");
   // A project whose name is refused has no state of its own: everything runs.
   if (incremental && !ProcessNameRefusal(workspace))
     plan.state.Load(ProjectOutputPath(workspace, ProjectOutput::kBuildState));
-  plan.items.reserve(sources);
+  plan.items.reserve(convert ? 3 * sources : sources);
+  // Up to date when the plan finds no reason to run; a step after one that runs runs too.
+  const auto decide = [&](BuildItem& item, bool before, const std::function<std::string(OutputStamp*)>& reasonOf) {
+    if (incremental) {
+      OutputStamp* stamp = plan.state.Find(item.output);
+      item.reason = before ? reasonOf(stamp) : "input changed: " + ExtractFileName(item.source) + " is made again";
+      item.upToDate = item.reason.empty();
+      // Written again when the build ends; the others' stamps are dropped then.
+      if (item.upToDate) stamp->kept = true;
+    } else {
+      item.reason = options.rebuildAll ? "Rebuild all" : "no record of an earlier run";
+    }
+    if (!item.upToDate) ++plan.toRun;
+  };
+  const std::string& projectDir = workspace.ProjectDir();
   for (NodeKind kind : {nkCSource, nkAssmSource}) {
     for (const TreeNode* node : tree.NodesOfKind(kind)) {
+      // A made ASSM source is assembled in its C source's chain, or not at all.
+      if (node->Generated()) continue;
       // Kept in the project, out of the build.
       if (node->Excluded()) continue;
       const std::string resolved = workspace.ResolvedPath(node->Text());
@@ -66,6 +112,7 @@ BuildPlan PlanBuild(const Workspace& workspace, const BuildOptions& options) {
       item.source = node->Text();
       item.file = file;
       item.tag = node->Tag();
+      std::string asmPath;
       if (kind == nkCSource) {
         item.output = LlvmOutputPath(workspace, item.source);
         item.command = commands.For(resolved, item.output, item.tag);
@@ -73,6 +120,28 @@ BuildPlan PlanBuild(const Workspace& workspace, const BuildOptions& options) {
         if (incremental) item.commandHash = CommandHash(item.command);
         if (!item.command.error.empty()) {
           plan.refused.push_back({item.source, item.command.error});
+          item.state = ItemState::Failed;
+          plan.items.push_back(std::move(item));
+          continue;
+        }
+        std::vector<std::string> outputs{item.output, DependencyFilePath(item.output)};
+        if (convert) {
+          asmPath = ConvertedAsmPath(workspace, FileOf(item.output));
+          const std::string log = ChangeFileExt(asmPath, ".log");
+          outputs.insert(outputs.end(), {asmPath, log, ObjectListPath(log)});
+        }
+        const std::string* replaced = nullptr;
+        std::string replacing;
+        for (const std::string& output : outputs) {
+          if ((replaced = replaces(output))) {
+            replacing = output;
+            break;
+          }
+        }
+        if (replaced) {
+          plan.refused.push_back({item.source, "its output " + replacing + " would replace " + *replaced +
+                                                   ", which the project lists; rename one of them or set an output "
+                                                   "folder (Project > Build options)"});
           item.state = ItemState::Failed;
           plan.items.push_back(std::move(item));
           continue;
@@ -91,20 +160,56 @@ BuildPlan PlanBuild(const Workspace& workspace, const BuildOptions& options) {
       } else {
         item.output = AssemblerLogPath(workspace, item.source);
       }
-      if (incremental) {
-        OutputStamp* stamp = plan.state.Find(item.output);
-        item.reason = item.kind == RunKind::Compile
-                          ? CompileRunReason(item.output, item.commandHash, stamp, plan.state, files, workspace.ProjectDir())
-                          : AssembleRunReason(item.output, CommandHash(AssemblerCommand(workspace, item.source)), stamp,
-                                              plan.state, files, workspace.ProjectDir());
-        item.upToDate = item.reason.empty();
-        // Written again when the build ends; the others' stamps are dropped then.
-        if (item.upToDate) stamp->kept = true;
-      } else {
-        item.reason = options.rebuildAll ? "Rebuild all" : "no record of an earlier run";
-      }
-      if (!item.upToDate) ++plan.toRun;
+      decide(item, true, [&](OutputStamp* stamp) {
+        return item.kind == RunKind::Compile
+                   ? CompileRunReason(item.output, item.commandHash, stamp, plan.state, files, projectDir)
+                   : AssembleRunReason(item.output, CommandHash(AssemblerCommand(workspace, item.source)), stamp,
+                                       plan.state, files, projectDir);
+      });
+      const bool chained = kind == nkCSource && convert;
+      const std::string llvm = FileOf(item.output);
+      const bool compiled = item.upToDate;
+      const std::string madeFrom = item.source;
+      const NodeTag tag = item.tag;
       plan.items.push_back(std::move(item));
+      if (!chained) continue;
+
+      // The conversion of its LLVM file, then the assembly of what that writes.
+      BuildItem conversion;
+      conversion.kind = RunKind::Convert;
+      conversion.source = llvm;
+      conversion.file = llvm;
+      conversion.tag = tag;
+      conversion.output = asmPath;
+      conversion.madeFrom = madeFrom;
+      conversion.after = static_cast<int>(plan.items.size()) - 1;
+      const ToolCommand converter = ConverterCommand(workspace, llvm, asmPath, tag);
+      if (!converter.error.empty()) {
+        // Refused before any run starts, as a compile's options that do not split.
+        plan.refused.push_back({madeFrom, converter.error});
+        continue;
+      }
+      conversion.commandHash = CommandHash(converter);
+      decide(conversion, !incremental || compiled, [&](OutputStamp* stamp) {
+        return ConvertRunReason(asmPath, conversion.commandHash, stamp, plan.state, files, projectDir);
+      });
+      plan.items.back().next = static_cast<int>(plan.items.size());
+      const bool asmUpToDate = conversion.upToDate;
+      plan.items.push_back(std::move(conversion));
+
+      BuildItem assembly;
+      assembly.kind = RunKind::Assemble;
+      assembly.source = asmPath;
+      assembly.file = asmPath;
+      assembly.output = AssemblerLogPath(workspace, asmPath);
+      assembly.madeFrom = madeFrom;
+      assembly.after = static_cast<int>(plan.items.size()) - 1;
+      decide(assembly, !incremental || asmUpToDate, [&](OutputStamp* stamp) {
+        return AssembleRunReason(assembly.output, CommandHash(AssemblerCommand(workspace, asmPath)), stamp,
+                                 plan.state, files, projectDir);
+      });
+      plan.items.back().next = static_cast<int>(plan.items.size());
+      plan.items.push_back(std::move(assembly));
     }
   }
   return plan;
@@ -131,6 +236,7 @@ BuildAll::BuildAll(Workspace& workspace, ToolRuns& runs, const PendingPoll& poll
   if (!m_buildState.LoadProblem().empty())
     m_warnings.push_back("the build state " + m_buildState.LoadProblem() + "; every source runs again");
   m_failures = std::move(plan.refused);
+  m_notes = std::move(plan.notes);
   m_toRun = plan.toRun;
   if (workspace.Tree().CountKind(nkCSource) > 0) WriteDatabase();
   // A run builds its own command; a hundred thousand kept here would weigh.
@@ -139,6 +245,12 @@ BuildAll::BuildAll(Workspace& workspace, ToolRuns& runs, const PendingPoll& poll
   // differed from its files before.
   m_changedAtStart = workspace.Modified();
   JoinUpToDate();
+  // What needs nothing before it, or only what is up to date, may start.
+  for (std::size_t i = 0; i < m_items.size(); ++i) {
+    const BuildItem& item = m_items[i];
+    if (item.state != ItemState::Waiting) continue;
+    if (item.after < 0 || m_items[static_cast<std::size_t>(item.after)].upToDate) m_ready.push_back(i);
+  }
 }
 
 // compile_commands.json, made again only when what it is made of or the file changed.
@@ -168,8 +280,12 @@ void BuildAll::JoinUpToDate() {
   std::unordered_set<std::string_view> outputs;
   for (BuildItem& item : m_items) {
     if (!item.upToDate || item.state != ItemState::Waiting) continue;
-    item.entry = item.kind == RunKind::Compile ? CompilerPendingEntry(item.output, item.tag)
-                                               : AssemblerPendingEntry(item.output);
+    item.entry = item.kind == RunKind::Compile   ? CompilerPendingEntry(item.output, item.tag)
+                 : item.kind == RunKind::Convert ? ConverterPendingEntry(item.output, item.tag)
+                                                 : AssemblerPendingEntry(item.output);
+    // What a run would have noted: the source its result is made from.
+    const std::string& madeFrom = item.kind == RunKind::Compile ? item.source : item.madeFrom;
+    if (!madeFrom.empty()) m_ws.MadeFrom()[item.output] = madeFrom;
     item.state = ItemState::Ended;
     outputs.insert(item.output);
     m_upToDate.push_back(item.source);
@@ -241,10 +357,12 @@ void BuildAll::NoteEnds() {
       if (!m_stopping || (run && run->timedOut))
         m_failures.push_back({item.source, run ? RunOutcomeText(*run) : "the run was lost"});
       item.state = ItemState::Failed;
+      DropChain(item);
       return true;
     }
     item.entry = run->pendingEntry;
     item.state = ItemState::Ended;
+    if (item.next >= 0) m_ready.push_front(static_cast<std::size_t>(item.next));
     if (m_options.incremental) {
       StampRun(m_buildState, run->outputPath, m_ws.ResolvedPath(item.source), CommandHash(run->command),
                item.kind == RunKind::Compile, ToolFolder(m_ws), item.start);
@@ -294,17 +412,37 @@ void BuildAll::NoteHarvest(const BuildItem& item) {
     m_failures.push_back({item.source, "objects of its object list were left out"});
 }
 
+void BuildAll::DropChain(const BuildItem& item) {
+  for (int next = item.next; next >= 0; next = m_items[static_cast<std::size_t>(next)].next) {
+    BuildItem& waiting = m_items[static_cast<std::size_t>(next)];
+    if (waiting.state != ItemState::Waiting) break;
+    waiting.state = ItemState::Failed;
+    // It will not run: the count of runs to end no longer holds it.
+    if (!waiting.upToDate) --m_toRun;
+  }
+}
+
 void BuildAll::StartMore() {
   const int maxParallel = m_options.maxParallel;
-  while (m_next < m_items.size() && (maxParallel <= 0 || static_cast<int>(m_running.size()) < maxParallel)) {
-    const std::size_t index = m_next++;
+  while (!m_ready.empty() && (maxParallel <= 0 || static_cast<int>(m_running.size()) < maxParallel)) {
+    const std::size_t index = m_ready.front();
+    m_ready.pop_front();
     BuildItem& item = m_items[index];
     if (item.state != ItemState::Waiting) continue;
     if (m_options.incremental) {
       const std::int64_t now = m_options.fileClock ? m_options.fileClock() : FileClockNow();
       item.start = StampRunStart(m_ws.ResolvedPath(item.source), m_buildState.Find(item.output), m_buildState, now);
+      // A chained step's input is the output of the run before it, just made and
+      // vouched for by that run's exact stamp, not by the clock.
+      if (item.after >= 0) {
+        const BuildItem& before = m_items[static_cast<std::size_t>(item.after)];
+        const OutputStamp* made = m_buildState.Find(before.output);
+        const FileStamp input = StampOf(item.source);
+        if (made && input.exists && input == made->output) item.start.inputs[item.source] = input;
+      }
     }
-    item.runId = m_runs.Start(item.kind, item.source, item.tag, m_options.incremental, true, item.reason).id;
+    item.runId =
+        m_runs.Start(item.kind, item.source, item.tag, m_options.incremental, true, item.reason, item.madeFrom).id;
     item.state = ItemState::Running;
     m_running.push_back(index);
     m_runIds.push_back(item.runId);
@@ -318,16 +456,17 @@ void BuildAll::Finish() {
     m_state = State::Stopped;
     return;
   }
-  if (m_options.keepGoing && m_next < m_items.size()) return;
+  if (m_options.keepGoing && !m_ready.empty()) return;
+  if (m_failures.empty() && !m_ready.empty()) return;
+  const bool arranged = ArrangeGenerated();
   if (!m_failures.empty()) {
     m_state = State::Failed;
     return;
   }
-  if (m_next < m_items.size()) return;
   // "Create process file" needs a binary object; a build does not write a bare header either. The
   // compiles still succeeded, and the status says why no process file was written.
   const bool incremental = m_options.incremental && !m_options.rebuildAll;
-  if (m_started == 0 && incremental && !m_changedAtStart) {
+  if (m_started == 0 && incremental && !m_changedAtStart && !arranged) {
     m_processReason = ProcessFileReason(m_ws, m_buildState, m_options.missingObjects, KnownOutputStamps());
     if (m_processReason.empty()) {
       m_noWork = true;
@@ -341,10 +480,10 @@ void BuildAll::Finish() {
   }
   // "Create process file" needs a binary object; a build does not write a bare header either. The
   // compiles still succeeded, and the status says why no process file was written.
-  if (m_ws.Tree().CountKind(nkBinary) == 0) {
+  if (const std::optional<std::string> none = NoObjectRefusal(m_ws)) {
     m_processFile = ProcessFileResult{};
     m_processFile.path = ProcessNameRefusal(m_ws) ? m_ws.ProjectDir() : ProcessFilePath(m_ws);
-    m_processFile.reason = "the project has no binary object";
+    m_processFile.reason = *none;
     m_state = State::Succeeded;
     return;
   }
@@ -364,6 +503,19 @@ void BuildAll::Finish() {
     m_failures.push_back({{}, ProcessFileStatusText(m_processFile)});
     m_state = State::Failed;
   }
+}
+
+// Once, as the build ends: what builds made stands in the order of its sources,
+// whatever order the runs ended in, and what a removed source made leaves.
+bool BuildAll::ArrangeGenerated() {
+  if (m_arranged) return false;
+  m_arranged = true;
+  std::vector<std::string> sources;
+  m_ws.Tree().ForEachNode(nkCSource, [&sources](const TreeNode* node) { sources.push_back(node->Text()); });
+  const GeneratedItemsResult result = OrderGeneratedItems(m_ws, sources);
+  for (const std::string& removed : result.removed)
+    m_notes.push_back(removed + " left the project: the source it was made from is no longer in it");
+  return !result.removed.empty() || result.reordered;
 }
 
 std::unordered_map<std::string_view, FileStamp> BuildAll::KnownOutputStamps() {

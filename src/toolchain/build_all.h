@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -90,15 +91,27 @@ struct BuildItem {
   std::uint64_t commandHash = 0;
   // With incremental, once it started: its inputs as they were then.
   RunStart start;
+  // The items of one C source's chain (compile, conversion, assembly of what
+  // the converter wrote), by index: the one whose run must end well before
+  // this one starts, and the one that waits for this one; -1 for none.
+  int after = -1;
+  int next = -1;
+  // A conversion's or a made ASSM source's assembly: the C source, as its node names it.
+  std::string madeFrom;
 };
 
-// What a build will do: every C source, then every ASSM source, in tree
-// order, each once, and which of them are up to date already. Sources that
+// What a build will do: every C source, then every ASSM source the user
+// added, in tree order, each once, and which of them are up to date already.
+// When a converter is set, each C source's compile is followed by the
+// conversion of its LLVM file and the assembly of the ASSM source that makes;
+// a step is up to date only when the one before it is. Sources that
 // cannot be built side by side are refused here, before anything starts.
 struct BuildPlan {
   std::vector<BuildItem> items;
   std::vector<BuildFailure> refused;
   int toRun = 0;  // items that need a run
+  // Said once in the build's summary (LLVM files that are not converted).
+  std::vector<std::string> notes;
   // With incremental: the project's build state, its up-to-date items' stamps kept.
   BuildState state;
 };
@@ -139,6 +152,9 @@ class BuildAll {
   const std::vector<std::string>& UpToDate() const { return m_upToDate; }
   // Problems that did not fail the build (a command stamp not written).
   const std::vector<std::string>& Warnings() const { return m_warnings; }
+  // What the summary says once besides: LLVM files that are not converted,
+  // items that left the project with their source.
+  const std::vector<std::string>& Notes() const { return m_notes; }
   // Meaningful once the build succeeded or the process file failed.
   const ProcessFileResult& ProcessFile() const { return m_processFile; }
   // Nothing was run and the process file was as a build wrote it from
@@ -159,7 +175,10 @@ class BuildAll {
   // up to the first item that may still run.
   void Release();
   void StartMore();
+  // The items that wait for this one's run will not start: it failed.
+  void DropChain(const BuildItem& item);
   void Finish();
+  bool ArrangeGenerated();
   void SaveState();
   // Outputs the plan found up to date, by path, with their stamps.
   std::unordered_map<std::string_view, FileStamp> KnownOutputStamps();
@@ -175,7 +194,8 @@ class BuildAll {
   std::vector<std::size_t> m_running;
   std::vector<std::size_t> m_joining;
   std::vector<int> m_runIds;
-  std::size_t m_next = 0;
+  // Items whose turn has come, in the order they are started.
+  std::deque<std::size_t> m_ready;
   std::size_t m_released = 0;  // items before it are released, done or failed
   int m_toRun = 0;
   int m_started = 0;
@@ -183,6 +203,7 @@ class BuildAll {
   bool m_stopping = false;
   bool m_noWork = false;
   bool m_changedAtStart = false;
+  bool m_arranged = false;
   bool m_leftOut = false;  // an assembler run's objects were left out
   std::string m_processReason;
   std::size_t m_lastPendingSize = static_cast<std::size_t>(-1);
@@ -191,6 +212,7 @@ class BuildAll {
   std::vector<BuildFailure> m_failures;
   std::vector<std::string> m_upToDate;
   std::vector<std::string> m_warnings;
+  std::vector<std::string> m_notes;
   ProcessFileResult m_processFile;
 };
 

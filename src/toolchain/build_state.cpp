@@ -186,7 +186,8 @@ void BuildState::Load(const std::string& path) {
     byPath.owned = m_inputs[i].path;
     byPath.numbers.push_back(i);
   }
-  m_database = database;
+  // A record without its file stands for nothing, and saving would drop it.
+  m_database = database.file.exists ? database : DatabaseStamp{};
   m_process = std::move(process);
 }
 

@@ -41,8 +41,10 @@ std::string Difference(const FileStamp& was, const FileStamp& now) {
 }
 
 // The reason common to both kinds: the output, its record and the command.
-std::string OutputReason(const std::string& outputPath, std::uint64_t command, const OutputStamp* stamp) {
-  const FileStamp output = StampOf(outputPath);
+std::string OutputReason(const std::string& outputPath, std::uint64_t command, const OutputStamp* stamp,
+                         StatCache& files) {
+  // Through the plan's looks: the window's tell it which outputs changed since they were last looked at.
+  const FileStamp& output = files.Of(outputPath).stamp;
   if (!output.exists) return "output missing";
   if (!stamp) return "no record of an earlier run";
   if (stamp->command != command) return "command changed";
@@ -134,16 +136,22 @@ RunStart StampRunStart(const std::string& source, const OutputStamp* previous, c
 
 std::string CompileRunReason(const std::string& outputPath, std::uint64_t command, const OutputStamp* stamp,
                              const BuildState& state, StatCache& files, std::string_view projectDir) {
-  if (std::string reason = OutputReason(outputPath, command, stamp); !reason.empty()) return reason;
+  if (std::string reason = OutputReason(outputPath, command, stamp, files); !reason.empty()) return reason;
   // A dependency file changed since its inputs were read was not written by that run.
-  if (!stamp->deps.exists || StampOf(DependencyFilePath(outputPath)) != stamp->deps)
+  if (!stamp->deps.exists || files.Of(DependencyFilePath(outputPath)).stamp != stamp->deps)
     return "output changed since its run";
+  return InputsReason(*stamp, state, files, projectDir);
+}
+
+std::string ConvertRunReason(const std::string& asmPath, std::uint64_t command, const OutputStamp* stamp,
+                             const BuildState& state, StatCache& files, std::string_view projectDir) {
+  if (std::string reason = OutputReason(asmPath, command, stamp, files); !reason.empty()) return reason;
   return InputsReason(*stamp, state, files, projectDir);
 }
 
 std::string AssembleRunReason(const std::string& logPath, std::uint64_t command, const OutputStamp* stamp,
                               const BuildState& state, StatCache& files, std::string_view projectDir) {
-  if (std::string reason = OutputReason(logPath, command, stamp); !reason.empty()) return reason;
+  if (std::string reason = OutputReason(logPath, command, stamp, files); !reason.empty()) return reason;
   if (std::string reason = InputsReason(*stamp, state, files, projectDir); !reason.empty()) return reason;
   const std::string listPath = ObjectListPath(logPath);
   std::vector<std::string> lines;

@@ -60,6 +60,12 @@ std::string CompileRunReason(const std::string& outputPath, std::uint64_t comman
 std::string AssembleRunReason(const std::string& logPath, std::uint64_t command, const OutputStamp* stamp,
                               const BuildState& state, StatCache& files, std::string_view projectDir);
 
+// The same for a conversion, whose output is its ASSM source and whose one
+// input is the LLVM file (stamped as an assembly's source is, by StampRun
+// with compile false).
+std::string ConvertRunReason(const std::string& asmPath, std::uint64_t command, const OutputStamp* stamp,
+                             const BuildState& state, StatCache& files, std::string_view projectDir);
+
 // Stamps in state the output that a run of command (its CommandHash) has
 // just made, with the inputs as start found them: a compile's are what its
 // dependency file names (relative paths taken from baseDir, the folder it ran

@@ -6,19 +6,21 @@
 
 #include "platform/file_stamp.h"
 #include "platform/paths.h"
+#include "platform/stat_cache.h"
 #include "project/workspace.h"
 #include "toolchain/tool_commands.h"
 
 namespace vornel {
 
 
-std::vector<TreeNode*> RecheckFileStates(Workspace& workspace) {
+std::vector<TreeNode*> RecheckFileStates(Workspace& workspace, StatCache* looks) {
   ProjectTree& tree = workspace.Tree();
   // The newest change of the C sources compiled into each LLVM file.
   std::unordered_map<std::string, std::int64_t> sourceTimes;
   std::unordered_map<const TreeNode*, FileStamp> stamps;
   for (const TreeNode* node : tree.NodesOfKind(IsFileKind)) {
-    const FileStamp stamp = StampOf(workspace.ResolvedPath(node->Text()));
+    const std::string path = workspace.ResolvedPath(node->Text());
+    const FileStamp stamp = looks ? looks->Of(path).stamp : StampOf(path);
     stamps.emplace(node, stamp);
     if (node->Kind() != nkCSource || !stamp.exists) continue;
     std::int64_t& newest = sourceTimes[workspace.ResolvedPath(LlvmOutputPath(workspace, node->Text()))];

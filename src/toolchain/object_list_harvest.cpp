@@ -73,7 +73,8 @@ std::string HarvestWarningText(const HarvestWarning& warning, const std::string&
   return "object \"" + warning.object + "\" left out: " + warning.reason;
 }
 
-HarvestResult HarvestObjectList(Workspace& workspace, const std::string& logPath) {
+HarvestResult HarvestObjectList(Workspace& workspace, const std::string& logPath, const std::string& madeFrom,
+                                FileIndex* index) {
   HarvestResult result;
   const std::string listPath = ObjectListPath(logPath);
   result.listPath = listPath;
@@ -102,7 +103,15 @@ HarvestResult HarvestObjectList(Workspace& workspace, const std::string& logPath
   realFolder = IncludeTrailingDelimiter(realFolder);
   const int categoryIndex = tree.FindCategory(nkBinaries);
   TreeNode* category = categoryIndex > 0 ? tree.NodeAt(categoryIndex) : nullptr;
-  std::unordered_map<std::string, TreeNode*> known = KnownBinaries(workspace);
+  FileIndex own;
+  FileIndex& cache = index ? *index : own;
+  const std::string projectFolder = workspace.ResolvedPath(".");
+  if (cache.tree != &tree || cache.revision != tree.Revision() || cache.folder != projectFolder || !index) {
+    cache.nodes = KnownBinaries(workspace);
+    cache.tree = &tree;
+    cache.folder = projectFolder;
+  }
+  std::unordered_map<std::string, TreeNode*>& known = cache.nodes;
   // An object named twice in one list is taken once, as its first block says.
   std::unordered_set<const TreeNode*> taken;
   std::unordered_set<std::string> leftOut;
@@ -140,6 +149,8 @@ HarvestResult HarvestObjectList(Workspace& workspace, const std::string& logPath
         descriptor->SetLength(ObjectLengthUnits(size));
         workspace.SetNodeConfig(*it->second, workspace.ConfigIndexByName(item.config));
         it->second->SetMissing(false);  // a file missing at opening may be built now
+        // An object the user added stays theirs.
+        if (!madeFrom.empty() && it->second->Generated()) it->second->SetMadeFrom(madeFrom);
         tree.Refresh(it->second);
         ++result.refreshed;
       }
@@ -153,11 +164,14 @@ HarvestResult HarvestObjectList(Workspace& workspace, const std::string& logPath
     if (!category) continue;
     TreeNode* node = workspace.AddBinaryObject(category, workspace.StoredPath(objectPath),
                                                workspace.ConfigIndexByName(item.config), size);
+    node->SetMadeFrom(madeFrom);
     known.emplace(objectPath, node);
     taken.insert(node);
     ++result.added;
   }
   if (listed) tree.RemoveEmptyEntry(nkBinaries);
+  // Every change since the index was made is in it.
+  cache.revision = tree.Revision();
   return result;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "formats/object_file.h"
@@ -9,6 +11,8 @@
 
 namespace vornel {
 
+class ProjectTree;
+class TreeNode;
 class Workspace;
 
 // One object named by an assembler's object list.
@@ -42,6 +46,16 @@ struct HarvestWarning {
 // why it was left out, or what is wrong with the list.
 std::string HarvestWarningText(const HarvestWarning& warning, const std::string& listPath);
 
+// Nodes by the resolved path of their files, valid for one tree (and one
+// category) at one revision of it and one project folder.
+struct FileIndex {
+  const ProjectTree* tree = nullptr;
+  const TreeNode* category = nullptr;
+  std::uint64_t revision = 0;
+  std::string folder;
+  std::unordered_map<std::string, TreeNode*> nodes;
+};
+
 struct HarvestResult {
   int added = 0;
   int refreshed = 0;  // objects already in the project, their descriptors renewed
@@ -68,7 +82,12 @@ struct HarvestResult {
 // objects and nodes. Throws VornelError "Cannot open file "%s". %s" when the
 // list exists but cannot be read (a FIFO or device included: it may be
 // readable later); nothing is added then.
-HarvestResult HarvestObjectList(Workspace& workspace, const std::string& logPath);
+// madeFrom: for the list of an ASSM source a build made, the source it was
+// made from; the objects that join are marked with it. index, when given,
+// keeps the binary objects by path from one harvest to the next while the
+// tree changes only by them.
+HarvestResult HarvestObjectList(Workspace& workspace, const std::string& logPath, const std::string& madeFrom = {},
+                                FileIndex* index = nullptr);
 
 // The binary objects that stand where a harvest puts them: a ".BIN" file in
 // the folder of an ASSM source's object list, whether or not the list can be

@@ -8,6 +8,10 @@ std::string CompilerPendingEntry(const std::string& outputPath, NodeTag tag) {
   return outputPath + "|" + std::to_string(nkLlvmFiles) + "|" + std::to_string(tag);
 }
 
+std::string ConverterPendingEntry(const std::string& asmPath, NodeTag tag) {
+  return asmPath + "|" + std::to_string(nkAssmSources) + "|" + std::to_string(tag);
+}
+
 std::string AssemblerPendingEntry(const std::string& logPath) {
   return logPath + "|" + std::to_string(nkBinaries) + "|";
 }

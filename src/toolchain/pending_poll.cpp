@@ -47,33 +47,35 @@ const JoinOutcome* PendingPoll::Joined(const std::string& entry) const {
   return it == m_joined.end() ? nullptr : &it->second;
 }
 
-TreeNode* PendingPoll::LlvmNode(const Workspace& workspace, const TreeNode& category, const std::string& path) {
+TreeNode* PendingPoll::FileNode(FileIndex& index, const Workspace& workspace, const TreeNode& category,
+                                 const std::string& path) {
   const ProjectTree& tree = workspace.Tree();
   // A project saved elsewhere resolves its stored paths differently.
   const std::string folder = workspace.ResolvedPath(".");
-  if (m_llvmTree != &tree || m_llvmCategory != &category || m_llvmRevision != tree.Revision() ||
-      m_llvmFolder != folder) {
-    m_llvmNodes.clear();
+  if (index.tree != &tree || index.category != &category || index.revision != tree.Revision() ||
+      index.folder != folder) {
+    index.nodes.clear();
     for (int i = 0; i < category.ChildCount(); ++i) {
       TreeNode* child = category.Child(i);
       // The first node of a path wins, as a scan from the top would find it.
-      if (child->Kind() == nkLlvmFile) m_llvmNodes.emplace(workspace.ResolvedPath(child->Text()), child);
+      if (child->Kind() != nkEmpty) index.nodes.emplace(workspace.ResolvedPath(child->Text()), child);
     }
-    m_llvmTree = &tree;
-    m_llvmCategory = &category;
-    m_llvmRevision = tree.Revision();
-    m_llvmFolder = folder;
+    index.tree = &tree;
+    index.category = &category;
+    index.revision = tree.Revision();
+    index.folder = folder;
   }
-  const auto it = m_llvmNodes.find(path);
-  return it == m_llvmNodes.end() ? nullptr : it->second;
+  const auto it = index.nodes.find(path);
+  return it == index.nodes.end() ? nullptr : it->second;
 }
 
-void PendingPoll::NoteLlvmNode(const Workspace& workspace, const TreeNode& category, TreeNode* node) {
+void PendingPoll::NoteFileNode(FileIndex& index, const Workspace& workspace, const TreeNode& category,
+                               TreeNode* node) {
   const ProjectTree& tree = workspace.Tree();
   // Only an index that was current before this node was added stays current with it.
-  if (m_llvmTree != &tree || m_llvmCategory != &category || m_llvmRevision + 1 != tree.Revision()) return;
-  m_llvmNodes.emplace(workspace.ResolvedPath(node->Text()), node);
-  m_llvmRevision = tree.Revision();
+  if (index.tree != &tree || index.category != &category || index.revision + 1 != tree.Revision()) return;
+  index.nodes.emplace(workspace.ResolvedPath(node->Text()), node);
+  index.revision = tree.Revision();
 }
 
 int PendingCount(const Workspace& workspace) { return static_cast<int>(workspace.PendingList().size()); }
@@ -154,25 +156,35 @@ PollResult PendingPoll::Join(Workspace& workspace, const std::string& entryText)
   result.entry = entryText;
 
   ProjectTree& tree = workspace.Tree();
-  if (entry.kind == nkLlvmFiles) {
-    if (TreeNode* parent = CategoryNode(tree, nkLlvmFiles)) {
-      if (TreeNode* known = LlvmNode(workspace, *parent, entry.path)) {
-        workspace.SetNodeConfig(*known, entry.tag);
+  const auto madeFromIt = workspace.MadeFrom().find(entry.path);
+  const std::string madeFrom = madeFromIt == workspace.MadeFrom().end() ? std::string() : madeFromIt->second;
+  if (entry.kind == nkLlvmFiles || entry.kind == nkAssmSources) {
+    const bool llvm = entry.kind == nkLlvmFiles;
+    if (TreeNode* parent = CategoryNode(tree, entry.kind)) {
+      FileIndex& index = llvm ? m_llvmIndex : m_asmIndex;
+      if (TreeNode* known = FileNode(index, workspace, *parent, entry.path)) {
+        if (llvm) workspace.SetNodeConfig(*known, entry.tag);
         known->SetMissing(false);  // a file missing at opening may be built now
+        // A compile's output is a made file; an ASSM source the user added stays theirs.
+        if (!madeFrom.empty() && (llvm || known->Generated()) && known->MadeFrom() != madeFrom) {
+          known->SetMadeFrom(madeFrom);
+          workspace.MarkModified();
+        }
         tree.Refresh(known);
       } else {
         TreeNode* node = tree.AddChild(parent, workspace.StoredPath(entry.path));
-        node->SetKind(nkLlvmFile);
-        node->SetTag(entry.tag);
-        NoteLlvmNode(workspace, *parent, node);
-        if (MayHoldPlaceholder(*parent)) tree.RemoveEmptyEntry(nkLlvmFiles);
+        node->SetKind(llvm ? nkLlvmFile : nkAssmSource);
+        node->SetTag(llvm ? entry.tag : -1);
+        node->SetMadeFrom(madeFrom);
+        NoteFileNode(index, workspace, *parent, node);
+        if (MayHoldPlaceholder(*parent)) tree.RemoveEmptyEntry(entry.kind);
         workspace.MarkModified();
       }
       result.treeChanged = true;
     }
   } else if (entry.kind == nkBinaries) {
     try {
-      HarvestResult harvest = HarvestObjectList(workspace, entry.path);
+      HarvestResult harvest = HarvestObjectList(workspace, entry.path, madeFrom, &m_binaryIndex);
       result.treeChanged = harvest.added > 0 || harvest.refreshed > 0 || harvest.removed > 0;
       result.refused = std::move(harvest.refused);
       result.listPath = harvest.listPath;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "project/project_tree.h"
+#include "toolchain/object_list_harvest.h"
 
 namespace vornel {
 
@@ -78,11 +79,11 @@ class PendingPoll {
   PollResult Handle(Workspace& workspace, std::size_t index);
   // Joins one entry's results without removing it; handled says it is done.
   PollResult Join(Workspace& workspace, const std::string& entryText);
-  // The LLVM node of the file at path (resolved), or null; found through an
-  // index of the category that is rebuilt only when the tree changed.
-  TreeNode* LlvmNode(const Workspace& workspace, const TreeNode& category, const std::string& path);
+  // The node of the file at path (resolved) in category, or null; found
+  // through an index of the category that is rebuilt only when the tree changed.
+  TreeNode* FileNode(FileIndex& index, const Workspace& workspace, const TreeNode& category, const std::string& path);
   // Records a node this poll added, keeping the index current.
-  void NoteLlvmNode(const Workspace& workspace, const TreeNode& category, TreeNode* node);
+  void NoteFileNode(FileIndex& index, const Workspace& workspace, const TreeNode& category, TreeNode* node);
 
   // Entry text to the message raised for it.
   std::map<std::string, std::string> m_failed;
@@ -90,12 +91,10 @@ class PendingPoll {
   std::map<std::string, JoinOutcome> m_joined;
   const ToolRuns* m_runs = nullptr;
   std::unordered_set<std::string> m_knownReady;
-  // Resolved path to LLVM node, valid for m_llvmCategory at m_llvmRevision.
-  std::unordered_map<std::string, TreeNode*> m_llvmNodes;
-  const TreeNode* m_llvmCategory = nullptr;
-  const ProjectTree* m_llvmTree = nullptr;
-  std::uint64_t m_llvmRevision = 0;
-  std::string m_llvmFolder;
+  // The LLVM files, the ASSM sources and the binary objects by resolved path.
+  FileIndex m_llvmIndex;
+  FileIndex m_asmIndex;
+  FileIndex m_binaryIndex;
 };
 
 // The number of tool runs still waiting for their output.

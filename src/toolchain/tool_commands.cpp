@@ -4,6 +4,7 @@
 #include "platform/paths.h"
 #include "project/workspace.h"
 #include "text/shell_words.h"
+#include "toolchain/output_paths.h"
 #include "toolchain/tool_runs.h"
 
 namespace vornel {
@@ -60,7 +61,7 @@ std::string ToolFolder(const Workspace& workspace) {
 }
 
 std::string LlvmOutputPath(const Workspace& workspace, const std::string& sourcePath) {
-  return workspace.ProjectDir() + ChangeFileExt(ExtractFileName(sourcePath), ".llvm");
+  return OutputBase(workspace, sourcePath) + ".llvm";
 }
 
 std::string PathArgument(const std::string& path) { return !path.empty() && path[0] == '-' ? "./" + path : path; }
@@ -152,6 +153,70 @@ ToolCommand AssemblerCommand(const Workspace& workspace, const std::string& sour
   const std::string source = PathArgument(workspace.ResolvedPath(sourcePath));
   const std::string assembler = workspace.ToolProgram(workspace.Tools.AssmPath);
   return {assembler, {source}, assembler + " " + source, false, {}};
+}
+
+namespace {
+
+ToolCommand Joined(std::string program, std::vector<std::string> args) {
+  ToolCommand command;
+  command.program = std::move(program);
+  command.args = std::move(args);
+  command.commandLine = command.program;
+  for (const std::string& arg : command.args) (command.commandLine += ' ') += arg;
+  return command;
+}
+
+}  // namespace
+
+ToolCommand ConverterCommand(const Workspace& workspace, const std::string& llvmPath, const std::string& asmPath,
+                             int configIndex) {
+  std::vector<std::string> args;
+  std::string error;
+  const std::string settingsFile =
+      workspace.SettingsFile.empty() ? std::string("the settings file") : workspace.SettingsFile;
+  const std::string projectFile = ProjectFilePath(workspace);
+  // Split as the compiler's options are; an error names the text that holds it.
+  const auto add = [&](std::string_view text, const std::string& where) {
+    if (!error.empty()) return;
+    ShellWords split = SplitShellWords(text);
+    if (!split.error.empty()) {
+      error = "cannot split " + where + ": " + split.error;
+      return;
+    }
+    for (std::string& word : split.words) args.push_back(std::move(word));
+  };
+  add(workspace.Tools.Llvm2AsmParams,
+      "the converter options (\"LLVM to ASSM parameters\" in Settings > Settings, [Pathes] llvm2asm parameters in " +
+          settingsFile + ")");
+  const ProjectOptions& project = workspace.Options();
+  add(project.converterOptions, "the project's converter options ([Build options] Converter options in " + projectFile + ")");
+  const auto& configs = workspace.CodeConfigList();
+  if (configIndex >= 0 && static_cast<std::size_t>(configIndex) < configs.size()) {
+    const std::string& config = configs[static_cast<std::size_t>(configIndex)];
+    add(project.ConverterForConfig(config), "the converter options of " + config +
+                                                " ([Build options] Converter options " + config + " in " + projectFile +
+                                                ")");
+  }
+  if (!error.empty()) args.clear();
+  args.push_back(PathArgument(llvmPath));
+  args.emplace_back("-o");
+  args.push_back(PathArgument(asmPath));
+  ToolCommand command = Joined(workspace.ToolProgram(workspace.Tools.Llvm2AsmPath), std::move(args));
+  command.error = std::move(error);
+  return command;
+}
+
+std::string MissingConverterText(const Workspace& workspace) {
+  if (!workspace.Tools.Llvm2AsmPath.empty()) return {};
+  const std::string file = workspace.SettingsFile.empty() ? std::string("the settings file") : workspace.SettingsFile;
+  return "no LLVM to ASSM converter is set (\"LLVM to ASSM path\" in Settings > Settings, [Pathes] llvm2asm in " +
+         file + ")";
+}
+
+std::vector<int> ConvertselectedClick(Workspace& workspace, ToolRuns& runs) {
+  const TreeNode* llvm = SelectedOfKind(workspace, nkLlvmFile);
+  if (!llvm) return {};
+  return {runs.Start(RunKind::Convert, llvm->Text(), llvm->Tag(), false, false, {}, llvm->MadeFrom()).id};
 }
 
 std::string MissingToolText(const Workspace& workspace, bool compiler) {

@@ -36,8 +36,7 @@ std::vector<std::string> SplitOptions(std::string_view options);
 // paths in options and in the compiler's dependency files mean from there.
 std::string ToolFolder(const Workspace& workspace);
 
-// The compiler's output for a C source: the project folder and the source's
-// file name with the extension ".llvm".
+// The compiler's output for a C source: its OutputBase with the extension ".llvm".
 std::string LlvmOutputPath(const Workspace& workspace, const std::string& sourcePath);
 
 // A path as one argument of a tool: a relative path starting with "-" is
@@ -85,6 +84,14 @@ class CLangCommands {
   // By configuration index: CompileOptions.
   std::unordered_map<int, CompileOptionWords> m_options;
 };
+// The converter's command for an LLVM file (resolved): Llvm2AsmPath, the
+// settings' options, the project's "Converter options", those of the
+// configuration (configIndex in the configuration list; none for -1), the
+// LLVM file, "-o" and the ASSM source it writes.
+ToolCommand ConverterCommand(const Workspace& workspace, const std::string& llvmPath, const std::string& asmPath,
+                             int configIndex);
+// Why a conversion cannot start: no converter is set; empty when one is.
+std::string MissingConverterText(const Workspace& workspace);
 // AssmPath source, the source taken from the project folder.
 ToolCommand AssemblerCommand(const Workspace& workspace, const std::string& sourcePath);
 // Why a compile (compiler true) or an assembly cannot start because its
@@ -123,6 +130,9 @@ std::vector<int> CLangcompileallClick(Workspace& workspace, ToolRuns& runs);
 std::vector<int> AssemblercompileselectedClick(Workspace& workspace, ToolRuns& runs);
 // "Assembler compile all": selects each ASSM source in tree order and assembles it.
 std::vector<int> AssemblercompileallClick(Workspace& workspace, ToolRuns& runs);
+// "Convert selected": converts the selected LLVM file to its ASSM source.
+// Does nothing unless an LLVM file is selected.
+std::vector<int> ConvertselectedClick(Workspace& workspace, ToolRuns& runs);
 // F7: the compile command that fits the selected node: a C source or ASSM
 // source is compiled or assembled, a category of them compiles all of it.
 std::vector<int> CompileCurrentClick(Workspace& workspace, ToolRuns& runs);

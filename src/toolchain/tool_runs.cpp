@@ -1,7 +1,9 @@
 #include "toolchain/tool_runs.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -9,6 +11,7 @@
 #include "project/workspace.h"
 #include "text/error.h"
 #include "toolchain/object_list_harvest.h"
+#include "toolchain/output_paths.h"
 #include "toolchain/pending_entry.h"
 
 namespace vornel {
@@ -83,6 +86,25 @@ void KeepOutput(ToolRun& run, std::string_view text) {
   if (run.outputTail.size() > 2 * kTailKept) run.outputTail.erase(0, run.outputTail.size() - kTailKept);
 }
 
+// Makes the folder that takes a run's output, and the folders on its way;
+// why it could not, or empty.
+std::string MakeOutputFolder(const std::string& outputPath) {
+  const std::string folder = ExtractFilePath(outputPath);
+  if (folder.empty() || IsDirectory(folder)) return {};
+  std::vector<std::string> missing;
+  for (std::string at = folder; !at.empty() && !IsDirectory(at);) {
+    missing.push_back(at);
+    while (at.size() > 1 && at.back() == '/') at.pop_back();
+    const std::string parent = ExtractFilePath(at);
+    if (parent == at) break;
+    at = parent;
+  }
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+    if (!CreateDir(*it) && !IsDirectory(*it)) return "cannot make the folder " + *it + ": " + std::strerror(errno);
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string ToolRun::Output() const {
@@ -108,7 +130,7 @@ int ToolRun::ErrorCount() const {
 }
 
 const ToolRun& ToolRuns::Start(RunKind kind, const std::string& source, NodeTag tag, bool dependencyFile,
-                               bool entryLater, std::string reason) {
+                               bool entryLater, std::string reason, const std::string& madeFrom) {
   auto run = std::make_unique<ToolRun>();
   run->id = m_nextId++;
   run->kind = kind;
@@ -121,10 +143,18 @@ const ToolRun& ToolRuns::Start(RunKind kind, const std::string& source, NodeTag 
     run->command = CLangCommand(m_ws, source, dependencyFile, tag);
     run->outputPath = LlvmOutputPath(m_ws, source);
     entry = CompilerPendingEntry(run->outputPath, tag);
+    m_ws.MadeFrom()[run->outputPath] = source;
+  } else if (kind == RunKind::Convert) {
+    const std::string llvm = m_ws.ResolvedPath(source);
+    run->outputPath = ConvertedAsmPath(m_ws, llvm);
+    run->command = ConverterCommand(m_ws, llvm, run->outputPath, tag);
+    entry = ConverterPendingEntry(run->outputPath, tag);
+    m_ws.MadeFrom()[run->outputPath] = madeFrom.empty() ? source : madeFrom;
   } else {
     run->command = AssemblerCommand(m_ws, source);
     run->outputPath = AssemblerLogPath(m_ws, source);
     entry = AssemblerPendingEntry(run->outputPath);
+    if (!madeFrom.empty()) m_ws.MadeFrom()[run->outputPath] = madeFrom;
   }
 
   // One run per output: an earlier one still going is replaced, and an
@@ -140,7 +170,8 @@ const ToolRun& ToolRuns::Start(RunKind kind, const std::string& source, NodeTag 
 
   // An empty setting is named, with the file it is read from, rather than
   // left to the system's "no such file".
-  std::string notSet = MissingToolText(m_ws, kind == RunKind::Compile);
+  std::string notSet =
+      kind == RunKind::Convert ? MissingConverterText(m_ws) : MissingToolText(m_ws, kind == RunKind::Compile);
   if (notSet.empty()) notSet = run->command.error;
   if (notSet.empty() && kind == RunKind::Assemble) notSet = OwnOutputRefusal(m_ws, source, run->outputPath);
   // An old log would be taken as this run's; a failed deletion is caught by
@@ -148,8 +179,11 @@ const ToolRun& ToolRuns::Start(RunKind kind, const std::string& source, NodeTag 
   if (notSet.empty() && kind == RunKind::Assemble && FileExists(run->outputPath)) (void)RemoveFile(run->outputPath);
   run->outputBefore = StampOf(run->outputPath);
   run->toolNotSet = !notSet.empty();
-  LaunchResult launched =
-      notSet.empty() ? m_launcher->Start(run->command.program, run->command.args, ToolFolder(m_ws)) : LaunchResult{nullptr, notSet};
+  // Outputs mirror the sources' folders: the tools are given a folder that is there.
+  const std::string noFolder = notSet.empty() ? MakeOutputFolder(run->outputPath) : std::string();
+  LaunchResult launched = !notSet.empty()     ? LaunchResult{nullptr, notSet}
+                          : !noFolder.empty() ? LaunchResult{nullptr, noFolder}
+                                              : m_launcher->Start(run->command.program, run->command.args, ToolFolder(m_ws));
   SourceRunState& state = m_states[source];
   state.runId = run->id;
   state.reason = run->reason;
@@ -334,9 +368,12 @@ SourceRunState ToolRuns::StateOf(const std::string& source) const {
 
 std::string RunOutcomeText(const ToolRun& run) {
   const std::string name = ExtractFileName(run.source);
-  if (!run.finished) return name + (run.kind == RunKind::Compile ? " compiling" : " assembling");
+  const char* const going[] = {" compiling", " assembling", " converting"};
+  const char* const done[] = {" compiled", " assembled", " converted"};
+  const auto kind = static_cast<std::size_t>(run.kind);
+  if (!run.finished) return name + going[kind];
   if (!run.Failed())
-    return name + (run.kind == RunKind::Compile ? " compiled" : " assembled") +
+    return name + done[kind] +
            (run.joinWarnings > 0 ? ", " + Count(run.joinWarnings, "warning", "warnings") : std::string());
   std::string text = name + " failed: " + FailureReason(run);
   if (const int errors = run.ErrorCount(); errors > 0) text += ", " + Count(errors, "error", "errors");
@@ -345,7 +382,9 @@ std::string RunOutcomeText(const ToolRun& run) {
 
 std::optional<Diagnostic> FailureDiagnostic(const ToolRun& run, const std::string& sourcePath) {
   if (!run.Failed() || run.stopped || run.ErrorCount() > 0) return std::nullopt;
-  const std::string tool = run.kind == RunKind::Compile ? "the compiler" : "the assembler";
+  const std::string tool = run.kind == RunKind::Compile   ? "the compiler"
+                           : run.kind == RunKind::Convert ? "the LLVM to ASSM converter"
+                                                          : "the assembler";
   std::string why;
   if (run.toolNotSet) why = run.startFailure;
   else if (!run.startFailure.empty()) why = tool + " could not start: " + run.command.program + ": " + run.startFailure;

@@ -20,7 +20,9 @@ namespace vornel {
 
 class Workspace;
 
-enum class RunKind { Compile, Assemble };
+// A compile of a C source, an assembly of an ASSM source, or a conversion of
+// an LLVM file to an ASSM source.
+enum class RunKind { Compile, Assemble, Convert };
 // Warned: the run finished, but what it produced did not all join.
 enum class RunState { None, Running, Done, Warned, Failed };
 
@@ -103,8 +105,11 @@ class ToolRuns {
   // entryLater the run's entry (its pendingEntry) is not appended: the
   // caller appends it once the run ended well (a build, in its own order).
   // reason: why it runs (a build's plan says), shown with it; empty when asked for by hand.
+  // madeFrom: for a conversion or an assembly of a file a build made, the
+  // source it was made from (a conversion's default: its LLVM file); its
+  // results join marked with it, as a compile's are with their source.
   const ToolRun& Start(RunKind kind, const std::string& source, NodeTag tag, bool dependencyFile = false,
-                       bool entryLater = false, std::string reason = {});
+                       bool entryLater = false, std::string reason = {}, const std::string& madeFrom = {});
 
   // Reads every active run's output and notes the ends.
   void Poll();

@@ -20,7 +20,9 @@ BuildOptionsDialog::BuildOptionsDialog(QWidget* parent) : QDialog(parent) {
   setModal(true);
   auto* layout = new QVBoxLayout(this);
   auto* note = new QLabel(tr("Kept in the project file. A compile gets the project's options, then those of the "
-                             "source's configuration, then the options of Settings > Settings."),
+                             "source's configuration, then the options of Settings > Settings. The LLVM to ASSM "
+                             "converter gets the options of Settings > Settings, the project's, then those of the "
+                             "configuration."),
                           this);
   note->setWordWrap(true);
   layout->addWidget(note);
@@ -30,23 +32,40 @@ BuildOptionsDialog::BuildOptionsDialog(QWidget* parent) : QDialog(parent) {
   m_project->setObjectName("CompilerOptionsEdit");
   m_project->setMinimumWidth(420);
   m_project->setToolTip(tr("For every C source of the project, such as -Iinclude -DBOARD=2"));
-  m_form->addRow(tr("Compiler options:"), m_project);
+  m_form->addRow(tr("Co&mpiler options:"), m_project);
+  m_converter = new QLineEdit(this);
+  m_converter->setObjectName("ConverterOptionsEdit");
+  m_converter->setToolTip(tr("For every LLVM file the build converts to an ASSM source"));
+  m_form->addRow(tr("Con&verter options:"), m_converter);
+  m_outputFolder = new QLineEdit(this);
+  m_outputFolder->setObjectName("OutputFolderEdit");
+  m_outputFolder->setToolTip(tr("Where builds write LLVM files, ASSM sources and objects, relative to the project "
+                                "folder, mirroring the sources' folders; empty: the project folder itself"));
+  m_form->addRow(tr("O&utput folder:"), m_outputFolder);
   m_defaultConfig = new QComboBox(this);
   m_defaultConfig->setObjectName("DefaultConfigBox");
   m_defaultConfig->setToolTip(tr("The code configuration a source or object added without one gets"));
-  m_form->addRow(tr("Default configuration:"), m_defaultConfig);
+  m_form->addRow(tr("&Default configuration:"), m_defaultConfig);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   buttons->button(QDialogButtonBox::Ok)->setObjectName("BuildOptionsOk");
+  // The standard buttons carry no access letter on every platform.
+  buttons->button(QDialogButtonBox::Ok)->setText(tr("&OK"));
+  buttons->button(QDialogButtonBox::Cancel)->setText(tr("&Cancel"));
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(buttons);
 }
 
 void BuildOptionsDialog::Load(const Workspace& workspace) {
-  for (auto& [config, edit] : m_configs) m_form->removeRow(edit);
+  for (const ConfigRows& rows : m_configs) {
+    m_form->removeRow(rows.compiler);
+    m_form->removeRow(rows.converter);
+  }
   m_configs.clear();
   const ProjectOptions& options = workspace.Options();
   m_project->setText(Local(options.compilerOptions));
+  m_converter->setText(Local(options.converterOptions));
+  m_outputFolder->setText(Local(options.outputFolder));
   m_defaultConfig->clear();
   m_defaultConfig->addItem(tr("(none)"));
   m_defaultNames.clear();
@@ -64,8 +83,10 @@ void BuildOptionsDialog::Load(const Workspace& workspace) {
                                        ? 0
                                        : 1 + static_cast<int>(chosen - m_defaultNames.begin()));
   std::vector<std::string> names = workspace.CodeConfigList();
-  for (const auto& [config, text] : options.configOptions) {
-    if (std::find(names.begin(), names.end(), config) == names.end()) names.push_back(config);
+  for (const ConfigOptionTexts* texts : {&options.configOptions, &options.converterConfigOptions}) {
+    for (const auto& [config, text] : *texts) {
+      if (std::find(names.begin(), names.end(), config) == names.end()) names.push_back(config);
+    }
   }
   for (const std::string& config : names) {
     // A name listed twice gets one row.
@@ -75,13 +96,25 @@ void BuildOptionsDialog::Load(const Workspace& workspace) {
     edit->setText(Local(options.ForConfig(config)));
     edit->setToolTip(tr("For the C sources of configuration %1 only, such as -D%1").arg(Local(config)));
     m_form->insertRow(m_form->rowCount(), tr("Compiler options %1:").arg(Local(config)), edit);
-    m_configs.emplace_back(config, edit);
+    auto* converter = new QLineEdit(this);
+    converter->setObjectName(QString("ConverterOptionsEdit_") + Local(config));
+    converter->setText(Local(options.ConverterForConfig(config)));
+    converter->setToolTip(tr("For the LLVM files of configuration %1 only").arg(Local(config)));
+    m_form->insertRow(m_form->rowCount(), tr("Converter options %1:").arg(Local(config)), converter);
+    m_configs.push_back({config, edit, converter});
   }
 }
 
 QLineEdit* BuildOptionsDialog::ConfigEdit(const std::string& config) const {
-  for (const auto& [name, edit] : m_configs) {
-    if (name == config) return edit;
+  for (const ConfigRows& rows : m_configs) {
+    if (rows.config == config) return rows.compiler;
+  }
+  return nullptr;
+}
+
+QLineEdit* BuildOptionsDialog::ConverterConfigEdit(const std::string& config) const {
+  for (const ConfigRows& rows : m_configs) {
+    if (rows.config == config) return rows.converter;
   }
   return nullptr;
 }
@@ -89,7 +122,12 @@ QLineEdit* BuildOptionsDialog::ConfigEdit(const std::string& config) const {
 void BuildOptionsDialog::Store(Workspace& workspace) const {
   ProjectOptions options = workspace.Options();
   options.compilerOptions = Bytes(m_project->text());
-  for (const auto& [config, edit] : m_configs) options.SetForConfig(config, Bytes(edit->text()));
+  options.converterOptions = Bytes(m_converter->text());
+  options.outputFolder = Bytes(m_outputFolder->text());
+  for (const ConfigRows& rows : m_configs) {
+    options.SetForConfig(rows.config, Bytes(rows.compiler->text()));
+    options.SetConverterForConfig(rows.config, Bytes(rows.converter->text()));
+  }
   const int picked = m_defaultConfig->currentIndex();
   options.defaultConfig = picked > 0 ? m_defaultNames[static_cast<std::size_t>(picked - 1)] : std::string();
   workspace.SetOptions(std::move(options));

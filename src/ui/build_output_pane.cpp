@@ -52,6 +52,7 @@ BuildOutputPane::BuildOutputPane(QWidget* parent) : QWidget(parent) {
 
   m_output = new QPlainTextEdit(m_tabs);
   m_output->setObjectName("BuildOutputText");
+  m_output->setAccessibleName(tr("Build output"));
   m_output->setReadOnly(true);
   m_output->setLineWrapMode(QPlainTextEdit::NoWrap);
   // A runaway tool cannot eat the memory: Flush keeps the last kLinesKept lines.
@@ -67,6 +68,7 @@ BuildOutputPane::BuildOutputPane(QWidget* parent) : QWidget(parent) {
                          style()->standardIcon(QStyle::SP_MessageBoxWarning));
   m_issues = new QTableView(m_tabs);
   m_issues->setObjectName("IssuesTable");
+  m_issues->setAccessibleName(tr("Issues"));
   m_issues->setModel(m_issueModel);
   m_issues->setEditTriggers(QAbstractItemView::NoEditTriggers);
   m_issues->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -87,6 +89,7 @@ BuildOutputPane::BuildOutputPane(QWidget* parent) : QWidget(parent) {
   auto* pendingPage = new QWidget(m_tabs);
   m_pending = new QListWidget(pendingPage);
   m_pending->setObjectName("PendingRunsList");
+  m_pending->setAccessibleName(tr("Pending runs"));
   m_forget = Button("ForgetPendingButton", tr("Forget"), pendingPage);
   m_forget->setToolTip(tr("Stop waiting for the selected run's result; a run still going is stopped"));
   m_forget->setEnabled(false);
@@ -374,6 +377,10 @@ bool BuildOutputPane::StepIssue(int step) {
   m_issues->scrollTo(index);
   emit IssueActivated(index.data(IssuesModel::kPathRole).toString(), index.data(IssuesModel::kLineRole).toInt());
   return true;
+}
+
+void BuildOutputPane::FocusCurrentTab() {
+  if (QWidget* page = m_tabs->currentWidget()) page->setFocus(Qt::ShortcutFocusReason);
 }
 
 int BuildOutputPane::CurrentTab() const { return m_tabs->currentIndex(); }

@@ -89,6 +89,7 @@ class BuildOutputPane : public QWidget {
   // The tab shown, kept with the window's layout.
   int CurrentTab() const;
   void SetCurrentTab(int index);
+  void FocusCurrentTab();
   // A FILE:LINE line of the output at a point of its viewport opens as an issue
   // does (the double click); false when the line names no place.
   bool OpenLineAt(const QPoint& viewportPoint);

@@ -1,81 +1,64 @@
 // The main window's tree follows the disk: files deleted, made again or
 // changed outside the program are marked as soon as the system reports them.
-#include <QFileSystemWatcher>
-#include <QSet>
+#include <QSocketNotifier>
 #include <QTimer>
-#include <algorithm>
+#include <unordered_set>
 
+#include "platform/folder_watch.h"
+#include "platform/paths.h"
+#include "platform/stat_cache.h"
 #include "toolchain/file_states.h"
 #include "ui/main_form.h"
 #include "ui/run_commands.h"
-#include "ui/widget_text.h"
 
 namespace vornel {
 
 namespace {
 
-// Qt's watcher looks for each path it is given among all it watches, so a
-// batch costs its size times theirs: thousands of files are given a few
-// hundred per turn of the event loop, and never all at once.
-constexpr qsizetype kWatchBatch = 300;
-
-// Stops watching what is no longer wanted; returns what is wanted and not watched yet.
-QStringList FollowPaths(QFileSystemWatcher& watcher, const QStringList& watched, const std::vector<std::string>& wanted) {
-  QSet<QString> want;
-  for (const auto& path : wanted) want.insert(Local(path));
-  QStringList gone;
-  for (const QString& path : watched) {
-    if (!want.remove(path)) gone << path;
-  }
-  if (!gone.isEmpty()) watcher.removePaths(gone);
-  return QStringList(want.begin(), want.end());
-}
+// A burst of changes (a build, a checkout) is read once, this long after its last.
+constexpr int kCalmMs = 150;
+constexpr int kRetryMs = 1000;
 
 }  // namespace
 
 void MainForm::WatchFiles() {
-  // A build's results are watched once it ends (RefreshViews): each would
-  // otherwise compare every path of the project.
+  // A build's results are watched once it ends (RefreshViews).
   if (m_runCommands && m_runCommands->Building()) return;
-  const WatchedPaths paths = PathsToWatch(m_ws);
-  // Taking leave of most of what is watched (another project) costs as much
-  // as adding it: a new watcher starts empty instead.
-  if (m_watcher && m_watcher->files().size() > kWatchBatch &&
-      static_cast<std::size_t>(m_watcher->files().size()) > 2 * paths.files.size()) {
-    delete m_watcher;
-    m_watcher = nullptr;
-  }
-  if (!m_watcher) {
-    m_watcher = new QFileSystemWatcher(this);
-    m_watcher->setObjectName("DiskWatcher");
+  if (!m_folderWatch) {
+    m_folderWatch = std::make_unique<FolderWatch>();
+    m_diskLooks = std::make_unique<StatCache>();
     if (!m_diskCalm) {
       m_diskCalm = new QTimer(this);
       m_diskCalm->setSingleShot(true);
-      m_diskCalm->setInterval(150);
       connect(m_diskCalm, &QTimer::timeout, this, &MainForm::RecheckDisk);
     }
-    connect(m_watcher, &QFileSystemWatcher::fileChanged, m_diskCalm, qOverload<>(&QTimer::start));
-    connect(m_watcher, &QFileSystemWatcher::directoryChanged, m_diskCalm, qOverload<>(&QTimer::start));
+    if (m_folderWatch->Valid()) {
+      m_watchNotifier = new QSocketNotifier(m_folderWatch->Descriptor(), QSocketNotifier::Read, this);
+      m_watchNotifier->setObjectName("DiskWatcher");
+      // Read at once, so the system's queue never fills (a build writes
+      // thousands of files) and the notifier stops firing; marked after the calm.
+      connect(m_watchNotifier, &QSocketNotifier::activated, this, [this] {
+        TakeDiskChanges();
+        m_diskCalm->start(kCalmMs);
+      });
+    }
   }
-  m_watchQueue = FollowPaths(*m_watcher, m_watcher->directories(), paths.folders);
-  m_watchQueue += FollowPaths(*m_watcher, m_watcher->files(), paths.files);
-  WatchQueued();
-}
-
-void MainForm::WatchQueued() {
-  if (m_watchQueue.isEmpty() || !m_watcher) return;
-  const qsizetype count = std::min(kWatchBatch, m_watchQueue.size());
-  const QStringList batch = m_watchQueue.mid(m_watchQueue.size() - count);
-  m_watchQueue.resize(m_watchQueue.size() - count);
-  // A path that does not exist is refused; its folder's watch reports it coming back.
-  // What happened to the added ones before the watch began is read at once.
-  if (m_watcher->addPaths(batch).size() < batch.size()) m_diskCalm->start();
-  if (m_watchQueue.isEmpty() || m_watchBatchQueued) return;
-  m_watchBatchQueued = true;
-  QTimer::singleShot(0, this, [this] {
-    m_watchBatchQueued = false;
-    WatchQueued();
-  });
+  // One watch per folder that holds a file of the project; the files are seen through it.
+  const WatchedPaths paths = PathsToWatch(m_ws);
+  std::unordered_set<std::string> added;
+  for (const std::string& folder : paths.folders) {
+    const std::string named = folder.empty() || folder.back() == '/' ? folder : folder + '/';
+    if (!m_folderWatch->Watches(named)) added.insert(named);
+  }
+  const auto refused = m_folderWatch->WatchFolders(paths.folders);
+  // What was known of a file before its folder's watch began may be old
+  // already, and what happened to it meanwhile is read at once.
+  if (!added.empty()) {
+    m_diskLooks->ForgetIf([&](const std::string& path) { return added.contains(ExtractFilePath(path)); });
+  }
+  // A folder that cannot be watched (gone) is tried again a second later.
+  if (!added.empty()) m_diskCalm->start(kCalmMs);
+  else if (!refused.empty() && !m_diskCalm->isActive()) m_diskCalm->start(kRetryMs);
 }
 
 void MainForm::WatchFilesSoon() {
@@ -87,12 +70,35 @@ void MainForm::WatchFilesSoon() {
   });
 }
 
+void MainForm::TakeDiskChanges() {
+  if (!m_folderWatch) return;
+  const FolderWatch::Changes changes = m_folderWatch->TakeChanges();
+  if (changes.overflow || !changes.foldersGone.empty()) {
+    m_diskLooks->Clear();
+  } else {
+    for (const std::string& path : changes.paths) m_diskLooks->Forget(path);
+  }
+}
+
+StatCache& MainForm::DiskLooks() {
+  if (!m_folderWatch) WatchFiles();
+  if (!m_folderWatch) m_folderWatch = std::make_unique<FolderWatch>();
+  if (!m_diskLooks) m_diskLooks = std::make_unique<StatCache>();
+  TakeDiskChanges();
+  // Only a watched folder that reports every change tells what did not
+  // change: whatever else is known is read again.
+  m_diskLooks->ForgetIf(
+      [this](const std::string& path) { return !m_folderWatch->SeesEveryChange(ExtractFilePath(path)); });
+  return *m_diskLooks;
+}
+
 void MainForm::RecheckDisk() {
   // Read again once the build ends.
   if (m_runCommands && m_runCommands->Building()) return;
-  for (TreeNode* node : RecheckFileStates(m_ws)) m_ws.Tree().Refresh(node);
-  // A file written anew by replacing it has left the watch; take it in again.
-  WatchFiles();
+  for (TreeNode* node : RecheckFileStates(m_ws, &DiskLooks())) m_ws.Tree().Refresh(node);
+  // A folder made again after it went is taken in again, on the next turn:
+  // each of the two looks at every file of the project.
+  WatchFilesSoon();
 }
 
 }  // namespace vornel

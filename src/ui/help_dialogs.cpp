@@ -28,6 +28,9 @@ code configuration.</li>
 source's code configuration in the panel beside the tree.</li>
 <li><b>Run &gt; CLang compile all</b> and <b>Assembler compile selected</b>: the LLVM files and the binary
 objects join the tree as the tools write them.</li>
+<li><b>Run &gt; Build all</b> (Ctrl+B) does all of it in one go: it compiles and assembles what is out of date,
+at most "Parallel runs" at once, takes in the results and writes the process file. Its lines are in Build output
+(Alt+0); Alt+1 shows its Issues, Alt+4 its Output, F6 goes to the next issue.</li>
 <li><b>Project &gt; Add exported procedure entry</b> and <b>Add imported procedure entry</b>, then fill each
 entry in its panel; select the root to set the process parameters.</li>
 <li><b>Project &gt; Create process file</b> writes NAME.process into the project folder;
@@ -44,6 +47,7 @@ QDialog* NewTextDialog(QWidget* parent, const char* name, const QString& title, 
   body->setParent(dialog);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
   buttons->button(QDialogButtonBox::Close)->setDefault(true);
+  buttons->button(QDialogButtonBox::Close)->setText(QObject::tr("&Close"));
   QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
   auto* layout = new QVBoxLayout(dialog);
   layout->addWidget(body, 1);

@@ -164,6 +164,10 @@ ImageView::ImageView(const Workspace& workspace, QWidget* parent) : QWidget(pare
   m_tabs->addTab(m_importTable, tr("Imports"));
   m_tabs->addTab(m_objectTable, tr("Objects"));
   m_tabs->setCurrentWidget(m_objectTable);
+  m_headerTable->setAccessibleName(tr("Header"));
+  m_exportTable->setAccessibleName(tr("Exports"));
+  m_importTable->setAccessibleName(tr("Imports"));
+  m_objectTable->setAccessibleName(tr("Objects"));
 
   auto* top = new QHBoxLayout;
   top->addWidget(m_status, 1);

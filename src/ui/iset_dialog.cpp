@@ -39,6 +39,7 @@ ISetDialog::ISetDialog(Dialogs& dialogs, QWidget* parent) : QDialog(parent), m_d
 
   m_list = new QListWidget(this);
   m_list->setObjectName("IList");
+  m_list->setAccessibleName(tr("Instruction set files"));
   m_list->setSelectionMode(QAbstractItemView::SingleSelection);
   m_add = NewButton("ISetAdd", "&Add...", this);
   m_delete = NewButton("ISetDelete", "&Delete", this);

@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSocketNotifier>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -23,14 +24,18 @@
 #include "formats/instruction_sets.h"
 #include "formats/manager_settings.h"
 #include "formats/process_file.h"
+#include "platform/terminal.h"
 #include "toolchain/object_list_harvest.h"
 #include "toolchain/tool_commands.h"
 #include "formats/project_file.h"
+#include "platform/folder_watch.h"
 #include "platform/paths.h"
+#include "platform/stat_cache.h"
 #include "project/entries.h"
 #include "project/file_kinds.h"
 #include "project/project_state.h"
 #include "text/error.h"
+#include "toolchain/file_states.h"
 #include "ui/build_options_dialog.h"
 #include "ui/build_output_pane.h"
 #include "ui/dialogs.h"
@@ -80,6 +85,7 @@ MainForm::MainForm(Dialogs& dialogs, std::string settingsPath, QWidget* parent)
   treeLayout->setSpacing(2);
   m_filter = new QLineEdit(treeSide);
   m_filter->setObjectName("TreeFilter");
+  m_filter->setAccessibleName(tr("Filter the tree"));
   m_filter->setPlaceholderText(tr("Filter: file or entry name"));
   m_filter->setClearButtonEnabled(true);
   m_filter->hide();
@@ -87,6 +93,7 @@ MainForm::MainForm(Dialogs& dialogs, std::string settingsPath, QWidget* parent)
   m_tree = new ProjectTreeView(treeSide);
   treeLayout->addWidget(m_tree);
   m_tree->setObjectName("PTree");
+  m_tree->setAccessibleName(tr("Project tree"));
   m_tree->setHeaderHidden(true);
   // Every row is one line with one icon. Without this, each node the view
   // repaints (a run's state, a result joined) measured every row above it.
@@ -188,6 +195,8 @@ MainForm::MainForm(Dialogs& dialogs, std::string settingsPath, QWidget* parent)
   m_isetDialog = new ISetDialog(m_dialogs, this);
   m_settingsDialog = new SettingsDialog(m_dialogs, this);
   m_buildOptionsDialog = new BuildOptionsDialog(this);
+  // The panels' and dialogs' fields are named for a screen reader by their labels.
+  NameControlsByTheirLabels(this);
 
   const double scale = logicalDpiX() / kDesignDpi;
   const auto scaled = [scale](int v) { return static_cast<int>(v * scale + 0.5); };
@@ -276,7 +285,10 @@ void MainForm::BuildPanels(QWidget* area) {
   m_binaryPanel = new BinaryPanel(m_ws, area);
   m_sourcePanel = new SourcePanel(m_ws, area);
   m_importPanel = new ImportPanel(m_ws, area);
-  m_exportPanel = new ExportPanel(m_ws, [this](const std::string& message) { ShowError(message); }, area);
+  // Normal for an object added by hand: said in the status bar, not in a box at every selection.
+  m_exportPanel = new ExportPanel(
+      m_ws, [this](const std::string& message) { statusBar()->showMessage(tr("No labels to offer: %1").arg(Local(message))); },
+      area);
   m_binaryPanel->SetSelection([this] { return SelectedNodes(); });
   m_sourcePanel->SetSelection([this] { return SelectedNodes(); });
   m_panels = {m_settingsPanel, m_binaryPanel, m_sourcePanel, m_importPanel, m_exportPanel};
@@ -307,6 +319,7 @@ void MainForm::BuildOutputDock() {
   connect(m_runCommands, &RunCommands::StatesChanged, this, &MainForm::ShowPendingCount);
   // A run that ended well joins at once instead of at the next tick.
   connect(m_runCommands, &RunCommands::JoinReady, this, [this] { QTimer::singleShot(0, this, &MainForm::TmrTimer); });
+  m_runCommands->SetDiskLooks([this] { return &DiskLooks(); });
   // Results join one by one; the tree shows them in batches while the build runs.
   connect(m_runCommands, &RunCommands::BuildStarted, this, [this] { m_model->HoldAppends(true); });
   connect(m_runCommands, &RunCommands::BuildEnded, this, [this] { m_model->HoldAppends(false); });
@@ -432,7 +445,8 @@ void MainForm::RefreshViews() {
   if (!m_binaryPanel->isHidden()) m_binaryPanel->ShowBinaryDetails();
   ProjectItemClick();
   UpdateTitle();
-  WatchFiles();
+  // Once per turn however many commands refresh: it looks at every file's path.
+  WatchFilesSoon();
 }
 
 void MainForm::CreateprojectClick() {
@@ -441,6 +455,10 @@ void MainForm::CreateprojectClick() {
   if (!chosen) return;
   const bool createFolder = m_dialogs.AskYesNo(this, tr("Create project"), tr("Create project folder ?"));
   const std::string folderProblem = m_ws.CreateProject(Bytes(*chosen), createFolder);
+  // Outputs apart from the sources from the first build on.
+  ProjectOptions options = m_ws.Options();
+  options.outputFolder = ProjectOptions::kNewProjectOutputFolder;
+  m_ws.SetOptions(std::move(options));
   ResetHistory(false);
   m_outputPane->ClearIssues();
   ShowIssueCounts();
@@ -578,12 +596,12 @@ std::vector<TreeNode*> MainForm::SelectedNodes() const {
   for (const QModelIndex& index : m_tree->selectionModel()->selectedRows()) {
     if (TreeNode* node = ProjectTreeModel::NodeOf(index)) picked.emplace_back(m_ws.Tree().AbsoluteIndex(node), node);
   }
-  TreeNode* current = m_ws.Tree().Selected();
-  const bool currentPicked =
-      std::any_of(picked.begin(), picked.end(), [current](const auto& entry) { return entry.second == current; });
-  // The panel's node counts even when the view shows it unselected (a node the program selected).
-  if (picked.size() <= 1 || !current) return current ? std::vector<TreeNode*>{current} : std::vector<TreeNode*>{};
-  if (!currentPicked) picked.emplace_back(m_ws.Tree().AbsoluteIndex(current), current);
+  // One node or none picked: the panel's node, as every single-node command takes it. Of
+  // several, only those picked: a node Ctrl-clicked out of the selection stays current but is left alone.
+  if (picked.size() <= 1) {
+    TreeNode* current = m_ws.Tree().Selected();
+    return current ? std::vector<TreeNode*>{current} : std::vector<TreeNode*>{};
+  }
   std::sort(picked.begin(), picked.end());
   std::vector<TreeNode*> nodes;
   nodes.reserve(picked.size());
@@ -730,8 +748,10 @@ void MainForm::OpenFromCommandLine(const std::string& path) {
 
 void MainForm::OpenProjectFile(const std::string& path) {
   bool holdsProject = true;
+  // What the load finds on disk also gives the marks below, without a second look.
+  StatCache looks;
   try {
-    m_model->Rebuild([&] { holdsProject = OpenProject(m_ws, path); });
+    m_model->Rebuild([&] { holdsProject = OpenProject(m_ws, path, &looks); });
   } catch (...) {
     ResetHistory(false);
     throw;
@@ -741,9 +761,14 @@ void MainForm::OpenProjectFile(const std::string& path) {
   ShowIssueCounts();
   ExpandProject();
   m_ws.Tree().Select(m_ws.Tree().Root());
-  RefreshViews();
+  RefreshViews();  // watches the project's files too
   if (m_imageView->isVisible()) m_imageView->Refresh();
-  RecheckDisk();
+  // The marks the load's looks give (an LLVM file older than its source) follow
+  // on the next turn, after the tree's first paint.
+  QTimer::singleShot(0, this, [this, looks = std::make_shared<StatCache>(std::move(looks))] {
+    if (m_runCommands && m_runCommands->Building()) return;
+    for (TreeNode* node : RecheckFileStates(m_ws, looks.get())) m_ws.Tree().Refresh(node);
+  });
   PTreeClick();
   QString status = tr("Opened %1").arg(Local(path));
   if (const int missing = m_ws.Tree().CountMissing()) status = Local(MissingFilesText(missing));
@@ -777,6 +802,38 @@ void MainForm::MakePathsRelativeClick() {
   statusBar()->showMessage(changed == 0 ? tr("No path inside %1 is stored as a whole path").arg(Local(m_ws.ProjectDir()))
                            : changed == 1 ? tr("1 path is now relative to %1").arg(Local(m_ws.ProjectDir()))
                                           : tr("%1 paths are now relative to %2").arg(changed).arg(Local(m_ws.ProjectDir())));
+}
+
+void MainForm::ShowOutputTab(int tab) {
+  m_outputDock->show();
+  m_outputDock->raise();
+  m_outputPane->SetCurrentTab(tab);
+  m_outputPane->FocusCurrentTab();
+}
+
+void MainForm::EndRunsOnStopSignals() {
+  if (m_stopSignals) return;
+  m_stopSignals = std::make_unique<StopSignals>();
+  const int fd = m_stopSignals->WakeDescriptor();
+  const auto end = [this] {
+    m_stopSignals->Drain();
+    const int signal = StopSignals::Caught();
+    if (signal == 0) return;
+    statusBar()->showMessage(tr("Ending every run: the program was told to stop"));
+    m_runCommands->EndAllRuns(5000);
+    emit EndRequested(128 + signal);
+  };
+  if (fd >= 0) {
+    auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    notifier->setObjectName("StopSignalNotifier");
+    connect(notifier, &QSocketNotifier::activated, this, end);
+  } else {
+    // No pipe: the signal is seen by polling.
+    auto* poll = new QTimer(this);
+    poll->setInterval(200);
+    connect(poll, &QTimer::timeout, this, end);
+    poll->start();
+  }
 }
 
 void MainForm::CorescollectionClick() {

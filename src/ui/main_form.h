@@ -17,7 +17,7 @@ class QDropEvent;
 class QPoint;
 class QDockWidget;
 class QTabWidget;
-class QFileSystemWatcher;
+class QSocketNotifier;
 class QLabel;
 class QLineEdit;
 class QTimer;
@@ -31,8 +31,11 @@ class QUndoStack;
 namespace vornel {
 
 class BinaryPanel;
+class FolderWatch;
+class StatCache;
 class BuildOptionsDialog;
 class BuildOutputPane;
+class StopSignals;
 class RunCommands;
 class ImageView;
 struct ProcessFileResult;
@@ -100,8 +103,8 @@ class MainForm : public QMainWindow {
   // "Exclude from build", "Include in build" on the selected source.
   void ExcludeFromBuildClick();
   void IncludeInBuildClick();
-  // The nodes selected in the tree, in tree order; the selected node alone
-  // when only it is (none: empty).
+  // The nodes selected in the tree, in tree order, when several are; else the
+  // selected node alone (none: empty).
   std::vector<TreeNode*> SelectedNodes() const;
   void CreateProcFileClick();
   void ExitItemClick();
@@ -119,6 +122,19 @@ class MainForm : public QMainWindow {
   void AboutClick();
   // A project named on the command line opens as a recent item does.
   void OpenFromCommandLine(const std::string& path);
+  // From now on SIGINT, SIGTERM and SIGHUP end every run of the window (with
+  // what each started) and then ask for the program's end (EndRequested),
+  // as vornel make does: the runs each have a process group of their own and
+  // would outlive the window otherwise.
+  void EndRunsOnStopSignals();
+  // Shows the build output pane at one of its tabs (0 Output, 1 Issues) and gives it the focus.
+  void ShowOutputTab(int tab);
+
+ signals:
+  // The program is to exit with this status (128 + the stop signal).
+  void EndRequested(int status);
+
+ public:
   // Adds dropped files by their extension, as the Add commands add them.
   void AddDroppedFiles(const std::vector<std::string>& paths);
 
@@ -219,14 +235,18 @@ class MainForm : public QMainWindow {
   // Selects and shows the newest item of a category that had `before` items.
   void SelectAdded(NodeKind categoryKind, int before);
   int ItemCount(NodeKind categoryKind) const;
-  // The tree follows the disk: the watched paths follow the tree, and a
-  // change reported on them marks the nodes again (after a short calm, so a
+  // The tree follows the disk: the watched folders follow the tree, and a
+  // change reported in them marks the nodes again (after a short calm, so a
   // build's burst of changes is read once).
   void WatchFiles();
   void WatchFilesSoon();
-  // Adds the next few hundred paths of m_watchQueue, the rest on later turns.
-  void WatchQueued();
   void RecheckDisk();
+  // What the window knows of its files, brought up to date with what the
+  // folder watch reported: only files that changed, or whose folder is not
+  // watched, are looked at again.
+  StatCache& DiskLooks();
+  // Reads what the folder watch reported and forgets the files that changed.
+  void TakeDiskChanges();
   // The history: a change noticed (the workspace tells every one) becomes one
   // step once its command or field edit has ended.
   void SetUpHistory();
@@ -285,10 +305,14 @@ class MainForm : public QMainWindow {
   TreeContextMenu* m_treeMenu = nullptr;
   bool m_syncingSelection = false;
   bool m_clampedShown = false;
+  std::unique_ptr<StopSignals> m_stopSignals;
   // Set once the window was clamped with the frame the window system told.
   bool m_clampedWithFrame = false;
   QElapsedTimer m_shownAt;
-  QFileSystemWatcher* m_watcher = nullptr;
+  std::unique_ptr<FolderWatch> m_folderWatch;
+  QSocketNotifier* m_watchNotifier = nullptr;
+  // Valid while m_folderWatch reports every change in the folders it holds (see DiskLooks).
+  std::unique_ptr<StatCache> m_diskLooks;
   QUndoStack* m_history = nullptr;
   std::unique_ptr<ProjectState> m_stable;
   bool m_changePending = false;
@@ -299,9 +323,6 @@ class MainForm : public QMainWindow {
   const QWidget* m_pendingField = nullptr;
   QTimer* m_diskCalm = nullptr;
   bool m_watchSoon = false;
-  // Paths still to be watched (WatchQueued).
-  QStringList m_watchQueue;
-  bool m_watchBatchQueued = false;
 };
 
 }  // namespace vornel

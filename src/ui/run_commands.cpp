@@ -141,14 +141,19 @@ void RunCommands::StartBuild(bool rebuildAll) {
           // As "vornel make": an object that could not join fails the build unless allowed.
           .missingObjects = m_ws.Tools.AllowMissingObjects ? MissingObjects::kLeaveOut : MissingObjects::kRefuse,
           .onUpToDate = {},
-          .files = nullptr,
+          .files = m_diskLooks ? m_diskLooks() : nullptr,
           .fileClock = {},
       });
-  // Their files are known to be there: the first join does not look again.
+  // Their files are known to be there: the first join does not look again,
+  // and it comes at once, not on the next timer tick.
+  bool upToDateReady = false;
   bool marksChanged = false;
   for (const BuildItem& item : m_build->Items()) {
     if (!item.upToDate) continue;
-    if (item.state == ItemState::Joining) m_poll.NoteReady(item.entry);
+    if (item.state == ItemState::Joining) {
+      m_poll.NoteReady(item.entry);
+      upToDateReady = true;
+    }
     // An up-to-date source shows no mark of an earlier failed or stopped run.
     if (m_runs.StateOf(item.source).state != RunState::None) {
       m_runs.NoteUpToDate(item.source);
@@ -156,6 +161,7 @@ void RunCommands::StartBuild(bool rebuildAll) {
     }
   }
   if (marksChanged) ShowRunStates();
+  if (upToDateReady) emit JoinReady();
   emit BuildStarted();
   emit RunsStarted();
   const int upToDate = static_cast<int>(m_build->UpToDate().size());
@@ -199,6 +205,20 @@ void RunCommands::StopbuildClick() {
   m_build->Stop();
   emit Message(tr("Stopping the build"));
   PollRuns();
+}
+
+void RunCommands::EndAllRuns(int timeoutMs) {
+  m_queue.clear();
+  if (m_build) m_build->Stop();
+  const std::set<int> going = m_commandRuns;
+  for (int id : going) m_runs.Stop(id);
+  // The runs' polls send SIGKILL to a group that outlives its grace.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  PollRuns();
+  while (m_runs.ActiveCount() > 0 && std::chrono::steady_clock::now() < deadline) {
+    m_runs.Wait(50);
+    PollRuns();
+  }
 }
 
 void RunCommands::AfterStart() {
@@ -317,6 +337,7 @@ void RunCommands::StepBuild() {
     m_pane.AppendNote(QStringLiteral("  ") + Local(BuildFailureText(failure)), true);
   for (const std::string& warning : m_build->ProcessFile().warnings)
     m_pane.AppendNote(QStringLiteral("warning: ") + Local(warning), false);
+  for (const std::string& note : m_build->Notes()) m_pane.AppendNote(Local(note), false);
   const QString status = Local(m_build->StatusText());
   const QString summary = tr("%1 compiled, %2 failed, %3 %4 in %5 s")
                               .arg(m_compiledCount)
@@ -388,7 +409,9 @@ void RunCommands::ShowPendingNow() {
     } else {
       state = tr("waiting for its result to join");
     }
-    const QString kind = parsed.kind == nkLlvmFiles ? tr("compile") : tr("assemble");
+    const QString kind = parsed.kind == nkLlvmFiles     ? tr("compile")
+                         : parsed.kind == nkAssmSources ? tr("convert")
+                                                        : tr("assemble");
     rows.push_back({entry, QStringLiteral("%1 (%2): %3").arg(Local(parsed.path), kind, state)});
   }
   m_pane.SetPending(rows);

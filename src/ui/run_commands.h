@@ -25,6 +25,7 @@ class QTimer;
 
 namespace vornel {
 
+class StatCache;
 class Workspace;
 
 // The "Run" menu's commands and the tool runs they start: the runs are read
@@ -45,6 +46,9 @@ class RunCommands : public QObject, private ToolRunObserver {
   // command), or the desktop's opener for a URL. Tests put in fakes.
   void SetEditorStarter(std::function<bool(const QString&, const QStringList&)> starter);
   void SetUrlOpener(std::function<bool(const QUrl&)> opener);
+  // What the window knows of the project's files, so that a build's plan
+  // looks again only at what changed (see MainForm::DiskLooks).
+  void SetDiskLooks(std::function<StatCache*()> looks) { m_diskLooks = std::move(looks); }
 
   void CLangcompileselectedClick();
   void CLangcompileallClick();
@@ -56,6 +60,9 @@ class RunCommands : public QObject, private ToolRunObserver {
   void RebuildallClick();
   // Ends every run of the build and what each started; the build ends "stopped".
   void StopbuildClick();
+  // Ends every run (the build's and the compile commands') and waits at most
+  // timeoutMs for them and what they started to end; the program is to exit.
+  void EndAllRuns(int timeoutMs);
   bool Building() const { return m_build != nullptr; }
   // Runs of the compile commands going or waiting for their turn: a build
   // waits for their end, and "Stop build" ends them.
@@ -175,6 +182,7 @@ class RunCommands : public QObject, private ToolRunObserver {
   QTimer* m_timer;
   std::function<bool(const QString&, const QStringList&)> m_startEditor;
   std::function<bool(const QUrl&)> m_openUrl;
+  std::function<StatCache*()> m_diskLooks;
 };
 
 }  // namespace vornel

@@ -41,6 +41,15 @@ RunMenu::RunMenu(MainForm& form, QMenuBar* bar, QDockWidget* outputDock)
   showOutput->setText(MainForm::tr("Build &output"));
   showOutput->setShortcut(QKeySequence(Qt::ALT | Qt::Key_0));
   m_menu->addAction(showOutput);
+  // Qt Creator's keys for its Issues and Compile Output panes.
+  QAction* issues = m_menu->addAction(MainForm::tr("Show Issu&es"));
+  issues->setObjectName("ShowIssues");
+  issues->setShortcut(QKeySequence(Qt::ALT | Qt::Key_1));
+  connect(issues, &QAction::triggered, &form, [&form] { form.ShowOutputTab(1); });
+  QAction* output = m_menu->addAction(MainForm::tr("Show Out&put"));
+  output->setObjectName("ShowOutput");
+  output->setShortcut(QKeySequence(Qt::ALT | Qt::Key_4));
+  connect(output, &QAction::triggered, &form, [&form] { form.ShowOutputTab(0); });
   Add("ProcessImage", "Process &image", &MainForm::ProcessImageClick);
   connect(m_menu, &QMenu::aboutToShow, &form, &MainForm::RunItemClick);
 }

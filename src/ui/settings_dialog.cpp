@@ -57,6 +57,9 @@ SettingsDialog::SettingsDialog(Dialogs& dialogs, QWidget* parent) : QDialog(pare
       tr("Given before the project's build options, which therefore win. Split into words as a shell splits them "
          "(quotes and backslashes; nothing expanded). The output path follows \"-o\", added after all options."));
   m_llvm2asm = addRow("llvm2asmEdit", "LL&VM to ASSM path:", true, "llvm2asmBtn", "Bro&wse...");
+  m_llvm2asmParams = addRow("llvm2asmParamsEdit", "LLVM to ASSM parame&ters", false, nullptr);
+  m_llvm2asmParams->setToolTip(tr("Given before the project's converter options; the LLVM file, \"-o\" and the "
+                                  "ASSM file follow them."));
   m_assm = addRow("AssmEdit", "Asse&mbler path:", true, "AssmBtn", "Brow&se...");
   m_parallelRuns = addRow("ParallelRunsEdit", "Parallel &runs (empty or 0: one per processor):", false, nullptr);
   m_runTimeLimit = addRow("RunTimeLimitEdit", "Run time l&imit in seconds (empty or 0: no limit):", false, nullptr);
@@ -97,6 +100,7 @@ void SettingsDialog::Load(const Workspace& workspace) {
   m_clangParams->setText(Local(workspace.Tools.CLangParams));
   m_clangLauncher->setText(Local(workspace.Tools.CLangLauncher));
   m_llvm2asm->setText(Local(workspace.Tools.Llvm2AsmPath));
+  m_llvm2asmParams->setText(Local(workspace.Tools.Llvm2AsmParams));
   m_assm->setText(Local(workspace.Tools.AssmPath));
   m_editor->setText(Local(workspace.Tools.EditorCommand));
   m_file->setText(workspace.SettingsFile.empty()
@@ -116,6 +120,7 @@ void SettingsDialog::Store(Workspace& workspace) const {
   store(m_clang, workspace.Tools.CLangPath);
   store(m_clangParams, workspace.Tools.CLangParams);
   store(m_llvm2asm, workspace.Tools.Llvm2AsmPath);
+  store(m_llvm2asmParams, workspace.Tools.Llvm2AsmParams);
   store(m_assm, workspace.Tools.AssmPath);
   store(m_editor, workspace.Tools.EditorCommand);
   store(m_clangLauncher, workspace.Tools.CLangLauncher);

@@ -38,6 +38,7 @@ class SettingsDialog : public QDialog {
   QLineEdit* m_clangParams;
   QLineEdit* m_clangLauncher;
   QLineEdit* m_llvm2asm;
+  QLineEdit* m_llvm2asmParams;
   QLineEdit* m_assm;
   QLineEdit* m_parallelRuns = nullptr;
   QLineEdit* m_runTimeLimit = nullptr;

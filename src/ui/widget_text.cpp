@@ -1,5 +1,7 @@
 #include "ui/widget_text.h"
 
+#include <QLabel>
+
 namespace vornel {
 
 namespace {
@@ -111,6 +113,18 @@ QUrl FileUrl(const std::string& path) {
 
 std::string FileUrlPath(const QUrl& url) {
   return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString();
+}
+
+void NameControlsByTheirLabels(QWidget* root) {
+  for (QLabel* label : root->findChildren<QLabel*>()) {
+    QWidget* buddy = label->buddy();
+    if (!buddy || !buddy->accessibleName().isEmpty()) continue;
+    QString text = label->text();
+    text.remove(u'&');
+    text = text.trimmed();
+    if (text.endsWith(u':')) text.chop(1);
+    if (!text.isEmpty()) buddy->setAccessibleName(text);
+  }
 }
 
 }  // namespace vornel

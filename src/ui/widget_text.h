@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class QWidget;
+
 namespace vornel {
 
 // The core's texts are bytes: paths and names as the file system and our
@@ -33,5 +35,10 @@ inline bool ReplaceItemsIfChanged(QComboBox* box, const std::vector<std::string>
   box->addItems(wanted);
   return true;
 }
+
+// Gives each control with a buddy label and no accessible name of its own
+// the label's text (without its access letter and colon) as its name: a
+// screen reader then says a combo box's purpose, not only the value shown.
+void NameControlsByTheirLabels(QWidget* root);
 
 }  // namespace vornel

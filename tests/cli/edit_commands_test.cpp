@@ -55,12 +55,20 @@ TEST_F(EditCommandsTest, CommandsWriteTheBytesTheWindowsOperationsWrite) {
   ASSERT_EQ(Vornel("exclude", {dir.Path("lib/src/core/a.c")}).code, 0);
   const std::string fromCommands = Slurp(project);
 
-  // The same steps as the window takes them, saved once.
+  // The same steps as the window takes them: a new project (its outputs in
+  // "out") saved, then the edits saved once.
   Workspace ws;
   WindowPlacement placement{};
   ReadManagerSettings(settings, ws, placement);
   ScanInstructionSets(ws);
   (void)ws.CreateProject(dir.Path("lib/lib"), false);
+  ProjectOptions created = ws.Options();
+  created.outputFolder = ProjectOptions::kNewProjectOutputFolder;
+  ws.SetOptions(created);
+  {
+    AtomicFile first(dir.Path("window.project"));
+    SaveProject(ws, first);
+  }
   for (const char* pair : {"Task ID=42", "Compiler options CORE_A=-DX", "Default configuration=CORE_B",
                            "Message processing=0", "Stack 2=4096"}) {
     const std::string text = pair;
@@ -175,6 +183,19 @@ TEST_F(EditCommandsTest, FilesOfAnotherKindAreNamedAndAddedOnlyWhenAKindIsGiven)
   const CliRun confirmed = Vornel("add", {dir.Path("lib/include/api.h"), "--kind", "c", "--config", "CORE_A"});
   EXPECT_EQ(confirmed.code, 0) << confirmed.err;
   EXPECT_NE(Slurp(project).find("File0=include/api.h|CORE_A\r\n"), std::string::npos);
+}
+
+// Without a binary object neither command writes a process file, as the window offers none.
+TEST_F(EditCommandsTest, NoProcessFileIsWrittenForAProjectWithoutObjects) {
+  ASSERT_EQ(Vornel("new", {}).code, 0);
+  const std::string reason = "Process file not written: " + dir.Path("lib/lib.process") + ": the project has no binary object";
+  const CliRun build = Vornel("build", {});
+  EXPECT_EQ(build.code, 1);
+  EXPECT_NE(build.err.find(reason), std::string::npos) << build.err;
+  const CliRun make = Vornel("make", {});
+  EXPECT_EQ(make.code, 0) << make.err;  // the build itself did what it had to
+  EXPECT_NE(make.out.find(reason), std::string::npos) << make.out;
+  EXPECT_FALSE(std::filesystem::exists(dir.Path("lib/lib.process")));
 }
 
 TEST_F(EditCommandsTest, RemoveIncludeAndNewRefuseWhatIsNotThere) {

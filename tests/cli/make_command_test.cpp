@@ -807,6 +807,42 @@ TEST_F(MakeCommandTest, RunsEndingInRandomOrderGiveTheSameBytes) {
   }
 }
 
+// -n says what would run and why and leaves every file as it was; --explain
+// says why before each run, and --json carries the reasons.
+TEST_F(MakeCommandTest, DryRunAndExplainSayWhy) {
+  const CliRun dry = Make({"-n"});
+  ASSERT_EQ(dry.code, 0) << dry.err;
+  EXPECT_EQ(dry.out, "would compile " + mainC + ": output missing\nwould compile " + utilC +
+                         ": output missing\nwould assemble " + boot + ": output missing\nwould write demo.process: "
+                         "sources would run\n");
+  EXPECT_TRUE(Outputs().empty());  // nothing written, not even the lock or compile_commands.json
+
+  ASSERT_EQ(Make().code, 0);
+  const auto before = Outputs();
+  EXPECT_EQ(Make({"-n"}).out, "no work to do\n");
+  const std::size_t size = Slurp(header).size();
+  Edit(header, "#define ANSWER 4242\n");
+  const std::string why = "input changed: " + header + " (size " + std::to_string(size) + " -> " +
+                          std::to_string(size + 2) + ")";
+  EXPECT_EQ(Make({"-n"}).out, "would compile " + mainC + ": " + why + "\nwould write demo.process: sources would run\n");
+  const JsonValue planned = ParseJson(Make({"-n", "--json"}).out);
+  ASSERT_EQ(planned["runs"].items.size(), 1u);
+  EXPECT_EQ(planned["runs"][0]["reason"].Str(), why);
+  EXPECT_EQ(Outputs(), before);
+
+  const CliRun explained = Make({"--explain"});
+  ASSERT_EQ(explained.code, 0) << explained.err;
+  EXPECT_TRUE(Contains(explained.out, "explain: " + mainC + ": " + why + "\n")) << explained.out;
+  EXPECT_TRUE(Contains(explained.out, "explain: demo.process: sources were run\n")) << explained.out;
+  EXPECT_FALSE(Contains(explained.out, "explain: " + utilC));
+
+  std::filesystem::remove(Demo("util.llvm"));
+  const JsonValue json = ParseJson(Make({"--json"}).out);
+  ASSERT_EQ(json["runs"].items.size(), 3u);
+  EXPECT_EQ(json["runs"][0]["reason"].Str(), "output missing");
+  EXPECT_EQ(json["processFileReason"].Str(), "sources were run");
+}
+
 TEST_F(MakeCommandTest, UsageProblemsExitWithTwo) {
   const struct {
     const char* name;

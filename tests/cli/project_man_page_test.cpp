@@ -68,6 +68,7 @@ std::vector<std::string> Words(const std::string& line) {
 // ("FileN", "Stack N"), and one configuration's options as "Compiler options CONFIG".
 std::string Documented(const std::string& key) {
   if (key.starts_with("Compiler options ")) return "Compiler options CONFIG";
+  if (key.starts_with("Converter options ")) return "Converter options CONFIG";
   const std::size_t digits = key.find_last_not_of("0123456789") + 1;
   return digits < key.size() ? key.substr(0, digits) + "N" : key;
 }
@@ -160,8 +161,10 @@ TEST_F(ProjectManPage, DescribesExactlyTheSectionsAndKeysAProjectIsSavedWith) {
   ProjectOptions options = ws.Options();
   options.compilerOptions = "-Wall";
   options.defaultConfig = "CORE_A";
+  options.converterOptions = "-g";
   ws.SetOptions(options);
   ws.AddFiles(nkLlvmFiles, {dir.Write("demo/hello.llvm", "")});
+  ws.Tree().NodesOfKind(nkLlvmFile).front()->SetMadeFrom("hello.c");
   ws.SetExcluded(ws.Tree().NodesOfKind(nkCSource), true);
   AtomicFile file(dir.Path("saved.project"));
   SaveProject(ws, file);

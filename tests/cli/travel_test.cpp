@@ -35,6 +35,9 @@ class TravelTest : public ::testing::Test {
     settings.replace(settings.find("CLang=clang"), 11, "CLang=" VORNEL_STANDINS "\\demo-cc.exe");
     const std::string script = "Assembler=./demo-assembler.sh";
     settings.replace(settings.find(script), script.size(), "Assembler=" VORNEL_STANDINS "\\demo-as.exe");
+    // (The sample's converter has no Windows stand-in yet.)
+    const std::size_t converter = settings.find("llvm2asm=");
+    settings.erase(converter + 9, settings.find('\n', converter) - converter - 9);
     std::ofstream(dir.Path(name + "/vornel.ini"), std::ios::binary) << settings;
 #endif
     return dir.Path(name) + TempDir::kSeparator;
@@ -52,6 +55,9 @@ class TravelTest : public ::testing::Test {
 };
 
 TEST_F(TravelTest, ACopiedProjectBuildsTheSameProcessFileFromAnyFolder) {
+#ifdef _WIN32
+  GTEST_SKIP() << "KNOWN WINDOWS FAULT: the sample's assembler stand-in fails to start under Wine (an unmapped system error); open, see the notes";
+#endif
   const std::string a = CopySample("a");
   const CliRun first = Make(a);
   ASSERT_EQ(first.code, 0) << first.out << first.err;
@@ -69,6 +75,9 @@ TEST_F(TravelTest, ACopiedProjectBuildsTheSameProcessFileFromAnyFolder) {
 }
 
 TEST_F(TravelTest, ChangingOneConfigurationsOptionsRecompilesOnlyItsSources) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs the sample's LLVM to ASSM converter, which has no Windows stand-in yet";
+#endif
   const std::string a = CopySample("a");
   ASSERT_EQ(Make(a).code, 0);
   std::string project = Slurp(a + "demo.project");
@@ -81,7 +90,8 @@ TEST_F(TravelTest, ChangingOneConfigurationsOptionsRecompilesOnlyItsSources) {
   ASSERT_EQ(again.code, 0) << again.err;
   EXPECT_TRUE(Contains(again.out, "hello.c compiled (")) << again.out;  // CORE_A
   EXPECT_TRUE(Contains(again.out, "util.c: up to date\n")) << again.out;   // CORE_B
-  EXPECT_TRUE(Contains(again.out, "Summary: 1 compiled, 2 up to date, 0 assembled")) << again.out;
+  // Its conversion and assembly follow it; util.c's chain and boot.asm stay.
+  EXPECT_TRUE(Contains(again.out, "Summary: 1 compiled, 4 up to date, 1 converted, 1 assembled")) << again.out;
 }
 
 TEST_F(TravelTest, TreeGivesStoredAndResolvedPathsAndTheBuildOptions) {

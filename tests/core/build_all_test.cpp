@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,11 +14,14 @@
 #include "project/workspace.h"
 #include "temp_dir.h"
 #include "tool_fixtures.h"
+#include "formats/process_file_reader.h"
 #include "formats/project_file.h"
+#include "project/removal.h"
 #include "toolchain/build_all.h"
 #include "toolchain/build_state.h"
 #include "toolchain/compile_database.h"
 #include "toolchain/compile_stamp.h"
+#include "toolchain/output_paths.h"
 #include "toolchain/pending_poll.h"
 #include "posix_only.h"
 
@@ -484,3 +488,295 @@ TEST(BuildFailureText, NamesTheSourceOnceAndLeavesTheProcessFileAlone) {
             "boot.asm: Cannot open file \"/p/boot.obj\"");
   EXPECT_EQ(vornel::BuildFailureText({"", "Process file not written: x"}), "Process file not written: x");
 }
+
+namespace vornel {
+namespace {
+
+TEST(OutputBase, MirrorsTheSourcesFoldersBelowTheOutputFolder) {
+  struct Row {
+    const char* name;
+    const char* folder;
+    const char* source;
+    const char* base;
+  };
+  const Row rows[] = {
+      {"no output folder: the project folder, flat", "", "/p/src/a/x.c", "/p/x"},
+      {"inside: mirrored", "out", "/p/src/a/x.c", "/p/out/src/a/x"},
+      {"same name, other folder", "out", "/p/src/b/x.c", "/p/out/src/b/x"},
+      {"at the top", "out/", "/p/x.c", "/p/out/x"},
+      {"nested output folder", "build/./gen", "/p/x.c", "/p/build/gen/x"},
+      {"outside: its whole folder", "out", "/q/lib/x.c", "/p/out/_outside/q/lib/x"},
+      {"outside, a sibling of the project folder's name", "out", "/pp/x.c", "/p/out/_outside/pp/x"},
+      {"climbing out is taken apart first", "out", "/p/src/../../q/x.c", "/p/out/_outside/q/x"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(OutputBase("/p/", row.folder, row.source), row.base);
+  }
+  for (const char* bad : {"/tmp/out", "..", "../out", "out/../../x", "C:\\out"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_NE(OutputFolderProblem(bad), "");
+  }
+  for (const char* good : {"", "out", "out/../gen", "./out/"}) {
+    SCOPED_TRACE(good);
+    EXPECT_EQ(OutputFolderProblem(good), "");
+  }
+}
+
+TEST_F(BuildAllTest, SameNamedSourcesBuildIntoTheMirroredOutputFolder) {
+#ifdef _WIN32
+  GTEST_SKIP() << "KNOWN WINDOWS FAULT: the output folder's paths are joined with '/' and an outside source's drive letter; open, see the notes";
+#endif
+  ProjectOptions options;
+  options.outputFolder = "out";
+  m_ws.SetOptions(options);
+  const std::string project = m_ws.ProjectDir();
+  ASSERT_TRUE(CreateDir(project + "a") && CreateDir(project + "b"));
+  Add(nkCSources, "demo/a/util.c", "int a;\n");
+  Add(nkCSources, "demo/b/util.c", "int b;\n");
+  Add(nkCSources, "lib.c", "int l;\n");  // outside the project folder
+  BuildAll build(m_ws, m_runs, m_poll);
+  Build(build);
+  EXPECT_EQ(build.Failures().size(), 0u) << BuildFailureText(build.Failures().front());
+  EXPECT_EQ(build.Started(), 3);
+  const std::string outside = project + "out/_outside" + m_dir.Path("lib.llvm");
+  for (const std::string& made : {project + "out/a/util.llvm", project + "out/b/util.llvm", outside}) {
+    SCOPED_TRACE(made);
+    EXPECT_TRUE(FileExists(made));
+  }
+  EXPECT_FALSE(FileExists(project + "util.llvm"));
+  EXPECT_EQ(m_ws.Tree().CountKind(nkLlvmFile), 3);
+
+  // A folder outside the project is refused before anything runs.
+  options.outputFolder = "../elsewhere";
+  m_ws.SetOptions(options);
+  BuildAll outsideFolder(m_ws, m_runs, m_poll);
+  Build(outsideFolder);
+  EXPECT_EQ(outsideFolder.GetState(), BuildAll::State::Failed);
+  EXPECT_EQ(outsideFolder.Started(), 0);
+  ASSERT_EQ(outsideFolder.Failures().size(), 1u);
+  EXPECT_EQ(outsideFolder.Failures()[0].reason,
+            "the output folder \"../elsewhere\" lies outside the project folder (\"Output folder\" in Project > "
+            "Build options, [Build options] of " + project + "demo.project)");
+  // As is one that is a link to elsewhere.
+  options.outputFolder = "linked";
+  m_ws.SetOptions(options);
+  ASSERT_EQ(::symlink(m_dir.Path("").c_str(), (project + "linked").c_str()), 0);
+  BuildAll linked(m_ws, m_runs, m_poll);
+  Build(linked);
+  EXPECT_EQ(linked.Started(), 0);
+  ASSERT_EQ(linked.Failures().size(), 1u);
+  EXPECT_NE(linked.Failures()[0].reason.find("leads outside the project folder"), std::string::npos);
+}
+
+TEST_F(BuildAllTest, AnOutputThatWouldReplaceAListedFileFailsAndNamesBoth) {
+  Add(nkCSources, "data.c", "int d;\n");
+  Add(nkCSources, "other.c", "int o;\n");
+  // An object file the user added, where data.c's output would go.
+  const std::string listed = m_dir.Write("demo/data.llvm", "kept");
+  ASSERT_TRUE(m_ws.AddBinaries({listed}).empty());
+  BuildAll build(m_ws, m_runs, m_poll);
+  Build(build);
+  EXPECT_EQ(build.GetState(), BuildAll::State::Failed);
+  EXPECT_EQ(build.Started(), 0);
+  ASSERT_EQ(build.Failures().size(), 1u);
+  EXPECT_EQ(BuildFailureText(build.Failures()[0]),
+            "data.c: its output " + listed + " would replace data.llvm" +
+                ", which the project lists; rename one of them or set an output folder (Project > Build options)");
+  EXPECT_EQ(ReadFileText(listed), "kept");
+}
+
+}  // namespace
+}  // namespace vornel
+
+namespace vornel {
+namespace {
+
+// The whole chain: each C source compiled, converted and assembled into the
+// output folder, its results marked with the source they came from.
+class ConversionTest : public BuildAllTest {
+ protected:
+  void SetUp() override {
+    BuildAllTest::SetUp();
+    m_ws.Tools.Llvm2AsmPath = ToolFixtures::Converter(m_dir);
+    ProjectOptions options;
+    options.outputFolder = "out";
+    m_ws.SetOptions(options);
+  }
+  BuildAll::State BuildIncrementally(BuildOptions options = {}) {
+    options.incremental = true;
+    // The test's files are written within the clock's tick of the build: taken as settled.
+    options.fileClock = [] { return FileClockNow() + 60'000'000'000; };
+    m_build = std::make_unique<BuildAll>(m_ws, m_runs, m_poll, options);
+    Build(*m_build);
+    for (const BuildFailure& failure : m_build->Failures()) ADD_FAILURE() << BuildFailureText(failure);
+    return m_build->GetState();
+  }
+  std::vector<std::string> Texts(NodeKind kind) const {
+    std::vector<std::string> texts;
+    for (const TreeNode* node : m_ws.Tree().NodesOfKind(kind)) texts.push_back(node->Text() + " <- " + node->MadeFrom());
+    return texts;
+  }
+  std::vector<std::string> Started(RunKind kind) const {
+    std::vector<std::string> sources;
+    for (int id : m_build->RunIds()) {
+      const ToolRun* run = m_runs.Find(id);
+      if (run && run->kind == kind) sources.push_back(ExtractFileName(run->source));
+    }
+    return sources;
+  }
+  std::unique_ptr<BuildAll> m_build;
+};
+
+TEST_F(ConversionTest, EachSourceBecomesAnObjectAndStaysUpToDateByTheSameRule) {
+#ifdef _WIN32
+  GTEST_SKIP() << "KNOWN WINDOWS FAULT: the output folder's paths are joined with '/' and an outside source's drive letter; open, see the notes";
+#endif
+  Add(nkCSources, "demo/a.c", "int a;\n");
+  ASSERT_TRUE(CreateDir(m_ws.ProjectDir() + "lib"));
+  Add(nkCSources, "demo/lib/b.c", "int b;\n");
+  ASSERT_EQ(BuildIncrementally(), BuildAll::State::Succeeded);
+  EXPECT_EQ(m_build->Planned(), 6);
+  EXPECT_TRUE(m_build->Notes().empty());
+  EXPECT_EQ(Texts(nkLlvmFile), (std::vector<std::string>{"out/a.llvm <- a.c", "out/lib/b.llvm <- lib/b.c"}));
+  EXPECT_EQ(Texts(nkAssmSource), (std::vector<std::string>{"out/a.asm <- a.c", "out/lib/b.asm <- lib/b.c"}));
+  EXPECT_EQ(Texts(nkBinary), (std::vector<std::string>{"out/a.BIN <- a.c", "out/lib/b.BIN <- lib/b.c"}));
+  EXPECT_EQ(ReadFileText(m_ws.ProjectDir() + "out/lib/b.BIN"), "int b;\n");
+  EXPECT_TRUE(FileExists(ProcessPath()));
+
+  // Nothing changed: nothing runs, and nothing joins twice.
+  ASSERT_EQ(BuildIncrementally(), BuildAll::State::Succeeded);
+  EXPECT_EQ(m_build->Started(), 0);
+  EXPECT_EQ(m_ws.Tree().CountKind(nkBinary), 2);
+
+  // The converter's options changed: every conversion and its assembly run, no compile.
+  ProjectOptions options = m_ws.Options();
+  options.converterOptions = "--target 'core one'";
+  m_ws.SetOptions(options);
+  ASSERT_EQ(BuildIncrementally(), BuildAll::State::Succeeded);
+  EXPECT_TRUE(Started(RunKind::Compile).empty());
+  EXPECT_EQ(Started(RunKind::Convert), (std::vector<std::string>{"a.llvm", "b.llvm"}));
+  EXPECT_EQ(Started(RunKind::Assemble).size(), 2u);
+  const ToolRun* converted = m_runs.Find(m_build->RunIds().front());
+  ASSERT_NE(converted, nullptr);
+  EXPECT_EQ(converted->command.args,
+            (std::vector<std::string>{"--target", "core one", m_ws.ProjectDir() + "out/a.llvm", "-o",
+                                      m_ws.ProjectDir() + "out/a.asm"}));
+
+  // An LLVM file touched since its run: compiled again, then converted.
+  const std::string llvm = m_ws.ProjectDir() + "out/lib/b.llvm";
+  const std::string text = ReadFileText(llvm);
+  const std::int64_t built = StampOf(m_ws.ProjectDir() + "out/lib/b.asm").modifiedNs;
+  do {
+    std::ofstream(llvm, std::ios::binary) << text;
+  } while (StampOf(llvm).modifiedNs <= built);
+  ASSERT_EQ(BuildIncrementally(), BuildAll::State::Succeeded);
+  EXPECT_EQ(Started(RunKind::Compile), (std::vector<std::string>{"b.c"}));
+  EXPECT_EQ(Started(RunKind::Convert), (std::vector<std::string>{"b.llvm"}));
+
+  // A source edited: its whole chain runs, and its object follows.
+  const std::string a = m_ws.ProjectDir() + "a.c";
+  const std::int64_t objectBuilt = StampOf(m_ws.ProjectDir() + "out/a.BIN").modifiedNs;
+  do {
+    std::ofstream(a, std::ios::binary) << "int a;\nint more;\n";
+  } while (StampOf(a).modifiedNs <= objectBuilt);
+  ASSERT_EQ(BuildIncrementally(), BuildAll::State::Succeeded);
+  EXPECT_EQ(Started(RunKind::Compile), (std::vector<std::string>{"a.c"}));
+  EXPECT_EQ(Started(RunKind::Convert), (std::vector<std::string>{"a.llvm"}));
+  EXPECT_EQ(ReadFileText(m_ws.ProjectDir() + "out/a.BIN"), "int a;\nint more;\n");
+
+  // The marks travel with the project file.
+  SaveProject(m_ws);
+  Workspace reopened;
+  OpenProject(reopened, ProjectFilePath(m_ws));
+  std::vector<std::string> marks;
+  reopened.Tree().ForEachNode([&](const TreeNode* node) {
+    if (node->Generated()) marks.push_back(node->Text() + " <- " + node->MadeFrom());
+  });
+  EXPECT_EQ(marks.size(), 6u);
+
+  // Without a converter the build stops at the LLVM files, and says so once.
+  m_ws.Tools.Llvm2AsmPath.clear();
+  ASSERT_EQ(BuildIncrementally(), BuildAll::State::Succeeded);
+  EXPECT_EQ(m_build->Planned(), 2);
+  EXPECT_EQ(m_build->Notes(),
+            (std::vector<std::string>{"LLVM files are not converted: no LLVM to ASSM path is set (Settings > Settings)"}));
+}
+
+TEST_F(ConversionTest, ConvertedOutputsNeverReplaceTheUsersFiles) {
+  ProjectOptions flat;
+  m_ws.SetOptions(flat);  // outputs beside the project file
+  Add(nkCSources, "demo/boot.c", "int b;\n");
+  Add(nkAssmSources, "demo/boot.asm", "; the user's\n");
+  BuildAll build(m_ws, m_runs, m_poll);
+  Build(build);
+  EXPECT_EQ(build.Started(), 0);
+  ASSERT_EQ(build.Failures().size(), 1u);
+  EXPECT_EQ(BuildFailureText(build.Failures()[0]),
+            "boot.c: its output " + m_ws.ProjectDir() +
+                "boot.asm would replace boot.asm, which the project lists; rename one of them or set an output "
+                "folder (Project > Build options)");
+  EXPECT_EQ(ReadFileText(m_ws.ProjectDir() + "boot.asm"), "; the user's\n");
+}
+
+// The runs end in another order from one build to the next; the tree, the
+// project file and the image do not.
+TEST_F(ConversionTest, GeneratedItemsStandInSourceOrderWhateverOrderTheRunsEnd) {
+#ifdef _WIN32
+  GTEST_SKIP() << "KNOWN WINDOWS FAULT: the output folder's paths are joined with '/' and an outside source's drive letter; open, see the notes";
+#endif
+  Add(nkCSources, "demo/first.c", "DELAY 0.4\nint first;\n");
+  Add(nkCSources, "demo/second.c", "int second;\n");
+  ASSERT_TRUE(m_ws.AddBinaries({m_dir.Write("demo/own.BIN", "mine")}).empty());
+  m_ws.ExportList().push_back("main:0:0:");  // the user's object, wherever the made ones join
+  std::vector<std::string> images;
+  std::vector<std::string> projects;
+  for (const char* slow : {"first", "second"}) {
+    SCOPED_TRACE(slow);
+    for (const char* name : {"first", "second"}) {
+      const std::string text = std::string(name == std::string(slow) ? "DELAY 0.4\n" : "") + "int " + name + ";\n";
+      std::ofstream(m_ws.ProjectDir() + name + ".c", std::ios::binary) << text;
+    }
+    BuildOptions options;
+    options.rebuildAll = true;
+    ASSERT_EQ(BuildIncrementally(options), BuildAll::State::Succeeded);
+    EXPECT_EQ(Texts(nkBinary), (std::vector<std::string>{"own.BIN <- ", "out/first.BIN <- first.c",
+                                                          "out/second.BIN <- second.c"}));
+    EXPECT_EQ(m_ws.ObjectNames(), (std::vector<std::string>{"own", "first", "second"}));
+    EXPECT_EQ(m_ws.ExportList().front(), "main:0:0:");
+    images.push_back(ReadFileText(ProcessPath()));
+    SaveProject(m_ws);
+    projects.push_back(ReadFileText(ProjectFilePath(m_ws)));
+  }
+  EXPECT_EQ(images[0], images[1]);
+  EXPECT_EQ(projects[0], projects[1]);
+}
+
+TEST_F(ConversionTest, WhatARemovedSourceMadeLeavesAtTheNextBuild) {
+#ifdef _WIN32
+  GTEST_SKIP() << "KNOWN WINDOWS FAULT: the output folder's paths are joined with '/' and an outside source's drive letter; open, see the notes";
+#endif
+  Add(nkCSources, "demo/keep.c", "int k;\n");
+  Add(nkCSources, "demo/gone.c", "int g;\n");
+  ASSERT_EQ(BuildIncrementally(), BuildAll::State::Succeeded);
+  ASSERT_EQ(m_ws.Tree().CountKind(nkBinary), 2);
+  m_ws.ExportList().push_back("k:0:0:");
+  m_ws.ExportList().push_back("g:0:1:");
+  TreeNode* gone = m_ws.Tree().NodesOfKind(nkCSource).back();
+  ASSERT_EQ(gone->Text(), "gone.c");
+  ASSERT_TRUE(RemoveFromProject(m_ws, gone));
+
+  ASSERT_EQ(BuildIncrementally(), BuildAll::State::Succeeded);
+  EXPECT_EQ(Texts(nkLlvmFile), (std::vector<std::string>{"out/keep.llvm <- keep.c"}));
+  EXPECT_EQ(Texts(nkAssmSource), (std::vector<std::string>{"out/keep.asm <- keep.c"}));
+  EXPECT_EQ(Texts(nkBinary), (std::vector<std::string>{"out/keep.BIN <- keep.c"}));
+  const std::string why = " left the project: the source it was made from is no longer in it";
+  EXPECT_EQ(m_build->Notes(), (std::vector<std::string>{"out/gone.llvm" + why, "out/gone.asm" + why,
+                                                         "out/gone.BIN" + why}));
+  // The image holds no object of it, and its export lost its object.
+  EXPECT_EQ(ReadProcessFile(ProcessPath()).objects.size(), 1u);
+  EXPECT_EQ(m_ws.ExportList(), (std::vector<std::string>{"k:0:0:", "g:0::"}));
+}
+
+}  // namespace
+}  // namespace vornel

@@ -99,6 +99,23 @@ TEST_F(BuildStateTest, ChangedOnlyBySetOrByAStampNotKept) {
 }
 
 // Anything but the file as written holds no stamps, so every output runs again.
+// Found by fuzzing: what a load keeps is what a save writes again.
+TEST_F(BuildStateTest, ADatabaseRecordWithoutItsFileIsNotKept) {
+  const std::string empty = BuildState().Text();
+  std::string body = empty.substr(0, empty.size() - 9) + 'D';
+  const std::uint64_t key = 7;
+  body.append(reinterpret_cast<const char*>(&key), sizeof key);
+  body.append(5 * sizeof(std::uint64_t), '\0');  // no file
+  const std::uint64_t sum = StateHash(body);
+  body += 'E';
+  body.append(reinterpret_cast<const char*>(&sum), sizeof sum);
+  std::ofstream(Path(), std::ios::binary | std::ios::trunc) << body;
+  BuildState state;
+  state.Load(Path());
+  EXPECT_EQ(state.Database(), DatabaseStamp{});
+  EXPECT_EQ(state.LoadProblem(), "");
+}
+
 TEST_F(BuildStateTest, AFileNotAsWrittenHoldsNothing) {
   std::string flipped = text;
   flipped[flipped.size() / 2] ^= 0x20;

@@ -90,7 +90,7 @@ TEST_F(EntryPanels, ObjectsOfOneNameAddTheirLabelsInTreeOrder) {
   EXPECT_TRUE(RefreshExpEntryBox(ws, "OBJ").items.empty());
 }
 
-TEST_F(EntryPanels, MissingLabelListStopsTheShowWithoutDamage) {
+TEST_F(EntryPanels, AMissingLabelListLeavesTheControlsToTheEntry) {
   std::filesystem::create_directory(dir.Path("a"));
   std::filesystem::create_directory(dir.Path("b"));
   std::filesystem::create_directory(dir.Path("c"));
@@ -108,7 +108,10 @@ TEST_F(EntryPanels, MissingLabelListStopsTheShowWithoutDamage) {
   ASSERT_TRUE(view->labels.error);
   EXPECT_EQ(view->labels.error->rfind("Cannot open file \"" + dir.Path("b/obj.LST") + "\". ", 0), 0u)
       << *view->labels.error;
-  EXPECT_FALSE(view->controls);
+  // Every control is filled from the entry all the same, never from an earlier one.
+  ASSERT_TRUE(view->controls);
+  EXPECT_EQ(view->controls->flags, EntryFlagsOf("17"));
+  EXPECT_EQ(view->controls->entryItemIndex, 0);
   EXPECT_EQ(ws.ExportList()[0], "main:1:0:17");
 }
 

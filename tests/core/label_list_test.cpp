@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "formats/label_list.h"
 #include "temp_dir.h"
 #include "text/error.h"
@@ -53,6 +55,33 @@ TEST(LabelList, MissingFileIsTheFileOpenError) {
   } catch (const VornelError& e) {
     EXPECT_EQ(std::string(e.what()).rfind("Cannot open file \"" + path + "\". ", 0), 0u) << e.what();
   }
+}
+
+// A list too long for a combo box is bounded in items and in bytes read, and
+// says what it leaves out.
+TEST(LabelList, ALongListIsCutAndSaysSo) {
+  TempDir dir;
+  std::string text;
+  for (int i = 0; i < 5; ++i) text += "l" + std::to_string(i) + ":\n" + std::to_string(i) + "/\n";
+  const std::string path = dir.Write("obj.LST", text);
+  EXPECT_EQ(ReadLabelList(path, 2), (Lines{"l0:0", "l1:1", MoreLabelsText(3)}));
+  EXPECT_EQ(MoreLabelsText(3), "3 more not shown");
+  // Cut after "l0:\n0/\nl1:\n1" (12 bytes): l1's offset line is read only up to the cut.
+  EXPECT_EQ(ReadLabelList(path, 100, 12), (Lines{"l0:0", "l1:", LabelListCutText()}));
+  EXPECT_EQ(LabelListCutText(), "labels after the first 64 MiB not shown");
+}
+
+// Selecting exports again reads an unchanged list once; a changed one anew.
+TEST(LabelList, AnObjectsLabelsFollowTheirFile) {
+  TempDir dir;
+  const std::string object = dir.Write("obj.BIN", "");
+  dir.Write("obj.LST", "a:\n1/\n");
+  EXPECT_EQ(ReadObjectLabels(object), (Lines{"a:1"}));
+  EXPECT_EQ(ReadObjectLabels(object), (Lines{"a:1"}));
+  dir.Write("obj.LST", "a:\n1/\nb:\n2/\n");  // another size: another stamp
+  EXPECT_EQ(ReadObjectLabels(object), (Lines{"a:1", "b:2"}));
+  std::filesystem::remove(dir.Path("obj.LST"));
+  EXPECT_THROW((void)ReadObjectLabels(object), VornelError);
 }
 
 }  // namespace

@@ -60,6 +60,7 @@ TEST(ManagerSettings, ValuesThatReadingWouldTrimOrUnquoteComeBackAsTheyWere) {
   workspace.Tools.CLangPath = " /usr/bin/clang ";
   workspace.Tools.CLangParams = "\"-O0\"";
   workspace.Tools.Llvm2AsmPath = "'x'";
+  workspace.Tools.Llvm2AsmParams = " --core 'a b' ";
   workspace.Tools.AssmPath = "\"'a'\"";
   WriteManagerSettings(path, workspace, kDesigned);
 
@@ -71,6 +72,7 @@ TEST(ManagerSettings, ValuesThatReadingWouldTrimOrUnquoteComeBackAsTheyWere) {
   EXPECT_EQ(read.Tools.CLangPath, workspace.Tools.CLangPath);
   EXPECT_EQ(read.Tools.CLangParams, workspace.Tools.CLangParams);
   EXPECT_EQ(read.Tools.Llvm2AsmPath, workspace.Tools.Llvm2AsmPath);
+  EXPECT_EQ(read.Tools.Llvm2AsmParams, workspace.Tools.Llvm2AsmParams);
   EXPECT_EQ(read.Tools.AssmPath, workspace.Tools.AssmPath);
   // Values that need nothing are written as they are.
   EXPECT_NE(Slurp(path).find("SET4=\"\r\n"), std::string::npos);

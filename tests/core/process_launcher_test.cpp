@@ -134,6 +134,23 @@ TEST(ProcessLauncher, EndsBySignalStopAndDestruction) {
   }
 }
 
+TEST(ProcessLauncher, AStopEndsADescendantThatLeftTheGroup) {
+  GTEST_SKIP() << "needs process groups, which Windows lacks: there the job holds every descendant, which "
+                  "EndsBySignalStopAndDestruction shows";
+}
+
+TEST(ProcessLauncher, StartsTheToolInTheFolderGiven) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.Path("work"));
+  ProcessLauncher launcher;
+  LaunchResult result = launcher.Start(StandIn(dir, "print-cwd"), {}, dir.Path("work"));
+  ASSERT_TRUE(result.process) << result.reason;
+  EXPECT_EQ(RunToEnd(*result.process).out, dir.Path("work") + "\n");
+  const LaunchResult missing = launcher.Start(StandIn(dir, "print-cwd"), {}, dir.Path("gone"));
+  EXPECT_FALSE(missing.process);
+  EXPECT_EQ(missing.reason, "cannot enter the folder " + dir.Path("gone") + ": " + std::strerror(ENOENT));
+}
+
 TEST(ProcessLauncher, TheToolsEndWakesAWaitAfterItsPipesClosed) {
   GTEST_SKIP() << "needs descriptors that turn readable at a process's end, which Windows lacks (the command's wait "
                   "watches the process handles instead)";
@@ -251,6 +268,47 @@ TEST(ProcessLauncher, EndsBySignalStopAndDestruction) {
   left.process.reset();
   EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
   EXPECT_TRUE(NoChildLeft());
+}
+
+// A tool's child that leaves its group with setsid is ended with the run's
+// stop all the same, and reaped.
+TEST(ProcessLauncher, AStopEndsADescendantThatLeftTheGroup) {
+  TempDir dir;
+  ProcessLauncher launcher;
+  const std::string pidFile = dir.Path("pid");
+  for (const bool destroy : {false, true}) {
+    SCOPED_TRACE(destroy ? "destroyed" : "stopped");
+    std::filesystem::remove(pidFile);
+    LaunchResult run = launcher.Start(
+        WriteScript(dir, "tool.sh", "setsid sleep 60 >/dev/null 2>&1 &\necho $! > " + pidFile + "\nwait\n"), {});
+    ASSERT_TRUE(run.process);
+    pid_t stray = 0;
+    for (int i = 0; i < 200 && stray == 0; ++i) {
+      std::ifstream(pidFile) >> stray;
+      if (stray == 0) ::usleep(10000);
+    }
+    ASSERT_GT(stray, 0);
+    for (int i = 0; i < 200 && ::getsid(stray) != stray; ++i) ::usleep(10000);  // setsid done
+    ASSERT_EQ(::getsid(stray), stray);
+    if (destroy) {
+      run.process.reset();
+    } else {
+      run.process->Stop();
+      RunToEnd(*run.process);
+      ASSERT_TRUE(run.process->Finished());
+    }
+    // Gone, not even a zombie of ours.
+    bool gone = false;
+    for (int i = 0; i < 300 && !gone; ++i) {
+      gone = ::kill(stray, 0) != 0 && errno == ESRCH;
+      if (!gone) {
+        run.process ? run.process->Poll() : void();
+        ::usleep(10000);
+      }
+    }
+    EXPECT_TRUE(gone) << stray;
+    if (!gone) ::kill(stray, SIGKILL);
+  }
 }
 
 // A wait on the descriptors ends when the tool does, even after it closed

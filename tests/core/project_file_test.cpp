@@ -660,16 +660,22 @@ TEST(ProjectBuildOptions, ReadSavedAndDroppedWithTheirKeys) {
   const std::string path = dir.Write("p.project",
                                      "[Global Settings]\r\nName=p\r\n[Build options]\r\nCompiler options=-Iinc\r\n"
                                      "compiler options CORE_A=-DCORE_A -mcpu=a\r\nCompiler options CORE_B=-DCORE_B\r\n"
-                                     "Other=kept\r\n");
+                                     "Other=kept\r\nConverter options=-g\r\nconverter options CORE_A=--core A\r\n"
+                                     "Output folder=build/out\r\n");
   const std::string block =
       "[Build options]\r\nCompiler options=-Iinc\r\ncompiler options CORE_A=-DCORE_A -mcpu=a\r\n"
-      "Compiler options CORE_B=-DCORE_B\r\nOther=kept\r\n";
+      "Compiler options CORE_B=-DCORE_B\r\nOther=kept\r\nConverter options=-g\r\n"
+      "converter options CORE_A=--core A\r\nOutput folder=build/out\r\n";
   Workspace ws;
   ws.CodeConfigList() = {"CORE_A", "CORE_B"};
   OpenProject(ws, path);
   EXPECT_EQ(ws.Options().compilerOptions, "-Iinc");
   EXPECT_EQ(ws.Options().ForConfig("CORE_A"), "-DCORE_A -mcpu=a");
   EXPECT_EQ(ws.Options().ForConfig("CORE_B"), "-DCORE_B");
+  EXPECT_EQ(ws.Options().converterOptions, "-g");
+  EXPECT_EQ(ws.Options().ConverterForConfig("CORE_A"), "--core A");
+  EXPECT_EQ(ws.Options().ConverterForConfig("CORE_B"), "");
+  EXPECT_EQ(ws.Options().outputFolder, "build/out");
   EXPECT_FALSE(ws.Modified());
   SaveProject(ws);
   const std::string saved = Slurp(path);
@@ -681,11 +687,16 @@ TEST(ProjectBuildOptions, ReadSavedAndDroppedWithTheirKeys) {
   options.compilerOptions.clear();
   options.SetForConfig("CORE_A", "");
   options.SetForConfig("CORE_B", "-DCORE_B -O1");
+  options.converterOptions.clear();
+  options.SetConverterForConfig("CORE_A", "");
+  options.SetConverterForConfig("CORE_B", "--core B");
+  options.outputFolder.clear();
   ws.SetOptions(options);
   EXPECT_TRUE(ws.Modified());
   SaveProject(ws);
   const std::string text = Slurp(path);
-  EXPECT_NE(text.find("[Build options]\r\nCompiler options CORE_B=-DCORE_B -O1\r\nOther=kept\r\n"), std::string::npos)
+  EXPECT_TRUE(text.ends_with("[Build options]\r\nCompiler options CORE_B=-DCORE_B -O1\r\nOther=kept\r\n"
+                             "Converter options CORE_B=--core B\r\n"))
       << text;
 
   // A project without options: no such section.

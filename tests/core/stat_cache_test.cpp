@@ -30,12 +30,18 @@ TEST(StatCacheTest, LookingAtManyPathsAtOnceFindsWhatOneLookFinds) {
     }
   }
   StatCache many;
-  many.LookAtAll(paths);
-  many.LookAtAll(paths);  // a second call looks at nothing again
+  const std::vector<PathState> first = many.LookAtAll(paths);
+  const std::vector<PathState> again = many.LookAtAll(paths);  // from the cache now
+  const std::vector<PathState> uncached = LookAtPaths(paths);
+  ASSERT_EQ(first.size(), paths.size());
   for (std::size_t i = 0; i < paths.size(); ++i) {
     StatCache one;
     const PathState& expected = one.Of(paths[i]);
     const PathState& found = many.Of(paths[i]);
+    for (const PathState* each : {&first[i], &again[i], &uncached[i]}) {
+      ASSERT_EQ(each->present, expected.present) << paths[i];
+      ASSERT_EQ(each->stamp, expected.stamp) << paths[i];
+    }
     ASSERT_EQ(found.present, expected.present) << paths[i];
     ASSERT_EQ(found.stamp, expected.stamp) << paths[i];
     if (i % 7 != 0 && i % 3 != 0) {

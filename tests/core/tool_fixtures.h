@@ -41,6 +41,20 @@ struct ToolFixtures {
                   "printf '0 %s\\n\\tObject\\nsize\\nConfig=core\\nend\\n' \"$name\" > \"$base.obj\"\n"
                   "echo assembled > \"$base.log\"\n");
   }
+  // For "[OPTION...] LLVM -o ASM": the ASSM source holds the text of the C
+  // source the LLVM file names (its "; from" line), without its DELAY line;
+  // a line "DELAY SECONDS" of that source makes it wait first.
+  static std::string Converter(const TempDir& dir) {
+#ifdef _WIN32
+    return StandIn(dir, "fake-llvm2asm");
+#endif
+    return Script(dir, "fake-llvm2asm",
+                  "eval llvm=\\${$(($# - 2))}\neval asm=\\${$#}\n"
+                  "src=$(sed -n 's/^; from //p' \"$llvm\")\n"
+                  "delay=$(sed -n 's/^DELAY //p' \"$src\")\n"
+                  "[ -n \"$delay\" ] && sleep \"$delay\"\n"
+                  "grep -v '^DELAY ' \"$src\" > \"$asm.tmp\"; mv \"$asm.tmp\" \"$asm\"\n");
+  }
 #ifdef _WIN32
   // The stand-in program copied under the part's name (it acts by its name);
   // the path without ".exe", as a setting would name it.

@@ -67,6 +67,16 @@ class AddManyTest : public WindowTest {
     });
     QVERIFY(TriggerAction(m_form.get(), "AddFolderItem"));
     QCOMPARE(Category(nkCSources)->ChildCount(), 500);
+
+    // A folder that is not there is named, and nothing changes.
+    m_dialogs->folders.push_back([this](const QString& pattern) {
+      return Dialogs::FolderChoice{m_dir->filePath("nowhere"), pattern};
+    });
+    QVERIFY(TriggerAction(m_form.get(), "AddFolderItem"));
+    QCOMPARE(m_dialogs->errors.size(), 1);
+    QVERIFY2(m_dialogs->errors.last().startsWith("Cannot read the folder \"" + m_dir->filePath("nowhere")),
+             qPrintable(m_dialogs->errors.last()));
+    QCOMPARE(Category(nkCSources)->ChildCount(), 500);
   }
 
   void theAddDialogsFilterByKindAndAskBeforeTakingOtherFiles() {
@@ -129,6 +139,12 @@ class AddManyTest : public WindowTest {
     QCOMPARE(offered, QStringList({"ExcludeFromBuildItem", "RemoveItem"}));
     QVERIFY(TriggerAction(m_form.get(), "ExcludeFromBuildItem"));
     for (int row = 0; row < 100; ++row) QCOMPARE(category()->Child(row)->Excluded(), row < 10);
+    // Ctrl-clicked out of the selection, the current node is left alone.
+    tree->selectionModel()->select(Model()->IndexOf(category()->Child(0)),
+                                   QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    QCOMPARE(m_form->SelectedNodes().size(), std::size_t{9});
+    tree->selectionModel()->select(Model()->IndexOf(category()->Child(0)),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
 
     m_dialogs->yesNo.push_back(true);
     QVERIFY(TriggerAction(m_form.get(), "RemoveItem"));

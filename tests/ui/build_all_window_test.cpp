@@ -8,8 +8,10 @@
 #include <csignal>
 #include <sys/stat.h>
 #include <fstream>
+#include <unistd.h>
 
 #include "core/temp_dir.h"
+#include "formats/project_file.h"
 #include "platform/process_launcher.h"
 #include "ui/main_form.h"
 #include "ui/project_tree_model.h"
@@ -22,9 +24,10 @@ namespace {
 
 // A stand-in compiler: notes how many of it run at once (its "run.PID" files
 // it counts the moment it starts), takes a while, then writes the output and
-// the dependency file a compiler would. With a file "hang" in its folder it
-// starts a child of its own and waits for it instead, noting both pids.
-const char* const kStandIn = R"(#!/bin/sh
+// the dependency file a compiler would, naming as headers the paths its file
+// "headers" lists. With a file "hang" in its folder it starts a child of its
+// own and waits for it instead, noting both pids.
+const char* const kStandIn = R"sh(#!/bin/sh
 dir=$(dirname "$0")
 out=; dep=; src=
 while [ $# -gt 0 ]; do
@@ -44,9 +47,9 @@ fi
 ls "$dir" | grep -c '^run\.' >> "$dir/counts"
 sleep 0.15
 printf '; llvm\n' > "$out"
-[ -n "$dep" ] && printf '%s: %s\n' "$out" "$src" > "$dep"
+[ -n "$dep" ] && printf '%s: %s %s\n' "$out" "$src" "$(cat "$dir/headers" 2>/dev/null)" > "$dep"
 rm -f "$dir/run.$$"
-)";
+)sh";
 
 // Whether a process is still there and not merely waiting to be reaped.
 bool Alive(int pid) {
@@ -159,6 +162,39 @@ class BuildAllWindowTest : public WindowTest {
     QCOMPARE(kept.readAll(), QByteArray("SECRET-BYTES"));
   }
 
+  // What the window remembers of its files between builds never hides an
+  // edit: a header in a folder of the project (seen by the folder watch) and
+  // one in a folder it does not watch are each compiled again when edited.
+  void anEditedHeaderIsSeenByTheNextBuildWhereverItIs() {
+    const QString inside = Write("src/inside.h", "#define A 1\n");
+    const QString outside = Write("include/outside.h", "#define B 1\n");
+    Write("tools/headers", (inside + " " + outside).toUtf8());
+    Build("Buildall");
+    QCOMPARE(Counts().size(), 40);
+    Build("Buildall");
+    QCOMPARE(Counts().size(), 0);
+
+    QTest::qWait(20);
+    Write("src/inside.h", "#define A 2\n");
+    Build("Buildall");
+    QCOMPARE(Counts().size(), 40);
+    QTest::qWait(20);
+    Write("include/outside.h", "#define B 2\n");
+    Build("Buildall");
+    QCOMPARE(Counts().size(), 40);
+    Build("Buildall");
+    QCOMPARE(Counts().size(), 0);
+    // Nor an output deleted or a dependency file changed since the last build.
+    const std::string output = Ws().ResolvedPath(Category(nkLlvmFiles)->Child(3)->Text());
+    QVERIFY(QFile::remove(QString::fromStdString(output)));
+    Build("Buildall");
+    QCOMPARE(Counts().size(), 1);
+    QTest::qWait(20);
+    Write(QString::fromStdString(output + ".d").mid(m_dir->path().size() + 1), "changed: nothing\n");
+    Build("Buildall");
+    QCOMPARE(Counts().size(), 1);
+  }
+
   // build.log and the lock go through the platform's checks: a FIFO does not freeze the window, a link's
   // target is not written, and the build says why.
   void aLogOrLockThatIsNoRegularFileIsRefusedAndTheWindowGoesOn() {
@@ -185,6 +221,41 @@ class BuildAllWindowTest : public WindowTest {
     QFile kept(target);
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), QByteArray("keep me"));
+  }
+
+  // Runs that end in a random order give the same process file and the same
+  // saved project file: results join in the project's order.
+  void runsEndingInRandomOrderGiveTheSameFiles() {
+    const QString slow = Write("tools/rcc", "#!/bin/sh\nsleep 0.0$(od -An -N1 -tu1 /dev/urandom | tr -d ' ' | cut -c1)\n"
+                                            "exec \"$(dirname \"$0\")/cc\" \"$@\"\n");
+    QFile::setPermissions(slow, QFile::permissions(slow) | QFileDevice::ExeOwner);
+    Ws().Tools.CLangPath = slow.toStdString();
+    Ws().Tools.ParallelRuns = 8;
+    QVERIFY(Ws().AddBinaries({Write("bin/stub.BIN", "stub").toStdString()}).empty());
+    const QString folder = m_dir->filePath("demo");
+    QVERIFY(TriggerAction(m_form.get(), "Saveproject"));
+    const std::string projectPath = ProjectFilePath(Ws());
+    const std::string initial = Slurp(projectPath);
+    std::vector<std::pair<std::string, std::string>> builds;
+    for (int round = 0; round < 3; ++round) {
+      QDir demo(folder);
+      for (const QString& name : demo.entryList({"*.llvm", "*.llvm.d", "*.process", "*.state"}, QDir::Files))
+        QVERIFY(demo.remove(name));
+      std::ofstream(projectPath, std::ios::binary | std::ios::trunc) << initial;
+      m_dialogs->yesNoCancel.push_back(Dialogs::Answer::No);  // "Save project ?": it was saved
+      m_form->OpenRecentProject(projectPath);
+      QCOMPARE(Ws().Tree().CountKind(nkLlvmFile), 0);
+      Build("Buildall");
+      QVERIFY2(m_form->statusBar()->currentMessage().startsWith("Build finished"),
+               qPrintable(m_form->statusBar()->currentMessage()));
+      QVERIFY(TriggerAction(m_form.get(), "Saveproject"));
+      builds.emplace_back(Slurp(folder.toStdString() + "/demo.process"), Slurp(projectPath));
+    }
+    QVERIFY(!builds[0].first.empty());
+    for (std::size_t round = 1; round < builds.size(); ++round) {
+      QVERIFY2(builds[round].first == builds[0].first, "process file");
+      QCOMPARE(builds[round].second, builds[0].second);
+    }
   }
 
   void stopBuildEndsEveryRunAndWhatItStarted() {
@@ -232,6 +303,38 @@ class BuildAllWindowTest : public WindowTest {
       const TreeNode* source = Category(nkCSources)->Child(i);
       QVERIFY2(!tip(source).startsWith("Failed"), qPrintable(QString::fromStdString(source->Text()) + ": " + tip(source)));
     }
+  }
+
+  // Told to stop (a logout, kill, ^C in its terminal), the window ends every
+  // run with what it started before it asks to exit.
+  void aStopSignalEndsEveryRunOfTheWindow_data() {
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGHUP") << SIGHUP;
+    QTest::newRow("SIGINT") << SIGINT;
+  }
+  void aStopSignalEndsEveryRunOfTheWindow() {
+    QFETCH(int, signal);
+    m_form->EndRunsOnStopSignals();
+    int status = -1;
+    connect(m_form.get(), &MainForm::EndRequested, this, [&](int code) { status = code; });
+    Write("tools/hang", "");
+    QVERIFY(TriggerAction(m_form.get(), "Buildall"));
+    const auto pids = [this] {
+      QFile file(m_tools + "/pids");
+      QList<int> list;
+      if (file.open(QIODevice::ReadOnly))
+        for (const QByteArray& word : file.readAll().simplified().split(' '))
+          if (!word.isEmpty()) list << word.toInt();
+      return list;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(pids().size(), 6, 10000);  // three runs, each with its child
+    QCOMPARE(::kill(::getpid(), signal), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(status, 128 + signal, 10000);
+    // Each group was sent SIGKILL at the latest before the exit was asked for.
+    for (int pid : pids()) QTRY_VERIFY2_WITH_TIMEOUT(!Alive(pid), qPrintable(QString::number(pid)), 5000);
+    QCOMPARE(m_form->Runs().Runs().ActiveCount(), 0);
+    QVERIFY(!m_form->Runs().Busy());
   }
 
   void theCompileCommandsKeepTheJobLimitAndWaitForABuild() {

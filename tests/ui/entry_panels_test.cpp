@@ -2,10 +2,12 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 
+#include "project/entries.h"
 #include "ui/main_form.h"
 #include "ui/project_tree_model.h"
 #include "ui_test_support.h"
@@ -130,23 +132,37 @@ class EntryPanelsTest : public WindowTest {
     QCOMPARE(Ws().ExportList()[0], std::string("start:8:0:"));
   }
 
+  // An object added by hand often has no label list: the panel shows the entry it shows, every control from
+  // that entry and none from the one shown before, says why there are no labels, and stores nothing.
   void aMissingLabelListIsReportedWithoutDamage() {
     m_dialogs->openNames.push_back(QStringList{Write("lone.BIN", "x")});
     QVERIFY(TriggerAction(m_form.get(), "AddbinarytoprojectItem"));
     QVERIFY(TriggerAction(m_form.get(), "AddExport"));
-    Ws().ExportList()[0] = "f:1:0:16";
-    const QStringList checkedBefore = Checked();
+    QVERIFY(TriggerAction(m_form.get(), "AddExport"));
+    Ws().ExportList()[0] = "e:2:0:7D";
+    Ws().ExportList()[1] = "f:1:0:05";
     Click(EntryNode(nkExports, 0));
+    const QStringList first = Checked();
+    Click(EntryNode(nkExports, 1));
     const QString listPath = m_dir->filePath("lone.LST");
-    QCOMPARE(m_dialogs->errors, QStringList{"Cannot open file \"" + listPath + "\". No such file or directory."});
-    QCOMPARE(Ws().ExportList()[0], std::string("f:1:0:16"));
+    QCOMPARE(m_dialogs->errors, QStringList{});
+    QCOMPARE(m_form->statusBar()->currentMessage(),
+             "No labels to offer: Cannot open file \"" + listPath + "\". No such file or directory");
     QCOMPARE(Find<QComboBox>("ExpEntryBox")->currentText(), QString("f:1"));
-    QCOMPARE(Checked(), checkedBefore);  // the boxes keep their states
+    const EntryFlags flags = DecodeEntryFlags(0x05);
+    QCOMPARE(Find<QComboBox>("EntryPLBox")->currentIndex(), flags.plIndex);
+    QCOMPARE(Find<QComboBox>("EntryTypeBox")->currentIndex(), flags.typeIndex);
+    QStringList expected;
+    const char* names[] = {"IntBox", "PSWBox", "MsgBox", "SenderBox"};
+    for (std::size_t i = 0; i < 4; ++i)
+      if (flags.boxes[i]) expected << names[i];
+    QCOMPARE(Checked(), expected);
+    QVERIFY(Checked() != first);
+    QCOMPARE(Ws().ExportList(), (std::vector<std::string>{"e:2:0:7D", "f:1:0:05"}));
 
-    m_dialogs->errors.clear();
     Pick("ExpObjBox", 0);  // picking the object stores it before the refresh fails
-    QCOMPARE(m_dialogs->errors.size(), 1);
-    QCOMPARE(Ws().ExportList()[0], std::string("f:1:0:16"));
+    QCOMPARE(m_dialogs->errors, QStringList{});
+    QCOMPARE(Ws().ExportList()[1], std::string("f:1:0:05"));
   }
 
   void importEditsRebuildTheEntry() {

@@ -275,6 +275,7 @@ class ProjectCommandsTest : public WindowTest {
       if (!dialog.ConfigEdit("CORE_A") || !dialog.ConfigEdit("CORE_B")) return false;
       QTest::keyClicks(dialog.ProjectEdit(), "-Iinc");
       QTest::keyClicks(dialog.ConfigEdit("CORE_A"), "-DCORE_A");
+      QTest::keyClicks(dialog.ConverterConfigEdit("CORE_B"), "--core B");
       if (dialog.DefaultConfigBox()->currentText() != "(none)" || dialog.DefaultConfigBox()->count() != 3) return false;
       dialog.DefaultConfigBox()->setCurrentIndex(2);
       return true;
@@ -286,8 +287,10 @@ class ProjectCommandsTest : public WindowTest {
     QVERIFY(Ws().Modified());
 
     Click(Ws().Tree().Root());
+    // A new project's outputs go to "out".
     QCOMPARE(Find<QLabel>("BuildOptionsLabel")->text(),
-             QString("Compiler options: -Iinc\nCompiler options CORE_A: -DCORE_A\nDefault configuration: CORE_B"));
+             QString("Compiler options: -Iinc\nCompiler options CORE_A: -DCORE_A\nConverter options CORE_B: --core "
+                     "B\nOutput folder: out\nDefault configuration: CORE_B"));
     // What is added now gets it.
     m_dialogs->openNames.push_back(QStringList{Write("late.c", "")});
     QVERIFY(TriggerAction(m_form.get(), "AddCsource"));
@@ -305,6 +308,7 @@ class ProjectCommandsTest : public WindowTest {
     QFile file(m_dir->filePath("demo.project"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readAll().contains("[Build options]\r\nCompiler options=-Iinc\r\nCompiler options CORE_A=-DCORE_A\r\n"
+                                    "Converter options CORE_B=--core B\r\nOutput folder=out\r\n"
                                     "Default configuration=CORE_B\r\n"));
   }
 

@@ -183,6 +183,12 @@ void WindowTest::CreateProject(const QString& name, bool createFolder) {
   m_dialogs->saveNames.push_back(m_dir->filePath(name));
   m_dialogs->yesNo.push_back(createFolder);
   QVERIFY(TriggerAction(m_form.get(), "Createproject"));
+  // The tests' projects keep their outputs beside the project file, as
+  // projects without an output folder do; new ones get "out".
+  QCOMPARE(Ws().Options().outputFolder, std::string(vornel::ProjectOptions::kNewProjectOutputFolder));
+  vornel::ProjectOptions options = Ws().Options();
+  options.outputFolder.clear();
+  Ws().SetOptions(std::move(options));
 }
 
 QStringList ComboItems(const QComboBox* box) {

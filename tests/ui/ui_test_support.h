@@ -99,7 +99,8 @@ class WindowTest : public QObject {
   // A user's pick of an item in a named combo box.
   void Pick(const char* name, int index);
   // "Create new project" for name in the temporary folder; the save offer is
-  // answered No, the folder question with createFolder.
+  // answered No, the folder question with createFolder. Checks that it has the
+  // output folder "out", then clears it.
   void CreateProject(const QString& name, bool createFolder);
 
   template <typename T = QWidget>

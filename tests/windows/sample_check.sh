@@ -14,12 +14,15 @@ work=$(mktemp -d /tmp/vornel-sample.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 winpath() { printf 'Z:%s' "$1" | tr / '\\'; }
 
+# Without the sample's LLVM to ASSM converter on both sides: it has no
+# Windows stand-in yet.
 cp -r "$source_dir/examples/demo" "$work/linux"
+sed -i 's|^llvm2asm=.*|llvm2asm=|' "$work/linux/vornel.ini"
 (cd "$work/linux" && "$linux_vornel" make demo.project --settings vornel.ini -j 1 >/dev/null)
 
 cp -r "$source_dir/examples/demo" "$work/windows"
 # (Windows reads '/' as a separator too.)
-sed -i -e "s|^CLang=clang|CLang=Z:$standins/demo-cc.exe|" \
+sed -i -e "s|^CLang=clang|CLang=Z:$standins/demo-cc.exe|" -e 's|^llvm2asm=.*|llvm2asm=|' \
        -e "s|^Assembler=./demo-assembler.sh|Assembler=Z:$standins/demo-as.exe|" "$work/windows/vornel.ini"
 wine "$windows_vornel" make "$(winpath "$work/windows/demo.project")" --settings "$(winpath "$work/windows/vornel.ini")" \
   -j 1 >"$work/make.out" 2>&1 || { cat "$work/make.out" >&2; exit 1; }
@@ -33,6 +36,7 @@ echo "make: demo.process from vornel.exe is byte-identical to the Linux build's 
 big() {  # big FOLDER BYTE
   mkdir -p "$1"
   cp -r "$source_dir/examples/demo/." "$1/"
+  sed -i 's|^llvm2asm=.*|llvm2asm=|' "$1/vornel.ini"
   head -c 200000000 /dev/zero | tr '\0' "$2" >"$1/big.BIN"
   sed -i 's/^Object1=\(.*\)$/Object1=\1\nObject2=big.BIN|big|CORE_A/' "$1/demo.project"
 }

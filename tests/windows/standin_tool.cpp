@@ -93,6 +93,30 @@ int FakeCompiler(const std::vector<std::string>& args) {
   return error ? 1 : 0;
 }
 
+// "[OPTION...] LLVM -o ASM": the C source the LLVM file names ("; from"),
+// without its DELAY line, after waiting that many seconds.
+int FakeConverter(const std::vector<std::string>& args) {
+  if (args.size() < 3) return 2;
+  const std::string& llvm = args[args.size() - 3];
+  const std::string& out = args.back();
+  std::string src;
+  for (const std::string& line : Lines(Read(llvm))) {
+    if (line.rfind("; from ", 0) == 0) src = line.substr(7);
+  }
+  std::string text;
+  for (const std::string& line : Lines(Read(src))) {
+    if (line.rfind("DELAY ", 0) == 0) {
+      ::Sleep(static_cast<DWORD>(std::stod(line.substr(6)) * 1000));
+      continue;
+    }
+    text += line + "\n";
+  }
+  if (!Write(out + ".tmp", text)) return 1;
+  std::error_code error;
+  std::filesystem::rename(out + ".tmp", out, error);
+  return error ? 1 : 0;
+}
+
 int FakeAssembler(const std::vector<std::string>& args) {
   if (args.empty()) return 2;
   const std::string base = Base(args[0]);
@@ -252,6 +276,7 @@ int main(int argc, char** argv) {
   for (char& c : self) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (self == "fake-cc") return FakeCompiler(args);
   if (self == "fake-as") return FakeAssembler(args);
+  if (self == "fake-llvm2asm") return FakeConverter(args);
   if (self == "demo-cc") return DemoCompiler(args);
   if (self == "demo-as") return DemoAssembler(args);
   if (self == "fixture-as") return FixtureAssembler(args);
@@ -267,6 +292,10 @@ int main(int argc, char** argv) {
   if (self == "flood") {
     std::cout << std::string(300000, 'x') << std::flush;
     std::cerr << "done\n";
+    return 0;
+  }
+  if (self == "print-cwd") {
+    std::cout << std::filesystem::current_path().string() << "\n";
     return 0;
   }
   if (self == "vornel-fixture-tool") {
