@@ -480,8 +480,7 @@ int RunMakeCommand(const std::vector<std::string>& args, std::ostream& out, std:
   const StopSignals stopSignals;
   BuildAll build(workspace, runs, poll,
                  BuildOptions{
-                     .maxParallel = parsed->jobs > 0 ? parsed->jobs
-                                                     : static_cast<int>(std::max(1u, std::thread::hardware_concurrency())),
+                     .maxParallel = DefaultJobLimit(parsed->jobs),
                      .keepGoing = parsed->keepGoing,
                      .incremental = true,
                      .rebuildAll = false,

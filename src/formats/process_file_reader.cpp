@@ -87,6 +87,8 @@ class BoundedFile {
   // Callers check the range against Size() first; a file that shrinks
   // meanwhile still gives an error here, never a short buffer.
   void Read(std::uint64_t offset, unsigned char* dest, std::size_t size) {
+    // An empty table has no buffer to copy into.
+    if (size == 0) return;
     if (offset > m_file.size || size > m_file.size - offset) ThrowShort(offset + size);
     // A small read (a descriptor) comes from the window read ahead: the
     // descriptors of small objects lie close together, so one read takes many.

@@ -1,6 +1,7 @@
 #include "toolchain/build_all.h"
 
 #include <algorithm>
+#include <thread>
 #include <filesystem>
 #include <unordered_map>
 #include <unordered_set>
@@ -510,11 +511,24 @@ void BuildAll::Finish() {
 bool BuildAll::ArrangeGenerated() {
   if (m_arranged) return false;
   m_arranged = true;
+  // What an excluded source made leaves too: it is not part of the image while the source is out of the build.
   std::vector<std::string> sources;
-  m_ws.Tree().ForEachNode(nkCSource, [&sources](const TreeNode* node) { sources.push_back(node->Text()); });
+  std::unordered_set<std::string> excluded;
+  m_ws.Tree().ForEachNode(nkCSource, [&](const TreeNode* node) {
+    if (node->Excluded()) excluded.insert(node->Text());
+    else sources.push_back(node->Text());
+  });
+  std::unordered_set<std::string> ofExcluded;
+  if (!excluded.empty()) {
+    m_ws.Tree().ForEachNode([&](const TreeNode* node) {
+      if (node->Generated() && excluded.contains(node->MadeFrom())) ofExcluded.insert(node->Text());
+    });
+  }
   const GeneratedItemsResult result = OrderGeneratedItems(m_ws, sources);
   for (const std::string& removed : result.removed)
-    m_notes.push_back(removed + " left the project: the source it was made from is no longer in it");
+    m_notes.push_back(removed + (ofExcluded.contains(removed)
+                                     ? " left the project: the source it was made from is excluded from the build"
+                                     : " left the project: the source it was made from is no longer in it"));
   return !result.removed.empty() || result.reordered;
 }
 
@@ -615,12 +629,24 @@ std::string BuildAll::StatusText() const {
          (Planned() == 1 ? " run" : " runs") + " failed; no process file written";
 }
 
+int DefaultJobLimit(int setting) {
+  return setting > 0 ? setting : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+bool PrimeUpToDate(const BuildAll& build, PendingPoll& poll) {
+  bool any = false;
+  for (const BuildItem& item : build.Items()) {
+    if (!item.upToDate || item.state != ItemState::Joining) continue;
+    poll.NoteReady(item.entry);
+    any = true;
+  }
+  return any;
+}
+
 void RunBuildToEnd(BuildAll& build, Workspace& workspace, ToolRuns& runs, PendingPoll& poll,
                    const std::function<void(const std::string&)>& onJoinError,
                    const std::function<bool()>& stopRequested) {
-  for (const BuildItem& item : build.Items()) {
-    if (item.upToDate && item.state == ItemState::Joining) poll.NoteReady(item.entry);
-  }
+  PrimeUpToDate(build, poll);
   build.Step();
   while (!build.Done()) {
     if (stopRequested && stopRequested()) build.Stop();

@@ -231,6 +231,15 @@ std::vector<std::pair<std::string, FileStamp>> ProcessFileInputStamps(const Work
 std::string ProcessFileReason(const Workspace& workspace, const BuildState& state, MissingObjects missing,
                               const std::unordered_map<std::string_view, FileStamp>& known = {});
 
+// The number of runs at once a build takes: setting when more than 0, else
+// one per processor. The window and vornel make share it.
+int DefaultJobLimit(int setting);
+
+// Tells the poll that the results of the build's up-to-date items that wait
+// in the pending list are there, so its first pass does not look for them.
+// Whether there was any.
+bool PrimeUpToDate(const BuildAll& build, PendingPoll& poll);
+
 // Drives a build to its end without a window: waits for the runs' output,
 // polls them, joins every result that is ready and steps the build. An
 // error raised while joining (an object list that cannot be read) goes to

@@ -102,6 +102,7 @@ void BuildState::Load(const std::string& path) {
   m_stamps.clear();
   m_inputs.clear();
   m_byPath.clear();
+  m_indexed = 0;
   m_database = {};
   m_process = {};
   m_loadProblem.clear();
@@ -180,12 +181,6 @@ void BuildState::Load(const std::string& path) {
   }
   m_stamps = std::move(stamps);
   m_inputs = std::move(inputs);
-  m_byPath.reserve(paths.size());
-  for (std::uint32_t i = 0; i < m_inputs.size(); ++i) {
-    PathInputs& byPath = m_byPath[m_inputs[i].path];
-    byPath.owned = m_inputs[i].path;
-    byPath.numbers.push_back(i);
-  }
   // A record without its file stands for nothing, and saving would drop it.
   m_database = database.file.exists ? database : DatabaseStamp{};
   m_process = std::move(process);
@@ -199,6 +194,15 @@ OutputStamp* BuildState::Find(std::string_view output) {
 std::string_view BuildState::Own(std::string text) { return m_texts.emplace_back(std::move(text)); }
 
 std::uint32_t BuildState::InputNumber(std::string_view path, const FileStamp& stamp) {
+  // Indexed on the first set after a load: a build that runs nothing needs no index.
+  if (m_indexed < m_inputs.size()) {
+    m_byPath.reserve(m_inputs.size());
+    for (; m_indexed < m_inputs.size(); ++m_indexed) {
+      PathInputs& byPath = m_byPath[m_inputs[m_indexed].path];
+      byPath.owned = m_inputs[m_indexed].path;
+      byPath.numbers.push_back(static_cast<std::uint32_t>(m_indexed));
+    }
+  }
   auto it = m_byPath.find(path);
   if (it == m_byPath.end()) {
     const std::string_view owned = Own(std::string(path));
@@ -210,6 +214,7 @@ std::uint32_t BuildState::InputNumber(std::string_view path, const FileStamp& st
   const auto number = static_cast<std::uint32_t>(m_inputs.size());
   m_inputs.push_back({it->second.owned, stamp});
   it->second.numbers.push_back(number);
+  m_indexed = m_inputs.size();
   return number;
 }
 

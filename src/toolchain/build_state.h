@@ -114,6 +114,7 @@ class BuildState {
     std::vector<std::uint32_t> numbers;
   };
   std::unordered_map<std::string_view, PathInputs> m_byPath;
+  std::size_t m_indexed = 0;  // inputs before it are in m_byPath
   DatabaseStamp m_database;
   ProcessStamp m_process;
   bool m_set = false;

@@ -58,8 +58,7 @@ void RunCommands::SetEditorStarter(std::function<bool(const QString&, const QStr
 void RunCommands::SetUrlOpener(std::function<bool(const QUrl&)> opener) { m_openUrl = std::move(opener); }
 
 int RunCommands::JobLimit() const {
-  return m_ws.Tools.ParallelRuns > 0 ? m_ws.Tools.ParallelRuns
-                                     : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  return DefaultJobLimit(m_ws.Tools.ParallelRuns);
 }
 
 void RunCommands::Run(NodeCommand command) {
@@ -146,14 +145,10 @@ void RunCommands::StartBuild(bool rebuildAll) {
       });
   // Their files are known to be there: the first join does not look again,
   // and it comes at once, not on the next timer tick.
-  bool upToDateReady = false;
+  const bool upToDateReady = PrimeUpToDate(*m_build, m_poll);
   bool marksChanged = false;
   for (const BuildItem& item : m_build->Items()) {
     if (!item.upToDate) continue;
-    if (item.state == ItemState::Joining) {
-      m_poll.NoteReady(item.entry);
-      upToDateReady = true;
-    }
     // An up-to-date source shows no mark of an earlier failed or stopped run.
     if (m_runs.StateOf(item.source).state != RunState::None) {
       m_runs.NoteUpToDate(item.source);

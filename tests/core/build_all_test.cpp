@@ -752,6 +752,27 @@ TEST_F(ConversionTest, GeneratedItemsStandInSourceOrderWhateverOrderTheRunsEnd) 
   EXPECT_EQ(projects[0], projects[1]);
 }
 
+TEST_F(ConversionTest, WhatAnExcludedSourceMadeIsNotInTheImage) {
+  Add(nkCSources, "demo/keep.c", "int k;\n");
+  Add(nkCSources, "demo/out.c", "int o;\n");
+  ASSERT_EQ(BuildIncrementally(), BuildAll::State::Succeeded);
+  ASSERT_EQ(ReadProcessFile(ProcessPath()).objects.size(), 2u);
+  ASSERT_EQ(m_ws.SetExcluded({m_ws.Tree().NodesOfKind(nkCSource).back()}, true), 1u);
+
+  ASSERT_EQ(BuildIncrementally(), BuildAll::State::Succeeded);
+  // The source stays, out of the build; what it made is neither in the tree nor in the image.
+  EXPECT_EQ(m_ws.Tree().CountKind(nkCSource), 2);
+  EXPECT_EQ(Texts(nkBinary), (std::vector<std::string>{"out/keep.BIN <- keep.c"}));
+  const std::string why = " left the project: the source it was made from is excluded from the build";
+  EXPECT_EQ(m_build->Notes(), (std::vector<std::string>{"out/out.llvm" + why, "out/out.asm" + why, "out/out.BIN" + why}));
+  EXPECT_EQ(ReadProcessFile(ProcessPath()).objects.size(), 1u);
+
+  // Back in the build: made again, and in the image again.
+  m_ws.SetExcluded(m_ws.Tree().NodesOfKind(nkCSource), false);
+  ASSERT_EQ(BuildIncrementally(), BuildAll::State::Succeeded);
+  EXPECT_EQ(ReadProcessFile(ProcessPath()).objects.size(), 2u);
+}
+
 TEST_F(ConversionTest, WhatARemovedSourceMadeLeavesAtTheNextBuild) {
 #ifdef _WIN32
   GTEST_SKIP() << "KNOWN WINDOWS FAULT: the output folder's paths are joined with '/' and an outside source's drive letter; open, see the notes";

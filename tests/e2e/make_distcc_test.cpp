@@ -234,6 +234,10 @@ TEST_F(MakeDistccTest, TwoDaemonsCompileWhatALocalBuildWould) {
   ASSERT_EQ(distributed.code, 0) << distributed.output << first.Log() << second.Log();
   EXPECT_EQ(TakeOutputs(), expected);
 
+  // A daemon writes its log line once the client has its result: the last
+  // one may still be on its way when make ends.
+  const auto okLines = [&] { return CountLines(first.Log(), " COMPILE_OK ") + CountLines(second.Log(), " COMPILE_OK "); };
+  for (int i = 0; i < 100 && okLines() < kSources; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   const std::string logs[] = {first.Log(), second.Log()};
   int compiled = 0;
   for (const std::string& log : logs) {
