@@ -107,6 +107,10 @@ std::optional<std::uint64_t> FileSize(const std::string& path) {
 
 bool RemoveFile(const std::string& path) { return ::DeleteFileW(Widen(path).c_str()) || (LastErrno(), false); }
 
+bool RemoveEmptyDir(const std::string& path) {
+  return ::RemoveDirectoryW(Widen(path).c_str()) || (LastErrno(), false);
+}
+
 bool CreateDir(const std::string& path) { return ::CreateDirectoryW(Widen(path).c_str(), nullptr) || (LastErrno(), false); }
 
 bool IsDirectory(const std::string& path) {
