@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <sys/stat.h>
 
 #include "platform/atomic_file.h"
 #include "platform/files.h"
@@ -76,8 +75,7 @@ void ProfileFile::Clear() { *this = ProfileFile(); }
 void ProfileFile::Load(const std::string& path) {
   Clear();
   m_path = path;
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) return;
+  if (PathIsMissing(path)) return;
   try {
     m_text = std::make_unique<const std::string>(ReadFileText(path));
   } catch (const CannotOpenFile& e) {
