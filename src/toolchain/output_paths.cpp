@@ -1,6 +1,8 @@
 #include "toolchain/output_paths.h"
 
-#include <filesystem>
+#include <algorithm>
+#include <cctype>
+#include <vector>
 
 #include "platform/paths.h"
 #include "project/workspace.h"
@@ -9,15 +11,86 @@ namespace vornel {
 
 namespace {
 
-// "." parts and "a/.." pairs gone, so a path names one place one way.
+// The root a resolved path starts with ("/" on Linux; "C:\" or "\\host\share\" on Windows),
+// and its length; 0 for a relative path.
+std::size_t RootOf(std::string_view path) {
+#ifdef _WIN32
+  if (path.size() >= 2 && IsPathDelimiter(path[0]) && IsPathDelimiter(path[1])) {
+    std::size_t i = 2;
+    for (int part = 0; part < 2 && i < path.size(); ++part) {
+      while (i < path.size() && !IsPathDelimiter(path[i])) ++i;
+      if (i < path.size()) ++i;
+    }
+    return i;
+  }
+  if (path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':')
+    return path.size() >= 3 && IsPathDelimiter(path[2]) ? 3 : 2;
+#endif
+  return !path.empty() && IsPathDelimiter(path.front()) ? 1 : 0;
+}
+
+// "." parts and "a/.." pairs gone, so a path names one place one way; written
+// with '/' whatever the system. A text rule: the file system is not asked.
 std::string Normal(std::string_view path) {
-  return std::filesystem::path(std::string(path)).lexically_normal().generic_string();
+  const std::size_t root = RootOf(path);
+  std::string out(path.substr(0, root));
+  std::replace_if(out.begin(), out.end(), IsPathDelimiter, '/');
+  std::vector<std::string_view> parts;
+  for (std::size_t i = root; i <= path.size();) {
+    std::size_t end = i;
+    while (end < path.size() && !IsPathDelimiter(path[end])) ++end;
+    const std::string_view part = path.substr(i, end - i);
+    if (part == "..") {
+      if (!parts.empty() && parts.back() != "..") parts.pop_back();
+      else if (root == 0) parts.push_back(part);  // ".." just below a root stays at the root
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    i = end + 1;
+  }
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i) out += '/';
+    out.append(parts[i]);
+  }
+  const bool folder = !path.empty() && IsPathDelimiter(path.back());
+  if (folder && !parts.empty()) out += '/';
+  return out.empty() && root == 0 ? std::string(".") : out;
 }
 
 std::string Trimmed(std::string_view folder) {
   std::string text = Normal(folder);
   while (!text.empty() && text.back() == '/') text.pop_back();
   return text == "." ? std::string() : text;
+}
+
+std::string Native(std::string text) {
+  std::replace(text.begin(), text.end(), '/', kPathDelim);
+  return text;
+}
+
+// The folder below "_outside" that mirrors an outside source's folder: its root
+// spelt as names ("C:\" as "C/", "\\host\share\" as "UNC/host/share/", "/" as
+// nothing), so no colon or doubled separator is pasted in and two folders never meet.
+std::string OutsideMirror(const std::string& normalFolder) {
+  const std::size_t root = RootOf(normalFolder);
+  std::string mirror;
+#ifdef _WIN32
+  // A long-path prefix names the same place as the path after it.
+  if (normalFolder.starts_with("//?/") || normalFolder.starts_with("//./")) {
+    const std::string rest = normalFolder.substr(4);
+    const bool unc = rest.size() >= 4 && std::toupper(static_cast<unsigned char>(rest[0])) == 'U' &&
+                     std::toupper(static_cast<unsigned char>(rest[1])) == 'N' &&
+                     std::toupper(static_cast<unsigned char>(rest[2])) == 'C' && rest[3] == '/';
+    return OutsideMirror(unc ? "//" + rest.substr(4) : rest);
+  }
+  if (root >= 2 && normalFolder[1] == ':') {
+    mirror = std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(normalFolder[0])))) + "/";
+  } else if (root > 2) {
+    mirror = "UNC/" + normalFolder.substr(2, root - 2);
+  }
+#endif
+  mirror += normalFolder.substr(root);
+  return mirror;
 }
 
 }  // namespace
@@ -43,13 +116,9 @@ std::string OutputBase(std::string_view projectDir, std::string_view outputFolde
   if (file.starts_with(project)) {
     relative = ExtractFilePath(std::string_view(file).substr(project.size()));
   } else {
-    // The whole folder, a drive's colon dropped: two folders never give one name.
-    std::string whole = ExtractFilePath(file);
-    std::erase(whole, ':');
-    while (!whole.empty() && whole.front() == '/') whole.erase(0, 1);
-    relative = "_outside/" + whole;
+    relative = "_outside/" + OutsideMirror(ExtractFilePath(file));
   }
-  return std::string(projectDir) + folder + "/" + relative + stem;
+  return std::string(projectDir) + Native(folder + "/" + relative) + stem;
 }
 
 std::string OutputBase(const Workspace& workspace, const std::string& sourcePath) {
@@ -58,13 +127,13 @@ std::string OutputBase(const Workspace& workspace, const std::string& sourcePath
 
 std::string OutputFolderPath(const Workspace& workspace) {
   const std::string folder = Trimmed(workspace.Options().outputFolder);
-  return folder.empty() ? workspace.ProjectDir() : workspace.ProjectDir() + folder + "/";
+  return folder.empty() ? workspace.ProjectDir() : workspace.ProjectDir() + Native(folder + "/");
 }
 
 std::string ConvertedAsmPath(const Workspace& workspace, const std::string& llvmPath) {
   const std::string file = Normal(llvmPath);
   if (!workspace.Options().outputFolder.empty() && file.starts_with(Normal(OutputFolderPath(workspace))))
-    return ChangeFileExt(file, ".asm");
+    return ChangeFileExt(Native(file), ".asm");
   return OutputBase(workspace.ProjectDir(), workspace.Options().outputFolder, file) + ".asm";
 }
 

@@ -94,7 +94,7 @@ std::string MakeOutputFolder(const std::string& outputPath) {
   std::vector<std::string> missing;
   for (std::string at = folder; !at.empty() && !IsDirectory(at);) {
     missing.push_back(at);
-    while (at.size() > 1 && at.back() == '/') at.pop_back();
+    while (at.size() > 1 && IsPathDelimiter(at.back())) at.pop_back();
     const std::string parent = ExtractFilePath(at);
     if (parent == at) break;
     at = parent;

@@ -503,6 +503,24 @@ TEST(OutputBase, MirrorsTheSourcesFoldersBelowTheOutputFolder) {
     const char* base;
   };
   const Row rows[] = {
+#ifdef _WIN32
+      {"no output folder: the project folder, flat", "", "C:\\p\\src\\a\\x.c", "C:\\p\\x"},
+      {"inside: mirrored with the native separator", "out", "C:\\p\\src/a\\x.c", "C:\\p\\out\\src\\a\\x"},
+      {"nested output folder", "build/./gen", "C:\\p\\x.c", "C:\\p\\build\\gen\\x"},
+      {"outside: the drive as a folder", "out", "c:\\a\\b\\x.c", "C:\\p\\out\\_outside\\C\\a\\b\\x"},
+      {"outside, another drive", "out", "D:/a/x.c", "C:\\p\\out\\_outside\\D\\a\\x"},
+      {"outside: a share", "out", "\\\\host\\share\\x.c", "C:\\p\\out\\_outside\\UNC\\host\\share\\x"},
+      {"a folder named UNC on a drive stays apart", "out", "C:\\UNC\\host\\share\\x.c",
+       "C:\\p\\out\\_outside\\C\\UNC\\host\\share\\x"},
+      {"a long-path prefix names the same place", "out", "\\\\?\\C:\\a\\b\\x.c",
+       "C:\\p\\out\\_outside\\C\\a\\b\\x"},
+      {"a long-path share", "out", "\\\\?\\UNC\\host\\share\\x.c",
+       "C:\\p\\out\\_outside\\UNC\\host\\share\\x"},
+      {"climbing out is taken apart first", "out", "C:\\p\\src\\..\\..\\q\\x.c",
+       "C:\\p\\out\\_outside\\C\\q\\x"},
+  };
+  const char* const project = "C:\\p\\";
+#else
       {"no output folder: the project folder, flat", "", "/p/src/a/x.c", "/p/x"},
       {"inside: mirrored", "out", "/p/src/a/x.c", "/p/out/src/a/x"},
       {"same name, other folder", "out", "/p/src/b/x.c", "/p/out/src/b/x"},
@@ -511,10 +529,13 @@ TEST(OutputBase, MirrorsTheSourcesFoldersBelowTheOutputFolder) {
       {"outside: its whole folder", "out", "/q/lib/x.c", "/p/out/_outside/q/lib/x"},
       {"outside, a sibling of the project folder's name", "out", "/pp/x.c", "/p/out/_outside/pp/x"},
       {"climbing out is taken apart first", "out", "/p/src/../../q/x.c", "/p/out/_outside/q/x"},
+      {"a colon is a name's character, kept", "out", "/q/a:b/x.c", "/p/out/_outside/q/a:b/x"},
   };
+  const char* const project = "/p/";
+#endif
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    EXPECT_EQ(OutputBase("/p/", row.folder, row.source), row.base);
+    EXPECT_EQ(OutputBase(project, row.folder, row.source), row.base);
   }
   for (const char* bad : {"/tmp/out", "..", "../out", "out/../../x", "C:\\out"}) {
     SCOPED_TRACE(bad);
@@ -527,9 +548,6 @@ TEST(OutputBase, MirrorsTheSourcesFoldersBelowTheOutputFolder) {
 }
 
 TEST_F(BuildAllTest, SameNamedSourcesBuildIntoTheMirroredOutputFolder) {
-#ifdef _WIN32
-  GTEST_SKIP() << "KNOWN WINDOWS FAULT: the output folder's paths are joined with '/' and an outside source's drive letter; open, see the notes";
-#endif
   ProjectOptions options;
   options.outputFolder = "out";
   m_ws.SetOptions(options);
@@ -542,7 +560,13 @@ TEST_F(BuildAllTest, SameNamedSourcesBuildIntoTheMirroredOutputFolder) {
   Build(build);
   EXPECT_EQ(build.Failures().size(), 0u) << BuildFailureText(build.Failures().front());
   EXPECT_EQ(build.Started(), 3);
+#ifdef _WIN32
+  // The drive's letter becomes a folder: "C:\\t\\lib.llvm" below "C".
+  const std::string lib = m_dir.Path("lib.llvm");
+  const std::string outside = project + "out\\_outside\\" + lib.substr(0, 1) + lib.substr(2);
+#else
   const std::string outside = project + "out/_outside" + m_dir.Path("lib.llvm");
+#endif
   for (const std::string& made : {project + "out/a/util.llvm", project + "out/b/util.llvm", outside}) {
     SCOPED_TRACE(made);
     EXPECT_TRUE(FileExists(made));
@@ -561,6 +585,7 @@ TEST_F(BuildAllTest, SameNamedSourcesBuildIntoTheMirroredOutputFolder) {
   EXPECT_EQ(outsideFolder.Failures()[0].reason,
             "the output folder \"../elsewhere\" lies outside the project folder (\"Output folder\" in Project > "
             "Build options, [Build options] of " + project + "demo.project)");
+#ifndef _WIN32  // symbolic links need a right Windows does not give by default
   // As is one that is a link to elsewhere.
   options.outputFolder = "linked";
   m_ws.SetOptions(options);
@@ -570,6 +595,7 @@ TEST_F(BuildAllTest, SameNamedSourcesBuildIntoTheMirroredOutputFolder) {
   EXPECT_EQ(linked.Started(), 0);
   ASSERT_EQ(linked.Failures().size(), 1u);
   EXPECT_NE(linked.Failures()[0].reason.find("leads outside the project folder"), std::string::npos);
+#endif
 }
 
 TEST_F(BuildAllTest, AnOutputThatWouldReplaceAListedFileFailsAndNamesBoth) {
@@ -632,9 +658,6 @@ class ConversionTest : public BuildAllTest {
 };
 
 TEST_F(ConversionTest, EachSourceBecomesAnObjectAndStaysUpToDateByTheSameRule) {
-#ifdef _WIN32
-  GTEST_SKIP() << "KNOWN WINDOWS FAULT: the output folder's paths are joined with '/' and an outside source's drive letter; open, see the notes";
-#endif
   Add(nkCSources, "demo/a.c", "int a;\n");
   ASSERT_TRUE(CreateDir(m_ws.ProjectDir() + "lib"));
   Add(nkCSources, "demo/lib/b.c", "int b;\n");
@@ -663,8 +686,8 @@ TEST_F(ConversionTest, EachSourceBecomesAnObjectAndStaysUpToDateByTheSameRule) {
   const ToolRun* converted = m_runs.Find(m_build->RunIds().front());
   ASSERT_NE(converted, nullptr);
   EXPECT_EQ(converted->command.args,
-            (std::vector<std::string>{"--target", "core one", m_ws.ProjectDir() + "out/a.llvm", "-o",
-                                      m_ws.ProjectDir() + "out/a.asm"}));
+            (std::vector<std::string>{"--target", "core one", m_ws.ProjectDir() + "out" + kPathDelim + "a.llvm",
+                                      "-o", m_ws.ProjectDir() + "out" + kPathDelim + "a.asm"}));
 
   // An LLVM file touched since its run: compiled again, then converted.
   const std::string llvm = m_ws.ProjectDir() + "out/lib/b.llvm";
@@ -725,9 +748,6 @@ TEST_F(ConversionTest, ConvertedOutputsNeverReplaceTheUsersFiles) {
 // The runs end in another order from one build to the next; the tree, the
 // project file and the image do not.
 TEST_F(ConversionTest, GeneratedItemsStandInSourceOrderWhateverOrderTheRunsEnd) {
-#ifdef _WIN32
-  GTEST_SKIP() << "KNOWN WINDOWS FAULT: the output folder's paths are joined with '/' and an outside source's drive letter; open, see the notes";
-#endif
   Add(nkCSources, "demo/first.c", "DELAY 0.4\nint first;\n");
   Add(nkCSources, "demo/second.c", "int second;\n");
   ASSERT_TRUE(m_ws.AddBinaries({m_dir.Write("demo/own.BIN", "mine")}).empty());
@@ -777,9 +797,6 @@ TEST_F(ConversionTest, WhatAnExcludedSourceMadeIsNotInTheImage) {
 }
 
 TEST_F(ConversionTest, WhatARemovedSourceMadeLeavesAtTheNextBuild) {
-#ifdef _WIN32
-  GTEST_SKIP() << "KNOWN WINDOWS FAULT: the output folder's paths are joined with '/' and an outside source's drive letter; open, see the notes";
-#endif
   Add(nkCSources, "demo/keep.c", "int k;\n");
   Add(nkCSources, "demo/gone.c", "int g;\n");
   ASSERT_EQ(BuildIncrementally(), BuildAll::State::Succeeded);
