@@ -520,7 +520,8 @@ bool BuildAll::ArrangeGenerated() {
   if (m_arranged) return false;
   m_arranged = true;
   // What an excluded source made leaves too: it is not part of the image while the source is out of the build.
-  std::vector<std::string> sources;
+  std::vector<std::string_view> sources;
+  sources.reserve(static_cast<std::size_t>(m_ws.Tree().CountKind(nkCSource)));
   std::unordered_set<std::string> excluded;
   m_ws.Tree().ForEachNode(nkCSource, [&](const TreeNode* node) {
     if (node->Excluded()) excluded.insert(node->Text());
