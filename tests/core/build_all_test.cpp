@@ -507,6 +507,8 @@ TEST(OutputBase, MirrorsTheSourcesFoldersBelowTheOutputFolder) {
       {"outside: its whole folder", "out", "/q/lib/x.c", "/p/out/_outside/q/lib/x"},
       {"outside, a sibling of the project folder's name", "out", "/pp/x.c", "/p/out/_outside/pp/x"},
       {"climbing out is taken apart first", "out", "/p/src/../../q/x.c", "/p/out/_outside/q/x"},
+      {"a dot part and a doubled slash are taken apart", "out", "/p/src/./a//x.c", "/p/out/src/a/x"},
+      {"a name that starts with dots is a name", "out", "/p/src/..a/.x/x.c", "/p/out/src/..a/.x/x"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
