@@ -228,6 +228,7 @@ struct MakeOutcome {
   const BuildAll& build;
   std::optional<std::string> savedPath;
   std::string saveError;
+  bool saveWrote = false;  // false: the file held the project already
 };
 
 void WriteMakeJson(std::ostream& out, const Workspace& workspace, const ToolRuns& runs, const MakeOutcome& outcome) {
@@ -349,7 +350,9 @@ int DryRun(const Workspace& workspace, const MakeArgs& parsed, StatCache& files,
     processReason = "sources would run";
   else if (workspace.Tree().CountKind(nkBinary) > 0)
     processReason = ProcessFileReason(workspace, plan.state, missing);
-  const std::string processName = ExtractFileName(ProjectOutputPath(workspace, ProjectOutput::kProcessFile));
+  const std::string processName = ProcessNameRefusal(workspace)
+                                      ? workspace.Settings().processName + ".process"
+                                      : ExtractFileName(ProjectOutputPath(workspace, ProjectOutput::kProcessFile));
   if (parsed.project.json) {
     JsonWriter json(out);
     json.BeginObject();
@@ -501,7 +504,9 @@ int RunMakeCommand(const std::vector<std::string>& args, std::ostream& out, std:
       },
       [] { return StopSignals::Caught() != 0; });
   printer.EndStatus();
-  if (build.GetState() == BuildAll::State::Stopped) {
+  // A signal that came while the process file was written (no run left to
+  // stop) still ends make as stopped; the file, replaced in one step, is whole.
+  if (build.GetState() == BuildAll::State::Stopped || StopSignals::Caught() != 0) {
     out.flush();
     err << "stopped\n";
     err.flush();
@@ -510,10 +515,10 @@ int RunMakeCommand(const std::vector<std::string>& args, std::ostream& out, std:
   for (const std::string& warning : build.Warnings()) ReportError("warning: " + warning, err);
   ReportLeftOutObjects(build.ProcessFile(), err);
 
-  MakeOutcome outcome{build, std::nullopt, {}};
+  MakeOutcome outcome{build, std::nullopt, {}, false};
   if (parsed->save) {
     try {
-      SaveProject(workspace);
+      outcome.saveWrote = SaveProject(workspace);
       outcome.savedPath = ProjectFilePath(workspace);
     } catch (const VornelError& error) {
       outcome.saveError = error.what();
@@ -524,7 +529,8 @@ int RunMakeCommand(const std::vector<std::string>& args, std::ostream& out, std:
     WriteMakeJson(out, workspace, runs, outcome);
   } else {
     WriteSummary(out, err, build, runs, parsed->explain);
-    if (outcome.savedPath) out << "Project saved: " << DisplaySafe(*outcome.savedPath) << '\n';
+    if (outcome.savedPath)
+      out << (outcome.saveWrote ? "Project saved: " : "Project unchanged: ") << DisplaySafe(*outcome.savedPath) << '\n';
   }
   if (!outcome.saveError.empty()) ReportError(outcome.saveError, err);
   const bool ok = build.GetState() == BuildAll::State::Succeeded && outcome.saveError.empty();

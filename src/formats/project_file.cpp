@@ -504,12 +504,12 @@ std::string ProjectFilePath(const Workspace& workspace) {
   return ProjectOutputPath(workspace, ProjectOutput::kSavedProject);
 }
 
-void SaveProject(Workspace& workspace) {
+bool SaveProject(Workspace& workspace) {
   AtomicFile file(ProjectFilePath(workspace));
-  SaveProject(workspace, file);
+  return SaveProject(workspace, file);
 }
 
-void SaveProject(Workspace& workspace, AtomicFile& file) {
+bool SaveProject(Workspace& workspace, AtomicFile& file) {
   ProfileFile profile;
   profile.Load(file.Target());
   try {
@@ -519,10 +519,12 @@ void SaveProject(Workspace& workspace, AtomicFile& file) {
     profile.Commit(file);
     throw;
   }
+  const bool changed = profile.Modified();
   profile.Commit(file);
   // From now on the lock and the state are those of the file just written.
   workspace.SetProjectFile(ResolvePath({}, file.Target()));
   workspace.ClearModified();
+  return changed;
 }
 
 bool HoldsProject(const ProfileFile& file) {

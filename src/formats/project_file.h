@@ -26,11 +26,12 @@ std::string ProjectFilePath(const Workspace& workspace);
 //   the reason appended for a value that could not be read back as written
 //   (a line break, a "|" in a file path, a value past the readable length);
 //   in that case too the keys before the refused one are in the file.
-void SaveProject(Workspace& workspace);
+// Returns whether the file was written: false when it held all of it already.
+bool SaveProject(Workspace& workspace);
 
 // The same through a file the caller prepared, whose target must be
 // ProjectFilePath; lets tests make the commit fail or stop before the rename.
-void SaveProject(Workspace& workspace, AtomicFile& file);
+bool SaveProject(Workspace& workspace, AtomicFile& file);
 
 // "Open project" once the path is known: records the path in the recent list,
 // sets the project folder and the settings, rebuilds the tree with the files

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <unordered_set>
 
 namespace vornel {
 
@@ -102,6 +103,24 @@ std::vector<pid_t> DescendantsOf(pid_t root) {
   return found;
 }
 
+// The tools started and not yet reaped: their ends are their own objects' to take.
+std::unordered_set<pid_t>& LiveTools() {
+  static std::unordered_set<pid_t> tools;
+  return tools;
+}
+
+// As a subreaper we also adopt orphans that are no tools of ours (an editor
+// started detached, what a stopped tool left): each that has ended is reaped
+// here, so none stays a zombie. One that is a live tool's is left to it.
+void ReapAdopted() {
+  for (;;) {
+    siginfo_t info{};
+    if (::waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid == 0) return;
+    if (LiveTools().contains(info.si_pid)) return;
+    (void)::waitpid(info.si_pid, nullptr, WNOHANG);
+  }
+}
+
 // A tool's descendant that leaves its group (setsid) would outlive a stop;
 // as the subreaper of our tools we keep such orphans as our children, so that
 // they can still be found, ended and reaped. Set once, before the first tool.
@@ -127,6 +146,7 @@ class PipedProcess final : public ToolProcess {
       ::kill(m_pid, SIGKILL);
       while (::waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
       }
+      LiveTools().erase(m_pid);
       // Killed, they are ours to reap now or in a moment.
       for (const pid_t pid : m_strays)
         if (ParentOf(pid) == ::getpid()) (void)::waitpid(pid, nullptr, 0);
@@ -139,6 +159,7 @@ class PipedProcess final : public ToolProcess {
 
   void Poll() override {
     ReapStrays();
+    ReapAdopted();
     if (m_finished) return;
     // A tool that ignores the request to end is ended outright.
     if (m_stopping && !m_killed && Clock::now() - m_stopAt > kStopGrace) {
@@ -153,6 +174,7 @@ class PipedProcess final : public ToolProcess {
       reaped = ::waitpid(m_pid, &status, WNOHANG);
     } while (reaped < 0 && errno == EINTR);
     if (reaped == 0) return;
+    LiveTools().erase(m_pid);
     m_end = Clock::now();
     // What a stopped tool started may outlive it; the group goes with it,
     // and so does whatever left the group.
@@ -288,6 +310,7 @@ LaunchResult ProcessLauncher::Start(const std::string& program, const std::vecto
   std::string path = ResolveProgram(program);
   if (path.empty()) return Failure(ENOENT);
   BecomeSubreaper();
+  ReapAdopted();
   if (!workingDir.empty() && path.front() != '/') {
     char* here = ::getcwd(nullptr, 0);
     if (here) path = std::string(here) + "/" + path;
@@ -363,6 +386,7 @@ LaunchResult ProcessLauncher::Start(const std::string& program, const std::vecto
 
   CloseFd(fds.fds[kOutWrite]);
   CloseFd(fds.fds[kErrWrite]);
+  LiveTools().insert(child);
   auto process = std::make_unique<PipedProcess>(child, fds.fds[kOutRead], fds.fds[kErrRead]);
   fds.fds[kOutRead] = -1;
   fds.fds[kErrRead] = -1;

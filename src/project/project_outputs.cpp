@@ -62,6 +62,11 @@ std::string BuiltProjectFile(const Workspace& workspace) {
   return workspace.ProjectDir() + ExtractFileName(opened);
 }
 
+std::string ProjectFileForMessages(const Workspace& workspace) {
+  if (!workspace.ProjectFile().empty() || !ProcessNameRefusal(workspace)) return BuiltProjectFile(workspace);
+  return workspace.ProjectDir() + QuotedValue(workspace.Settings().processName) + kProjectFileExt;
+}
+
 std::string ProjectOutputPath(const Workspace& workspace, ProjectOutput output) {
   switch (output) {
     case ProjectOutput::kSavedProject: return NamedAfterProcess(workspace, kProjectFileExt);

@@ -35,6 +35,10 @@ std::string BuiltProjectFile(const Workspace& workspace);
 // before they open it.
 std::string BuildLockOf(const std::string& projectFile);
 
+// The project file as messages name it: BuiltProjectFile, or for a process
+// name that is refused the project folder with that name quoted. Never throws.
+std::string ProjectFileForMessages(const Workspace& workspace);
+
 // Why the process name cannot name the project's files ("Name= "../x" cannot
 // name a file: it holds a path separator"); none when it can.
 std::optional<std::string> ProcessNameRefusal(const Workspace& workspace);

@@ -50,7 +50,7 @@ BuildPlan PlanBuild(const Workspace& workspace, const BuildOptions& options) {
   planned.reserve(sources);
   if (std::string problem = OutputFolderProblem(workspace.Options().outputFolder); !problem.empty()) {
     plan.refused.push_back({{}, problem + " (\"Output folder\" in Project > Build options, [Build options] of " +
-                                    ProjectFilePath(workspace) + ")"});
+                                    ProjectFileForMessages(workspace) + ")"});
     return plan;
   }
   // A folder that is a link to elsewhere would carry the outputs out of the project.
@@ -113,6 +113,14 @@ BuildPlan PlanBuild(const Workspace& workspace, const BuildOptions& options) {
       item.source = node->Text();
       item.file = file;
       item.tag = node->Tag();
+      // A FIFO or device would hold its tool until the time limit (or for ever); a missing
+      // source is the tool's to name.
+      if (const PathState& state = files.Of(resolved); state.present && !state.stamp.exists) {
+        plan.refused.push_back({item.source, "not a regular file (a FIFO or device is not built)"});
+        item.state = ItemState::Failed;
+        plan.items.push_back(std::move(item));
+        continue;
+      }
       std::string asmPath;
       if (kind == nkCSource) {
         item.output = LlvmOutputPath(workspace, item.source);

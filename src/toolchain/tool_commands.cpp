@@ -72,7 +72,7 @@ CompileOptionWords CompileOptions(const Workspace& workspace, int configIndex) {
   CompileOptionWords result;
   const std::string settingsFile =
       workspace.SettingsFile.empty() ? std::string("the settings file") : workspace.SettingsFile;
-  const std::string projectFile = workspace.ProjectFile().empty() ? ProjectFilePath(workspace) : workspace.ProjectFile();
+  const std::string projectFile = ProjectFileForMessages(workspace);
   // Each text is split on its own, so an error names the one that holds it.
   const auto add = [&result](std::string_view text, const std::string& where) {
     if (!result.error.empty()) return false;
@@ -174,7 +174,7 @@ ToolCommand ConverterCommand(const Workspace& workspace, const std::string& llvm
   std::string error;
   const std::string settingsFile =
       workspace.SettingsFile.empty() ? std::string("the settings file") : workspace.SettingsFile;
-  const std::string projectFile = ProjectFilePath(workspace);
+  const std::string projectFile = ProjectFileForMessages(workspace);
   // Split as the compiler's options are; an error names the text that holds it.
   const auto add = [&](std::string_view text, const std::string& where) {
     if (!error.empty()) return;

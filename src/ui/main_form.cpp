@@ -724,9 +724,11 @@ bool MainForm::PromptSaveProject() {
 }
 
 void MainForm::SaveprojectClick() {
-  SaveProject(m_ws);
+  const bool wrote = SaveProject(m_ws);
   m_history->setClean();
-  statusBar()->showMessage(tr("Saved %1").arg(Local(m_ws.ProjectFile())));
+  // Said as it is: a file that held the project already was not written again.
+  statusBar()->showMessage(wrote ? tr("Saved %1").arg(Local(m_ws.ProjectFile()))
+                                 : tr("%1 holds the project already: nothing to save").arg(Local(m_ws.ProjectFile())));
 }
 
 void MainForm::OpenprojectClick() {

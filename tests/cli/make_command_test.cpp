@@ -244,6 +244,14 @@ TEST_F(MakeCommandTest, TheProjectFileChangesOnlyWithSave) {
   // Results inside the project folder are stored relative to it, others whole.
   EXPECT_TRUE(Contains(text, "File0=main.llvm|CORE1")) << text;
   EXPECT_TRUE(Contains(text, dir.Path("src/boot.BIN") + "|boot|CORE1"));
+
+  // Nothing new to store: said so, and the file is not written again.
+  const auto before = std::filesystem::last_write_time(project);
+  const CliRun again = Make({"--save"});
+  ASSERT_EQ(again.code, 0) << again.err;
+  EXPECT_TRUE(Contains(again.out, "Project unchanged: " + project + "\n")) << again.out;
+  EXPECT_FALSE(Contains(again.out, "Project saved"));
+  EXPECT_EQ(std::filesystem::last_write_time(project), before);
 }
 
 TEST_F(MakeCommandTest, JsonSummaryReadsBack) {
@@ -554,6 +562,17 @@ TEST_F(MakeCommandTest, AStateOrDependencyFileThatIsNoRegularFileMeansARerun) {
   const CliRun third = Make();
   EXPECT_EQ(third.code, 0) << third.err;
   EXPECT_TRUE(Contains(third.out, "Summary: 1 compiled, 2 up to date")) << third.out;
+}
+
+// A FIFO as a source would hold the compiler until the time limit: refused at once, named.
+TEST_F(MakeCommandTest, ASourceThatIsAFifoIsRefusedNotRun) {
+  std::filesystem::remove(utilC);
+  ASSERT_EQ(::mkfifo(utilC.c_str(), 0644), 0);
+  const auto start = std::chrono::steady_clock::now();
+  const CliRun run = Make();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  EXPECT_EQ(run.code, 1);
+  EXPECT_TRUE(Contains(run.err, "util.c: not a regular file (a FIFO or device is not built)")) << run.err;
 }
 
 // With --wait a second build waits for the first one's lock, then builds.

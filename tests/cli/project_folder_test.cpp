@@ -65,7 +65,8 @@ TEST_F(ProjectFolderTest, ANameThatIsNoPlainFileNameIsRefusedAndNothingIsWritten
       {"", "\"\"", "it is empty"},
   };
   const std::vector<std::vector<std::string>> commands{
-      {"make"}, {"make", "--save"}, {"make", "--allow-missing", "--save"}, {"build"}, {"build", "--allow-missing"}};
+      {"make"}, {"make", "--save"}, {"make", "--allow-missing", "--save"}, {"make", "--dry-run"}, {"build"},
+      {"build", "--allow-missing"}};
   for (const Case& c : cases) {
     const std::string project = WriteProject(c.name);
     for (const auto& command : commands) {

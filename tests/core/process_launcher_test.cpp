@@ -166,6 +166,29 @@ TEST(ProcessLauncher, AStopEndsADescendantThatLeftTheGroup) {
   }
 }
 
+// What we adopt as the subreaper (an orphan a tool left running, as a
+// detached editor is) is reaped once it ends, not left a zombie.
+TEST(ProcessLauncher, AnAdoptedOrphanIsReapedOnceItEnds) {
+  TempDir dir;
+  ProcessLauncher launcher;
+  const std::string pidFile = dir.Path("pid");
+  LaunchResult run = launcher.Start(WriteScript(dir, "tool.sh", "(sleep 0.2 & echo $! > " + pidFile + ")\n"), {});
+  ASSERT_TRUE(run.process);
+  RunToEnd(*run.process);
+  pid_t orphan = 0;
+  std::ifstream(pidFile) >> orphan;
+  ASSERT_GT(orphan, 0);
+  bool gone = false;
+  for (int i = 0; i < 300 && !gone; ++i) {
+    LaunchResult next = launcher.Start("/bin/true", {});
+    ASSERT_TRUE(next.process);
+    RunToEnd(*next.process);
+    gone = ::kill(orphan, 0) != 0 && errno == ESRCH;
+    if (!gone) ::usleep(10000);
+  }
+  EXPECT_TRUE(gone) << orphan;
+}
+
 // A wait on the descriptors ends when the tool does, even after it closed
 // its pipes: the next run starts then, not at the next poll.
 TEST(ProcessLauncher, TheToolsEndWakesAWaitAfterItsPipesClosed) {

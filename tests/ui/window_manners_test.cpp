@@ -39,6 +39,9 @@ class WindowMannersTest : public WindowTest {
     QVERIFY(TriggerAction(m_form.get(), "Saveproject"));
     QCOMPARE(Title(), QString("demo - Vornel Manager"));
     QVERIFY(m_form->statusBar()->currentMessage().startsWith("Saved "));
+    QVERIFY(TriggerAction(m_form.get(), "Saveproject"));  // nothing new: not written again, and said so
+    QVERIFY2(m_form->statusBar()->currentMessage().endsWith("holds the project already: nothing to save"),
+             qPrintable(m_form->statusBar()->currentMessage()));
 
     const auto expectChange = [this](const char* what, const std::function<void()>& step) {
       QVERIFY(TriggerAction(m_form.get(), "Saveproject"));
