@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Takes the image view's screenshots of the real window under Xvfb: the sample
 # project after two writes of its process file (an object grew in between),
-# and a project of 300 objects in three configurations whose file is larger
-# than its "Max memory", written again after some objects changed.
+# a project of 300 objects in three configurations whose file is larger
+# than its "Max memory", written again after some objects changed, and one
+# of 3,000 objects.
 # Needs xvfb, xdotool and imagemagick.
 #   tools/image_screenshots.sh [BUILD_DIR] [OUT_DIR]
 set -euo pipefail
@@ -69,4 +70,21 @@ head -c 900 /dev/urandom | tr '\377' 'x' >> "$big/obj3.BIN"
 head -c 300 /dev/urandom | tr '\377' 'x' >> "$big/obj120.BIN"
 head -c 40 /dev/urandom | tr '\377' 'x' > "$big/obj250.BIN"
 shot "$big" big.project vornel.ini "$out/image-view-300-objects.png"
+
+# 3,000 small objects: most merge into runs banded in their configurations' colours.
+many=$work/many
+mkdir -p "$many"
+cp "$big"/*.iset "$big/vornel.ini" "$many/"
+{
+  printf '[Global Settings]\nName=many\nMax memory=4194304\nEntry selector=0\n'
+  printf '[Binary]\n'
+  configs=(CORE_A CORE_B DSP)
+  for i in $(seq 0 2999); do
+    size=$(( (i * 7919) % 900 + 40 ))
+    [ $((i % 500)) -eq 7 ] && size=$((size + 60000))
+    head -c "$size" /dev/zero | tr '\0' 'x' > "$many/obj$i.BIN"
+    printf 'Object%d=obj%d.BIN|obj%d|%s\n' "$i" "$i" "$i" "${configs[$((i / 7 % 3))]}"
+  done
+} > "$many/many.project"
+shot "$many" many.project vornel.ini "$out/image-view-3000-objects.png"
 echo "screenshots in $out"

@@ -35,6 +35,7 @@ constexpr const Command* kCommands[] = {
     &kSetCommand,
     &kExcludeCommand,
     &kIncludeCommand,
+    &kCleanCommand,
 };
 
 // The options given in place of a command.

@@ -19,7 +19,11 @@ int RunSetCommand(const std::vector<std::string>& args, std::ostream& out, std::
 int RunExcludeCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int RunIncludeCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
+// vornel clean FILE.project [-n]: deletes what builds made, each file listed.
+int RunCleanCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
 extern const Command kNewCommand;
+extern const Command kCleanCommand;
 extern const Command kRemoveCommand;
 extern const Command kSetCommand;
 extern const Command kExcludeCommand;

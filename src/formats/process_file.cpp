@@ -405,6 +405,13 @@ std::vector<std::string> ProcessFileWarnings(const Workspace& workspace) {
     warnings.push_back(FormatMessage("Export %s \"%s\" has no object; it is written with object %s",
                                      {std::to_string(i), fields.name, object}));
   }
+  // An import with neither a process nor an entry name can link to nothing.
+  const auto& imports = workspace.ImportList();
+  for (std::size_t i = 0; i < imports.size(); ++i) {
+    const ImportEntryFields fields = SplitImportEntry(imports[i]);
+    if (fields.processName.empty() && fields.entryName.empty())
+      warnings.push_back(FormatMessage("Import %s is empty; it is written with empty names", {std::to_string(i)}));
+  }
   return warnings;
 }
 

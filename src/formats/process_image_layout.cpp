@@ -66,7 +66,7 @@ std::vector<LayoutBlock> LayoutProcessImage(const ProcessFileInfo& info, int wid
     run.bytes += object.lengthBytes;
     ++run.objectCount;
     // A run that has grown wide enough is a block of its own.
-    if (Column(run.offset + run.bytes, total, width) - Column(run.offset, total, width) >= kMinLayoutBlockPixels)
+    if (Column(run.offset + run.bytes, total, width) - Column(run.offset, total, width) >= kMaxMergedRunPixels)
       flush();
   }
   flush();

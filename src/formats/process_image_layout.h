@@ -29,6 +29,10 @@ struct LayoutBlock {
 // Blocks narrower than this many pixels cannot show a colour and a border, so
 // neighbouring ones merge into one run that counts them.
 inline constexpr int kMinLayoutBlockPixels = 2;
+// A run of such blocks grows to this width before the next begins: wide
+// enough to show its count and its configurations' shares, narrow enough to
+// tell where in the file it lies (the view zooms in on it).
+inline constexpr int kMaxMergedRunPixels = 48;
 
 // The picture of the file at width pixels, to scale: header, export and import
 // tables (left out when empty), then the objects. Every block is at least one

@@ -77,6 +77,8 @@ bool RemoveFile(const std::string& path);
 
 // Creates one folder (its parent must exist); false when it could not be made.
 [[nodiscard]] bool CreateDir(const std::string& path);
+// Removes a folder that is empty; false, with errno set, otherwise.
+bool RemoveEmptyDir(const std::string& path);
 
 // A folder that exists.
 [[nodiscard]] bool IsDirectory(const std::string& path);

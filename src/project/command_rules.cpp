@@ -41,6 +41,9 @@ bool RunApplies(NodeCommand command, const Workspace& workspace, const TreeNode*
     case NodeCommand::ClangCompileAll: return CanCompile(workspace) && tree.CountKind(nkCSource) > 0;
     case NodeCommand::AssemblerCompileSelected: return IsKind(node, nkAssmSource);
     case NodeCommand::AssemblerCompileAll: return tree.CountKind(nkAssmSource) > 0;
+    // The converter's path is asked for when it runs, as the assembler's is.
+    case NodeCommand::ConvertSelected: return IsKind(node, nkLlvmFile);
+    case NodeCommand::Clean: return !context.runsGoing;
     case NodeCommand::CompileCurrent:
       if (!node) return false;
       switch (node->Kind()) {
@@ -85,6 +88,8 @@ bool CommandApplies(NodeCommand command, const Workspace& workspace, const TreeN
     case NodeCommand::ClangCompileAll:
     case NodeCommand::AssemblerCompileSelected:
     case NodeCommand::AssemblerCompileAll:
+    case NodeCommand::ConvertSelected:
+    case NodeCommand::Clean:
     case NodeCommand::CompileCurrent:
     case NodeCommand::BuildAll:
     case NodeCommand::RebuildAll: return hasProject && RunApplies(command, workspace, node, context);
@@ -103,6 +108,7 @@ bool NodeMenuOffers(NodeCommand command, const TreeNode* node) {
     case NodeCommand::IncludeInBuild: return true;
     case NodeCommand::ClangCompileSelected: return node->Kind() == nkCSource;
     case NodeCommand::AssemblerCompileSelected: return node->Kind() == nkAssmSource;
+    case NodeCommand::ConvertSelected: return node->Kind() == nkLlvmFile;
     case NodeCommand::Remove:
     case NodeCommand::Rename:
     case NodeCommand::CopyPath:

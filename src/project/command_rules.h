@@ -32,6 +32,10 @@ enum class NodeCommand {
   ClangCompileAll,
   AssemblerCompileSelected,
   AssemblerCompileAll,
+  // "Convert selected": an LLVM file to its ASSM source.
+  ConvertSelected,
+  // "Clean": deletes what builds made.
+  Clean,
   // F7: the compile command that fits the selected node.
   CompileCurrent,
   BuildAll,

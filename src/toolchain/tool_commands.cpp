@@ -18,7 +18,6 @@ TreeNode* SelectedOfKind(const Workspace& workspace, NodeKind kind) {
   return node && node->Kind() == kind ? node : nullptr;
 }
 
-RunKind KindOfSource(NodeKind kind) { return kind == nkCSource ? RunKind::Compile : RunKind::Assemble; }
 
 void RequestSelected(Workspace& workspace, NodeKind kind, std::vector<RunRequest>& requests) {
   if (const TreeNode* source = SelectedOfKind(workspace, kind)) requests.push_back({kind, source->Text(), source->Tag()});
@@ -35,7 +34,7 @@ void RequestAll(Workspace& workspace, NodeKind kind, std::vector<RunRequest>& re
 std::vector<int> StartAll(Workspace& workspace, ToolRuns& runs, NodeCommand command) {
   std::vector<int> ids;
   for (const RunRequest& request : CompileRequests(workspace, command))
-    ids.push_back(runs.Start(KindOfSource(request.kind), request.source, request.tag).id);
+    ids.push_back(runs.Start(RunKindOf(request.kind), request.source, request.tag, false, false, {}, request.madeFrom).id);
   return ids;
 }
 
@@ -214,9 +213,7 @@ std::string MissingConverterText(const Workspace& workspace) {
 }
 
 std::vector<int> ConvertselectedClick(Workspace& workspace, ToolRuns& runs) {
-  const TreeNode* llvm = SelectedOfKind(workspace, nkLlvmFile);
-  if (!llvm) return {};
-  return {runs.Start(RunKind::Convert, llvm->Text(), llvm->Tag(), false, false, {}, llvm->MadeFrom()).id};
+  return StartAll(workspace, runs, NodeCommand::ConvertSelected);
 }
 
 std::string MissingToolText(const Workspace& workspace, bool compiler) {
@@ -251,6 +248,10 @@ std::vector<std::string> EditorCommandArgs(std::string_view command, const std::
   return words;
 }
 
+RunKind RunKindOf(NodeKind kind) {
+  return kind == nkCSource ? RunKind::Compile : kind == nkLlvmFile ? RunKind::Convert : RunKind::Assemble;
+}
+
 std::vector<RunRequest> CompileRequests(Workspace& workspace, NodeCommand command) {
   std::vector<RunRequest> requests;
   switch (command) {
@@ -258,6 +259,10 @@ std::vector<RunRequest> CompileRequests(Workspace& workspace, NodeCommand comman
     case NodeCommand::ClangCompileAll: RequestAll(workspace, nkCSource, requests); break;
     case NodeCommand::AssemblerCompileSelected: RequestSelected(workspace, nkAssmSource, requests); break;
     case NodeCommand::AssemblerCompileAll: RequestAll(workspace, nkAssmSource, requests); break;
+    case NodeCommand::ConvertSelected:
+      if (const TreeNode* llvm = SelectedOfKind(workspace, nkLlvmFile))
+        requests.push_back({nkLlvmFile, llvm->Text(), llvm->Tag(), llvm->MadeFrom()});
+      break;
     case NodeCommand::CompileCurrent:
       if (const TreeNode* selected = workspace.Tree().Selected()) {
         switch (selected->Kind()) {

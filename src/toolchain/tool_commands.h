@@ -13,6 +13,7 @@
 namespace vornel {
 
 class ToolRuns;
+enum class RunKind;
 class Workspace;
 
 // A tool run: the program and its arguments as started, without a shell, and
@@ -111,10 +112,13 @@ std::vector<std::string> EditorCommandArgs(std::string_view command, const std::
 // One run a compile command asks for: the source's node kind (nkCSource or
 // nkAssmSource), its path as its node holds it, and its tag.
 struct RunRequest {
-  NodeKind kind;
+  NodeKind kind;  // nkCSource, nkAssmSource, or nkLlvmFile for a conversion
   std::string source;
   NodeTag tag;
+  std::string madeFrom = {};  // a conversion's: the C source its LLVM file was made from
 };
+// The run of a request's kind.
+RunKind RunKindOf(NodeKind kind);
 // The runs of one of the compile commands below, in the order they start,
 // without starting them, so that a caller can start them within its job
 // limit. Selects as the command does; empty when the command does not apply.

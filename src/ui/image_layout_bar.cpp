@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QToolTip>
 #include <algorithm>
+#include <cmath>
+#include <map>
 
 #include "ui/widget_text.h"
 
@@ -45,9 +47,31 @@ QSize ImageLayoutBar::minimumSizeHint() const { return {100, kBarHeight + 4}; }
 
 QRect ImageLayoutBar::BarRect() const { return rect().adjusted(1, 2, -1, -2); }
 
+int ImageLayoutBar::PictureWidth() const {
+  return static_cast<int>(std::min(1e7, BarRect().width() * m_zoom));
+}
+
 void ImageLayoutBar::Relayout() {
   m_blocks.clear();
-  if (m_info) m_blocks = LayoutProcessImage(*m_info, BarRect().width());
+  if (m_info) m_blocks = LayoutProcessImage(*m_info, PictureWidth());
+  m_offset = std::clamp(m_offset, 0, std::max(0, PictureWidth() - BarRect().width()));
+}
+
+void ImageLayoutBar::SetZoom(double zoom, int aroundX) {
+  // At most a pixel column per 32-byte unit of a file of a few megabytes, and never below the whole file.
+  zoom = std::clamp(zoom, 1.0, 4096.0);
+  const int column = std::clamp(aroundX - BarRect().left(), 0, BarRect().width());
+  const double at = (m_offset + column) / std::max(1.0, static_cast<double>(PictureWidth()));
+  m_zoom = zoom;
+  m_offset = static_cast<int>(at * PictureWidth()) - column;
+  Relayout();
+  update();
+}
+
+void ImageLayoutBar::PanBy(int pixels) {
+  m_offset += pixels;
+  Relayout();
+  update();
 }
 
 void ImageLayoutBar::resizeEvent(QResizeEvent* event) {
@@ -56,7 +80,7 @@ void ImageLayoutBar::resizeEvent(QResizeEvent* event) {
 }
 
 const LayoutBlock* ImageLayoutBar::BlockAt(int x) const {
-  const int column = x - BarRect().left();
+  const int column = x - BarRect().left() + m_offset;
   auto it = std::upper_bound(m_blocks.begin(), m_blocks.end(), column,
                              [](int c, const LayoutBlock& block) { return c < block.x0; });
   if (it == m_blocks.begin()) return nullptr;
@@ -91,22 +115,15 @@ void ImageLayoutBar::paintEvent(QPaintEvent*) {
   const QRect bar = BarRect();
   painter.fillRect(bar, palette().base());
   if (!m_info) return;
+  painter.setClipRect(bar);
   for (const LayoutBlock& block : m_blocks) {
-    const QRect area(bar.left() + block.x0, bar.top(), block.x1 - block.x0, bar.height());
+    if (block.x1 <= m_offset || block.x0 >= m_offset + bar.width()) continue;
+    const QRect area(bar.left() + block.x0 - m_offset, bar.top(), block.x1 - block.x0, bar.height());
     switch (block.kind) {
       case LayoutBlock::Kind::kHeader: painter.fillRect(area, kHeaderColor); break;
       case LayoutBlock::Kind::kExports: painter.fillRect(area, kExportsColor); break;
       case LayoutBlock::Kind::kImports: painter.fillRect(area, kImportsColor); break;
-      case LayoutBlock::Kind::kMerged: {
-        painter.fillRect(area, kMergedColor.lighter(150));
-        painter.fillRect(area, QBrush(kMergedColor.darker(150), Qt::BDiagPattern));
-        const QString count = QString::number(block.objectCount);
-        if (painter.fontMetrics().horizontalAdvance(count) + 4 < area.width()) {
-          painter.setPen(palette().color(QPalette::Text));
-          painter.drawText(area, Qt::AlignCenter, count);
-        }
-        break;
-      }
+      case LayoutBlock::Kind::kMerged: PaintMerged(painter, area, block); break;
       case LayoutBlock::Kind::kObject: {
         const ProcessObject& object = m_info->objects[block.firstObject];
         const QColor color = ConfigurationColor(object.configurationIndex);
@@ -134,11 +151,84 @@ void ImageLayoutBar::paintEvent(QPaintEvent*) {
       }
     }
   }
+  painter.setClipping(false);
   painter.setPen(palette().color(QPalette::Mid));
   painter.drawRect(bar.adjusted(0, 0, -1, -1));
 }
 
+void ImageLayoutBar::PaintMerged(QPainter& painter, const QRect& area, const LayoutBlock& block) const {
+  // Each configuration's bytes in the run, as bands in its colour from the top.
+  std::map<std::uint8_t, std::uint64_t> shares;
+  std::uint64_t total = 0;
+  for (std::size_t i = block.firstObject; i < block.firstObject + block.objectCount && i < m_info->objects.size(); ++i) {
+    const ProcessObject& object = m_info->objects[i];
+    shares[object.configurationIndex] += std::max<std::uint64_t>(1, object.lengthBytes);
+    total += std::max<std::uint64_t>(1, object.lengthBytes);
+  }
+  int top = area.top();
+  std::uint64_t done = 0;
+  for (const auto& [configuration, bytes] : shares) {
+    done += bytes;
+    const int bottom = area.top() + static_cast<int>(static_cast<std::uint64_t>(area.height()) * done / std::max<std::uint64_t>(1, total));
+    if (bottom > top) painter.fillRect(QRect(area.left(), top, area.width(), bottom - top), ConfigurationColor(configuration));
+    top = bottom;
+  }
+  // Hatched lightly: a run of objects too small to draw one by one.
+  painter.fillRect(area, QBrush(kMergedColor.darker(170), Qt::BDiagPattern));
+  const QString count = QString::number(block.objectCount);
+  if (painter.fontMetrics().horizontalAdvance(count) + 4 < area.width()) {
+    const QRect label = painter.fontMetrics().boundingRect(count).adjusted(-2, 0, 2, 0);
+    QRect box(0, 0, label.width(), label.height());
+    box.moveCenter(area.center());
+    painter.fillRect(box, palette().color(QPalette::Base));
+    painter.setPen(palette().color(QPalette::Text));
+    painter.drawText(box, Qt::AlignCenter, count);
+  }
+}
+
+void ImageLayoutBar::wheelEvent(QWheelEvent* event) {
+  const QPoint delta = event->angleDelta();
+  const bool pan = delta.x() != 0 || (event->modifiers() & Qt::ShiftModifier);
+  if (pan) {
+    const int steps = delta.x() != 0 ? delta.x() : delta.y();
+    PanBy(-steps * BarRect().width() / 1200);  // a notch moves a tenth of the bar
+  } else if (delta.y() != 0) {
+    SetZoom(m_zoom * std::pow(1.25, delta.y() / 120.0), static_cast<int>(event->position().x()));
+  }
+  event->accept();
+}
+
+void ImageLayoutBar::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  m_zoom = 1.0;
+  m_offset = 0;
+  Relayout();
+  update();
+}
+
+void ImageLayoutBar::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || !m_pressAt) return;
+  const bool dragged = m_dragged;
+  const QPoint at = *m_pressAt;
+  m_pressAt.reset();
+  m_dragged = false;
+  if (dragged) return;
+  const LayoutBlock* block = BlockAt(at.x());
+  if (block && (block->kind == LayoutBlock::Kind::kObject || block->kind == LayoutBlock::Kind::kMerged))
+    emit ObjectClicked(static_cast<int>(block->firstObject));
+}
+
 void ImageLayoutBar::mouseMoveEvent(QMouseEvent* event) {
+  if (m_pressAt && (event->buttons() & Qt::LeftButton)) {
+    const int moved = event->position().toPoint().x() - m_pressAt->x();
+    if (std::abs(moved) > 3) m_dragged = true;
+    if (m_dragged) {
+      m_offset = m_pressOffset - moved;
+      Relayout();
+      update();
+      return;
+    }
+  }
   const LayoutBlock* block = BlockAt(event->position().toPoint().x());
   if (block == nullptr) {
     QToolTip::hideText();
@@ -148,10 +238,11 @@ void ImageLayoutBar::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void ImageLayoutBar::mousePressEvent(QMouseEvent* event) {
-  const LayoutBlock* block = BlockAt(event->position().toPoint().x());
-  if (event->button() != Qt::LeftButton || block == nullptr) return;
-  if (block->kind == LayoutBlock::Kind::kObject || block->kind == LayoutBlock::Kind::kMerged)
-    emit ObjectClicked(static_cast<int>(block->firstObject));
+  // A click reports the object on release, unless the press became a drag that panned.
+  if (event->button() != Qt::LeftButton) return;
+  m_pressAt = event->position().toPoint();
+  m_pressOffset = m_offset;
+  m_dragged = false;
 }
 
 ImageGauge::ImageGauge(QWidget* parent) : QWidget(parent) {

@@ -41,6 +41,14 @@ class ImageTableModel : public QAbstractTableModel {
     endResetModel();
   }
   const Row& RowAt(int row) const { return m_rows[static_cast<std::size_t>(row)]; }
+  // The longest text of a column (numbers: the widest), so a column sized from
+  // a sample of rows can still be made wide enough for all of them.
+  QString LongestIn(int column) const {
+    QString longest;
+    for (const Row& row : m_rows)
+      if (column < row.cells.size() && row.cells[column].size() > longest.size()) longest = row.cells[column];
+    return longest;
+  }
   // Columns whose text is a number, aligned right.
   void SetNumberColumns(std::vector<int> columns) { m_numberColumns = std::move(columns); }
 
@@ -371,6 +379,12 @@ void ImageView::FillObjects() {
   // Sized from the header and the first rows only: measuring 5,000 rows costs more than showing them.
   m_objectTable->horizontalHeader()->setResizeContentsPrecision(50);
   m_objectTable->resizeColumnsToContents();
+  // The sample misses the last, widest numbers ("#" and "Offset" of 3,000 objects).
+  const QFontMetrics metrics = m_objectTable->fontMetrics();
+  for (int column : {0, 3, 4, 5, 6, 7}) {
+    const int wanted = metrics.horizontalAdvance(m_objectModel->LongestIn(column)) + 16;
+    if (m_objectTable->columnWidth(column) < wanted) m_objectTable->setColumnWidth(column, wanted);
+  }
 }
 
 void ImageView::ShowLegend() {

@@ -316,9 +316,7 @@ void MainForm::BuildOutputDock() {
   m_runCommands = new RunCommands(m_ws, *m_outputPane, this);
   m_model->SetRunStates(&m_runCommands->Runs());
   connect(m_runCommands, &RunCommands::RunStatesChanged, m_model, &ProjectTreeModel::RefreshRunStates);
-  connect(m_runCommands, &RunCommands::RunsStarted, this, [this] {
-    if (m_outputDock->isHidden()) m_outputDock->show();
-  });
+  connect(m_runCommands, &RunCommands::RunsStarted, this, &MainForm::ShowOutputPane);
   connect(m_runCommands, &RunCommands::Message, this, [this](const QString& text) { statusBar()->showMessage(text); });
   connect(m_runCommands, &RunCommands::StatesChanged, this, &MainForm::ShowPendingCount);
   // A run that ended well joins at once instead of at the next tick.
@@ -816,8 +814,22 @@ void MainForm::MakePathsRelativeClick() {
                                           : tr("%1 paths are now relative to %2").arg(changed).arg(Local(m_ws.ProjectDir())));
 }
 
+void MainForm::ShowOutputPane() {
+  if (m_outputDock->isHidden()) {
+    // The designed layout gives the tree two thirds of the height, the output one.
+    if (m_ws.WindowLayout.empty() && !m_outputDock->isFloating()) {
+      m_outputDock->show();
+      // Once the dock is laid out: sized before, the main window's layout overrides it.
+      QTimer::singleShot(0, this, [this] { resizeDocks({m_outputDock}, {std::max(120, height() / 3)}, Qt::Vertical); });
+    }
+    m_outputDock->show();
+  }
+  // A floating pane comes to the front, not behind the window.
+  if (m_outputDock->isFloating()) m_outputDock->raise();
+}
+
 void MainForm::ShowOutputTab(int tab) {
-  m_outputDock->show();
+  ShowOutputPane();
   m_outputDock->raise();
   m_outputPane->SetCurrentTab(tab);
   m_outputPane->FocusCurrentTab();

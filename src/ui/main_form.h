@@ -131,6 +131,9 @@ class MainForm : public QMainWindow {
   void EndRunsOnStopSignals();
   // Shows the build output pane at one of its tabs (0 Output, 1 Issues) and gives it the focus.
   void ShowOutputTab(int tab);
+  // Shows the build output pane (as a run's start does), at a third of the
+  // window's height in the designed layout, a floating one in front.
+  void ShowOutputPane();
 
  signals:
   // The program is to exit with this status (128 + the stop signal).

@@ -45,6 +45,9 @@ QIcon ThemeIcon(const char* name, QStyle::StandardPixmap fallback) {
 }  // namespace
 
 QVariant ProjectTreeModel::KindIcon(const TreeNode& node) {
+  // What a build made has an icon of its own, whatever its kind.
+  if (node.Generated() && (node.Kind() == nkLlvmFile || node.Kind() == nkAssmSource || node.Kind() == nkBinary))
+    return ThemeIcon("run-build", QStyle::SP_ArrowRight);
   switch (node.Kind()) {
     case nkRoot: return ThemeIcon("folder-development", QStyle::SP_DirHomeIcon);
     case nkCSources:
@@ -67,7 +70,9 @@ QVariant ProjectTreeModel::PathToolTip(const TreeNode& node) const {
   // File nodes show their path elided in the middle: the tooltip has all of
   // it, a relative one taken from the project folder.
   if (!IsFileKind(node.Kind())) return {};
-  return Local(m_resolve ? m_resolve(node.Text()) : node.Text());
+  const QString path = Local(m_resolve ? m_resolve(node.Text()) : node.Text());
+  if (node.Generated()) return tr("made from %1\n%2").arg(Local(node.MadeFrom()), path);
+  return path;
 }
 
 namespace {

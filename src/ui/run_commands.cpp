@@ -15,6 +15,7 @@
 #include "project/project_outputs.h"
 #include "project/workspace.h"
 #include "text/error.h"
+#include "toolchain/clean.h"
 #include "toolchain/pending_entry.h"
 #include "toolchain/tool_commands.h"
 #include "ui/widget_text.h"
@@ -79,8 +80,8 @@ void RunCommands::StartQueued() {
   while (!m_queue.empty() && m_runs.ActiveCount() < JobLimit()) {
     const RunRequest request = std::move(m_queue.front());
     m_queue.pop_front();
-    const ToolRun& run = m_runs.Start(request.kind == nkCSource ? RunKind::Compile : RunKind::Assemble,
-                                      request.source, request.tag);
+    const ToolRun& run =
+        m_runs.Start(RunKindOf(request.kind), request.source, request.tag, false, false, {}, request.madeFrom);
     if (!run.finished) m_commandRuns.insert(run.id);
   }
 }
@@ -100,6 +101,41 @@ void RunCommands::CompileCurrentClick() { Run(NodeCommand::CompileCurrent); }
 
 void RunCommands::BuildallClick() { StartBuild(false); }
 void RunCommands::RebuildallClick() { StartBuild(true); }
+
+void RunCommands::ConvertselectedClick() { Run(NodeCommand::ConvertSelected); }
+
+void RunCommands::CleanClick() {
+  if (Busy()) return;
+  emit RunsStarted();
+  // Not while a vornel make of the project runs: it would take a half-cleaned folder.
+  std::string problem;
+  BuildLock lock;
+  try {
+    const std::string lockPath = ProjectOutputPath(m_ws, ProjectOutput::kBuildLock);
+    lock = BuildLock::Acquire(lockPath, false);
+    if (!lock.Held())
+      problem = lock.Error().empty() ? BuildLockedText(BuiltProjectFile(m_ws), lock.HolderPid())
+                                     : "Cannot lock " + lockPath + ": " + lock.Error();
+  } catch (const VornelError& error) {
+    problem = error.what();
+  }
+  if (!problem.empty()) {
+    m_pane.AppendNote(Local(problem), true);
+    emit Message(Local(problem));
+    return;
+  }
+  const CleanResult result = Clean(m_ws, false);
+  for (const std::string& file : result.deleted) m_pane.AppendNote(tr("deleted %1").arg(Local(file)), false);
+  for (const std::string& failure : result.failures) m_pane.AppendNote(Local(failure), true);
+  const QString status = result.failures.empty()
+                             ? tr("Clean: %n file(s) deleted", nullptr, static_cast<int>(result.deleted.size()))
+                             : tr("Clean: %n file(s) could not be deleted", nullptr,
+                                  static_cast<int>(result.failures.size()));
+  m_pane.AppendNote(status, !result.failures.empty());
+  emit Message(status);
+  // The tree's change is one step, as a build's results are.
+  emit BuildEnded();
+}
 
 void RunCommands::StartBuild(bool rebuildAll) {
   // The compile commands' runs first end: a build would replace them halfway.

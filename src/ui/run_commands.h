@@ -58,6 +58,11 @@ class RunCommands : public QObject, private ToolRunObserver {
   // Builds what is not up to date; "Rebuild all" runs every source.
   void BuildallClick();
   void RebuildallClick();
+  // "Convert selected": the selected LLVM file to its ASSM source.
+  void ConvertselectedClick();
+  // "Clean": deletes what builds made, each file listed in the output pane;
+  // the made items leave the tree as one undo step.
+  void CleanClick();
   // Ends every run of the build and what each started; the build ends "stopped".
   void StopbuildClick();
   // Ends every run (the build's and the compile commands') and waits at most

@@ -21,6 +21,7 @@ RunMenu::RunMenu(MainForm& form, QMenuBar* bar, QDockWidget* outputDock)
          &RunCommands::AssemblercompileselectedClick);
   AddRun(NodeCommand::AssemblerCompileAll, "Assemblercompileall", "Assembler compile a&ll",
          &RunCommands::AssemblercompileallClick);
+  AddRun(NodeCommand::ConvertSelected, "Convertselected", "Con&vert selected", &RunCommands::ConvertselectedClick);
   m_menu->addSeparator()->setObjectName("N3");
   AddRun(NodeCommand::CompileCurrent, "CompileCurrent", "&Compile", &RunCommands::CompileCurrentClick,
          QKeySequence(Qt::Key_F7));
@@ -28,6 +29,7 @@ RunMenu::RunMenu(MainForm& form, QMenuBar* bar, QDockWidget* outputDock)
          QKeySequence(Qt::CTRL | Qt::Key_B));
   AddRun(NodeCommand::RebuildAll, "Rebuildall", "&Rebuild all", &RunCommands::RebuildallClick);
   AddRun(NodeCommand::StopBuild, "Stopbuild", "S&top build", &RunCommands::StopbuildClick);
+  AddRun(NodeCommand::Clean, "Clean", "Clea&n", &RunCommands::CleanClick);
   Action(NodeCommand::StopBuild)->setEnabled(false);
   // As vornel's --keep-going; kept in the settings file.
   QAction* keepGoing = m_menu->addAction(MainForm::tr("&Keep going"));

@@ -2,8 +2,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "cli/json_value.h"
 #include "cli_run.h"
@@ -99,6 +102,82 @@ TEST_F(TravelTest, AFolderThatCannotBeWrittenIsNamedBeforeAnyRun) {
   EXPECT_EQ(run.code, 1);
   EXPECT_TRUE(Contains(run.err, "cannot write into the project folder \"" + a + "\"")) << run.err;
   EXPECT_EQ(run.out, "");
+}
+
+}  // namespace
+}  // namespace vornel
+
+namespace vornel {
+
+namespace {
+
+std::vector<std::string> FolderListing(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    const std::string name = entry.path().string().substr(folder.size());
+    if (!name.ends_with(".lock")) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The sample's whole chain, then vornel clean: -n lists and keeps, clean
+// deletes and lists, and the folder is as it was before the first build.
+TEST_F(TravelTest, CleanLeavesTheSampleAsItWasBeforeItsFirstBuild) {
+  const std::string a = CopySample("a");
+  const std::vector<std::string> before = FolderListing(a);
+  ASSERT_EQ(Make(a, {"--save"}).code, 0);
+  EXPECT_TRUE(std::filesystem::exists(a + "out/hello.BIN"));
+  const std::vector<std::string> clean{"clean", a + "demo.project", "--settings", a + "vornel.ini"};
+  std::vector<std::string> dry = clean;
+  dry.push_back("-n");
+  const CliRun listed = RunVornel(dry);
+  ASSERT_EQ(listed.code, 0) << listed.err;
+  EXPECT_TRUE(Contains(listed.out, "would delete " + a + "out/hello.BIN\n")) << listed.out;
+  EXPECT_TRUE(std::filesystem::exists(a + "out/hello.BIN"));
+  const CliRun cleaned = RunVornel(clean);
+  ASSERT_EQ(cleaned.code, 0) << cleaned.err;
+  EXPECT_TRUE(Contains(cleaned.out, "deleted " + a + "out/hello.BIN\n")) << cleaned.out;
+  EXPECT_TRUE(Contains(cleaned.out, "; 6 made items left the project\n")) << cleaned.out;
+  EXPECT_EQ(FolderListing(a), before);
+}
+
+}  // namespace
+}  // namespace vornel
+
+namespace vornel {
+namespace {
+
+// The C code reaches the image: a function added to hello.c grows hello's
+// object, vornel diff names it, and the build after says there is nothing to do.
+TEST_F(TravelTest, AFunctionAddedToHelloGrowsItsObjectInTheImage) {
+  namespace fs = std::filesystem;
+  const std::string a = CopySample("a");
+  ASSERT_EQ(Make(a).code, 0);
+  fs::copy_file(a + "demo.process", dir.Path("before.process"));
+  {
+    std::ofstream hello(a + "hello.c", std::ios::app | std::ios::binary);
+    hello << "\nint twice(int x) { return x * 2; }\n";
+  }
+  // Past the clock's tick of the edit, so its stamp is settled.
+  const auto edited = fs::last_write_time(a + "hello.c");
+  while (fs::file_time_type::clock::now() < edited + std::chrono::milliseconds(20))
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const CliRun rebuilt = Make(a);
+  ASSERT_EQ(rebuilt.code, 0) << rebuilt.err;
+  EXPECT_TRUE(Contains(rebuilt.out, "hello.c compiled (")) << rebuilt.out;
+  EXPECT_TRUE(Contains(rebuilt.out, "out/hello.llvm converted (")) << rebuilt.out;
+  EXPECT_TRUE(Contains(rebuilt.out, "1 compiled, 4 up to date, 1 converted, 1 assembled")) << rebuilt.out;
+  const CliRun diff = RunVornel({"diff", dir.Path("before.process"), a + "demo.process"});
+  EXPECT_TRUE(Contains(diff.out, "\"hello\": ")) << diff.out;
+  EXPECT_FALSE(Contains(diff.out, "\"util\": ")) << diff.out;
+  EXPECT_FALSE(Contains(diff.out, "equal")) << diff.out;
+  const auto built = fs::last_write_time(a + "demo.process");
+  while (fs::file_time_type::clock::now() < built + std::chrono::milliseconds(20))
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const CliRun again = Make(a);
+  ASSERT_EQ(again.code, 0) << again.err;
+  EXPECT_EQ(again.out, "no work to do\n");
 }
 
 }  // namespace

@@ -20,10 +20,12 @@
 #include "project/removal.h"
 #include "toolchain/build_all.h"
 #include "toolchain/build_state.h"
+#include "toolchain/clean.h"
 #include "toolchain/compile_database.h"
 #include "toolchain/compile_stamp.h"
 #include "toolchain/output_paths.h"
 #include "toolchain/pending_poll.h"
+#include "toolchain/tool_commands.h"
 
 namespace vornel {
 namespace {
@@ -813,6 +815,88 @@ TEST_F(ConversionTest, WhatARemovedSourceMadeLeavesAtTheNextBuild) {
   // The image holds no object of it, and its export lost its object.
   EXPECT_EQ(ReadProcessFile(ProcessPath()).objects.size(), 1u);
   EXPECT_EQ(m_ws.ExportList(), (std::vector<std::string>{"k:0:0:", "g:0::"}));
+}
+
+}  // namespace
+}  // namespace vornel
+
+namespace vornel {
+namespace {
+
+std::vector<std::string> Listing(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    const std::string name = entry.path().string().substr(folder.size());
+    if (!name.ends_with(".lock")) names.push_back(name);  // the lock of the command that cleans
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(ConversionTest, CleanDeletesExactlyWhatBuildsMade) {
+  Add(nkCSources, "demo/a.c", "int a;\n");
+  ASSERT_TRUE(CreateDir(m_ws.ProjectDir() + "lib"));
+  Add(nkCSources, "demo/lib/b.c", "int b;\n");
+  Add(nkAssmSources, "demo/boot.asm", "; the user's\n");
+  ASSERT_TRUE(m_ws.AddBinaries({m_dir.Write("demo/own.BIN", "mine")}).empty());
+  SaveProject(m_ws);
+  const std::vector<std::string> before = Listing(m_ws.ProjectDir());
+  ASSERT_EQ(BuildIncrementally(), BuildAll::State::Succeeded);
+  m_ws.ExportList().push_back("f:0:2:");  // the first made object, after own.BIN and boot.BIN
+  ASSERT_GT(Listing(m_ws.ProjectDir()).size(), before.size() + 10);
+
+  const CleanResult listed = Clean(m_ws, true);
+  EXPECT_EQ(listed.itemsRemoved, 6);
+  EXPECT_TRUE(FileExists(m_ws.ProjectDir() + "out/a.BIN"));  // -n deletes nothing
+  EXPECT_EQ(m_ws.Tree().CountKind(nkBinary), 4);
+
+  const CleanResult cleaned = Clean(m_ws, false);
+  EXPECT_TRUE(cleaned.failures.empty());
+  EXPECT_EQ(cleaned.deleted, listed.deleted);
+  // The harvest of the user's boot.asm made boot.BIN an object of the project: it stays, as own.BIN does.
+  std::vector<std::string> expected = before;
+  expected.push_back("boot.BIN");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Listing(m_ws.ProjectDir()), expected);
+  EXPECT_EQ(ReadFileText(m_ws.ProjectDir() + "boot.asm"), "; the user's\n");
+  EXPECT_EQ(Texts(nkBinary), (std::vector<std::string>{"own.BIN <- ", "boot.BIN <- "}));
+  EXPECT_EQ(m_ws.Tree().CountKind(nkLlvmFile), 0);
+  EXPECT_EQ(m_ws.ExportList().front(), "f:0:2:");
+
+  // The next build is a clean build, and the export finds its object again.
+  ASSERT_EQ(BuildIncrementally(), BuildAll::State::Succeeded);
+  EXPECT_EQ(m_build->Started(), 7);
+  EXPECT_EQ(Texts(nkBinary)[2], "out/a.BIN <- a.c");
+}
+
+}  // namespace
+}  // namespace vornel
+
+namespace vornel {
+namespace {
+
+TEST_F(ConversionTest, ConvertSelectedRunsTheOneStepOnAnLlvmNode) {
+  Add(nkCSources, "demo/one.c", "int one;\n");
+  ASSERT_EQ(BuildIncrementally(), BuildAll::State::Succeeded);
+  const std::string made = m_ws.ProjectDir() + "out/one.asm";
+  ASSERT_EQ(std::remove(made.c_str()), 0);
+  TreeNode* llvm = m_ws.Tree().NodesOfKind(nkLlvmFile).front();
+  m_ws.Tree().Select(llvm);
+  const std::vector<int> ids = ConvertselectedClick(m_ws, m_runs);
+  ASSERT_EQ(ids.size(), 1u);
+  while (!m_runs.Find(ids[0])->finished) {
+    m_runs.Poll();
+    m_runs.Wait(100);
+  }
+  EXPECT_FALSE(m_runs.Find(ids[0])->Failed()) << RunOutcomeText(*m_runs.Find(ids[0]));
+  EXPECT_EQ(RunOutcomeText(*m_runs.Find(ids[0])), "one.llvm converted");
+  EXPECT_EQ(ReadFileText(made), "int one;\n");
+  m_ws.Tools.Llvm2AsmPath.clear();
+  const std::vector<int> unset = ConvertselectedClick(m_ws, m_runs);
+  ASSERT_EQ(unset.size(), 1u);
+  EXPECT_EQ(RunOutcomeText(*m_runs.Find(unset[0])),
+            "one.llvm failed: no LLVM to ASSM converter is set (\"LLVM to ASSM path\" in Settings > Settings, "
+            "[Pathes] llvm2asm in the settings file)");
 }
 
 }  // namespace

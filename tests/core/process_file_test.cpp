@@ -448,6 +448,15 @@ TEST_F(ProcessFileTest, ExportsWithoutAnObjectAndNoEntryPointAreWarnings) {
                              }));
   EXPECT_EQ(Written().at(kProcessHeaderSize + 58), 0);  // as said: object 0
   EXPECT_NE(ProcessFileStatusText(result).find("; Export 1 \"idle\" has no object"), std::string::npos);
+
+  // An empty import entry is written as it stands, and said.
+  ws.ExportList().clear();
+  ws.ImportList() = {"kernel:print", ":", ""};
+  ws.Settings().entrySelector = 0;
+  result = Write();
+  ASSERT_TRUE(result.written) << result.reason;
+  EXPECT_EQ(result.warnings, (std::vector<std::string>{"Import 1 is empty; it is written with empty names",
+                                                       "Import 2 is empty; it is written with empty names"}));
 }
 
 TEST_F(ProcessFileTest, AnObjectOf2GiBIsRefused) {

@@ -202,6 +202,36 @@ class EndToEndTest : public WindowTest {
     QVERIFY(QDir(third).isEmpty());
   }
 
+  // The sample's whole chain in the window: made items marked with their
+  // source, Clean takes them and their files away, the user's stay.
+  void theWindowBuildsTheChainAndCleansWhatItMade() {
+    namespace fs = std::filesystem;
+    const std::string b = m_dir->filePath("chain/").toStdString();
+    fs::copy(VORNEL_SAMPLE_DIR, b, fs::copy_options::recursive);
+    WindowPlacement placement{0, 0, 800, 600, false};
+    ReadManagerSettings(b + "vornel.ini", Ws(), placement);
+    m_form->ScanConfigurations();
+    m_form->OpenRecentProject(b + "demo.project");
+    QVERIFY(TriggerAction(m_form.get(), "Buildall"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_form->statusBar()->currentMessage().startsWith("Build f"), 120000);
+    QVERIFY2(m_form->statusBar()->currentMessage().startsWith("Build finished"),
+             qPrintable(m_form->statusBar()->currentMessage()));
+    const auto objects = Ws().Tree().NodesOfKind(nkBinary);
+    QCOMPARE(objects.size(), std::size_t{4});
+    QCOMPARE(objects[2]->Text(), std::string("out/hello.BIN"));
+    const QModelIndex index = Model()->IndexOf(objects[2]);
+    QVERIFY(Model()->data(index, Qt::ToolTipRole).toString().startsWith("made from hello.c\n"));
+    QVERIFY(fs::exists(b + "out/hello.asm"));
+
+    QVERIFY(TriggerAction(m_form.get(), "Clean"));
+    QVERIFY2(m_form->statusBar()->currentMessage().startsWith("Clean: "),
+             qPrintable(m_form->statusBar()->currentMessage()));
+    QVERIFY(!fs::exists(b + "out"));
+    QVERIFY(fs::exists(b + "boot.BIN") && fs::exists(b + "hello.c"));
+    QCOMPARE(Ws().Tree().CountKind(nkBinary), 2);
+    QVERIFY(m_form->OutputPane()->Text().contains(QString::fromStdString("deleted " + b + "out/hello.BIN")));
+  }
+
   void theWholeTypicalBuild() {
     const QString core = Write("core.iset", "ISET CORE1\n");
     const QString dsp = Write("dsp.iset", "ISET DSP\n");

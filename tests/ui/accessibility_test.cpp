@@ -81,6 +81,8 @@ class AccessibilityTest : public WindowTest {
     QTest::keyClick(m_form.get(), Qt::Key_1, Qt::AltModifier);
     QVERIFY(!dock->isHidden());
     QCOMPARE(tabs->currentIndex(), 1);
+    // The designed layout leaves the tree two thirds of the window.
+    QTRY_VERIFY2(dock->height() <= m_form->height() / 2, qPrintable(QStringLiteral("%1 of %2").arg(dock->height()).arg(m_form->height())));
     QTest::keyClick(m_form.get(), Qt::Key_4, Qt::AltModifier);
     QCOMPARE(tabs->currentIndex(), 0);
   }

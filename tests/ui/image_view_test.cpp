@@ -1,15 +1,20 @@
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QProcess>
+#include <QSet>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "project/workspace.h"
 #include "ui/build_output_pane.h"
@@ -147,6 +152,67 @@ class ImageViewTest : public WindowTest {
     QCOMPARE(selected->Kind(), nkBinary);
     QCOMPARE(Ws().Slots().At(selected->Tag())->Name(), std::string("vectors"));
     QCOMPARE(Find<QTableView>("ImageObjectTable")->currentIndex().row(), 1);
+  }
+
+  // 3,000 small objects in three configurations: the merged runs show each
+  // configuration's colour and their count, and the wheel zooms in on them.
+  void thousandsOfObjectsCanBeZoomedAndPanned() {
+    auto info = std::make_shared<ProcessFileInfo>();
+    std::uint64_t offset = 512;
+    for (int i = 0; i < 3000; ++i) {
+      ProcessObject object;
+      object.name = "o" + std::to_string(i);
+      object.fileOffset = offset;
+      object.lengthBytes = 96;
+      object.configurationIndex = static_cast<std::uint8_t>(i % 3);
+      info->objects.push_back(object);
+      offset += object.lengthBytes;
+    }
+    info->fileLength = offset;
+    info->contentsScanned = false;
+    ImageLayoutBar bar;
+    bar.resize(600, bar.sizeHint().height());
+    bar.SetImage(info);
+    const auto count = [&bar](LayoutBlock::Kind kind) {
+      return std::count_if(bar.Blocks().begin(), bar.Blocks().end(), [kind](const LayoutBlock& b) { return b.kind == kind; });
+    };
+    QVERIFY(count(LayoutBlock::Kind::kMerged) > 0);
+    QCOMPARE(count(LayoutBlock::Kind::kObject), 0);
+    const QImage picture = bar.grab().toImage();
+    QSet<QRgb> seen;
+    // Down one column of a merged run, beside its count.
+    const auto run = std::find_if(bar.Blocks().begin(), bar.Blocks().end(),
+                                  [](const LayoutBlock& b) { return b.kind == LayoutBlock::Kind::kMerged; });
+    for (int y = 0; y < picture.height(); ++y) seen.insert(picture.pixel(1 + run->x0 + 2, y));
+    for (int configuration = 0; configuration < 3; ++configuration)
+      QVERIFY2(seen.contains(ConfigurationColor(static_cast<std::uint8_t>(configuration)).rgb()),
+               qPrintable(QString::number(configuration)));
+
+    // Zoomed in around a point, the object under it stays there and objects show one by one.
+    const int x = 300;
+    const std::size_t before = bar.BlockAt(x)->firstObject;
+    QWheelEvent in(QPointF(x, 10), bar.mapToGlobal(QPointF(x, 10)), {}, {0, 120 * 20}, Qt::NoButton, Qt::NoModifier,
+                   Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&bar, &in);
+    QVERIFY(bar.Zoom() > 50);
+    QVERIFY(count(LayoutBlock::Kind::kObject) > 0);
+    const LayoutBlock* under = bar.BlockAt(x);
+    QVERIFY(under != nullptr);
+    QVERIFY2(std::abs(static_cast<long>(under->firstObject) - static_cast<long>(before)) < 60,
+             qPrintable(QStringLiteral("%1 then %2").arg(before).arg(under->firstObject)));
+    // A drag pans without reporting a click; a double click shows the whole file again.
+    QSignalSpy clicked(&bar, &ImageLayoutBar::ObjectClicked);
+    const int offset0 = bar.Offset();
+    QTest::mousePress(&bar, Qt::LeftButton, {}, QPoint(x, 10));
+    QMouseEvent drag(QEvent::MouseMove, QPointF(x - 100, 10), bar.mapToGlobal(QPointF(x - 100, 10)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&bar, &drag);
+    QTest::mouseRelease(&bar, Qt::LeftButton, {}, QPoint(x - 100, 10));
+    QCOMPARE(bar.Offset(), offset0 + 100);
+    QCOMPARE(clicked.count(), 0);
+    QTest::mouseDClick(&bar, Qt::LeftButton, {}, QPoint(x, 10));
+    QCOMPARE(bar.Zoom(), 1.0);
+    QCOMPARE(bar.Offset(), 0);
   }
 
   void aRebuildMarksWhatGrewAndAnUnreadableFileIsSaidSo() {

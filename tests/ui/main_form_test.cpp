@@ -55,9 +55,10 @@ class MainFormTest : public WindowTest {
       return texts;
     };
     QCOMPARE(items("RunItem"), QStringList({"CLang compile selected", "CLang compile all",
-                                            "Assembler compile selected", "Assembler compile all", "", "Compile",
-                                            "Build all", "Rebuild all", "Stop build", "Keep going", "", "Build output",
-                                            "Show Issues", "Show Output", "Process image"}));
+                                            "Assembler compile selected", "Assembler compile all", "Convert selected",
+                                            "", "Compile", "Build all", "Rebuild all", "Stop build", "Clean",
+                                            "Keep going", "", "Build output", "Show Issues", "Show Output",
+                                            "Process image"}));
     QCOMPARE(items("Settings1"), QStringList({"Cores collection", "Settings"}));
     QStringList projectItems;
     for (QAction* item : m_form->findChild<QMenu*>("ProjectItem")->actions()) projectItems << item->text().remove('&');
