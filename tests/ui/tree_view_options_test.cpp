@@ -1,6 +1,7 @@
 #include <QAbstractItemModelTester>
 #include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QTest>
 #include <QTreeView>
 
@@ -50,6 +51,21 @@ class TreeViewOptionsTest : public WindowTest {
     QVERIFY(TriggerAction(m_form.get(), "GroupByFolderItem"));
     QVERIFY(Ws().TreeGroupByFolder);
     QCOMPARE(SourceRows(), QStringList({"src/", "(", "b/", "(", "z.c", ")", "a/", "(", "y.c", "x.c", ")", ")", "top.c"}));
+
+    // The filter hides the rows that do not match, and a folder with none that does.
+    auto* filter = Find<QLineEdit>("TreeFilter");
+    filter->setText("x.c");
+    const QModelIndex sources = Model()->IndexOf(Category(nkCSources));
+    const QModelIndex src = Model()->index(0, 0, sources);
+    const auto hidden = [this](const QModelIndex& at) { return m_form->Tree()->isRowHidden(at.row(), at.parent()); };
+    QVERIFY(!hidden(src));
+    QVERIFY(hidden(Model()->index(0, 0, src)));   // b/
+    QVERIFY(!hidden(Model()->index(1, 0, src)));  // a/
+    QVERIFY(hidden(Model()->index(0, 0, Model()->index(1, 0, src))));   // y.c
+    QVERIFY(!hidden(Model()->index(1, 0, Model()->index(1, 0, src))));  // x.c
+    QVERIFY(hidden(Model()->index(1, 0, sources)));                     // top.c
+    filter->clear();
+    QVERIFY(!hidden(Model()->index(1, 0, sources)));
 
     // A source under a folder row shows its panel.
     const TreeNode* x = Category(nkCSources)->Child(3);
