@@ -1,7 +1,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <cstdio>
-#include <filesystem>
 #include <string_view>
 
 #include "formats/manager_settings.h"
@@ -78,10 +77,7 @@ int main(int argc, char* argv[]) {
 
   // The user's configuration folder may not exist yet on a new account; a
   // folder that cannot be made shows as the settings file's write error.
-  if (!explicitPath) {
-    std::error_code ignored;
-    std::filesystem::create_directories(vornel::ExtractFilePath(settingsPath), ignored);
-  }
+  if (!explicitPath) (void)vornel::CreateFolders(vornel::ExtractFilePath(settingsPath));
 
   vornel::QtDialogs dialogs;
   vornel::MainForm form(dialogs, settingsPath);

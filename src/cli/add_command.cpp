@@ -1,5 +1,6 @@
 #include "cli/add_command.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 
@@ -68,11 +69,13 @@ void GatherPattern(const std::string& pattern, std::optional<NodeKind> kind, Gat
   const std::string whole = ResolvePath({}, pattern);
   std::size_t cut = 0;
   for (std::size_t at = 0; at < whole.size(); ++at) {
-    if (whole[at] == '/') cut = at;
+    if (IsPathDelimiter(whole[at])) cut = at;
     if (whole[at] == '*' || whole[at] == '?') break;
   }
   const std::string folder = cut == 0 ? std::string("/") : whole.substr(0, cut);
-  const std::string rest = whole.substr(cut + 1);
+  // The listing's paths have '/' between their parts, on every system.
+  std::string rest = whole.substr(cut + 1);
+  std::replace(rest.begin(), rest.end(), kPathDelim, '/');
   if (!IsDirectory(folder)) {
     into.problems.push_back(FormatMessage("no file matches '%s'", {pattern}));
     return;
@@ -82,7 +85,8 @@ void GatherPattern(const std::string& pattern, std::optional<NodeKind> kind, Gat
   for (const std::string& relative : listing.files) {
     if (!GlobMatch(rest, relative)) continue;
     ++matched;
-    const std::string path = IncludeTrailingDelimiter(folder) + relative;
+    std::string path = IncludeTrailingDelimiter(folder) + relative;
+    std::replace(path.begin(), path.end(), '/', kPathDelim);
     if (const auto category = CategoryFor(path, kind)) into.files[*category].push_back(path);
     else into.problems.push_back(NoKindText(path));
   }

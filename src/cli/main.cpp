@@ -1,19 +1,19 @@
 #include <cstring>
 #include <ostream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "cli/cli.h"
 #include "platform/atomic_file.h"
 #include "platform/fd_stream.h"
+#include "platform/terminal.h"
 
 int main(int argc, char** argv) {
   // A build interrupted from the terminal leaves no temporary file behind.
   vornel::RemoveTemporaryFilesOnSignals();
-  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  vornel::FdStreamBuf outBuffer(STDOUT_FILENO);
-  vornel::FdStreamBuf errBuffer(STDERR_FILENO);
+  const std::vector<std::string> args = vornel::ProgramArguments(argc, argv);
+  vornel::FdStreamBuf outBuffer(vornel::kStdoutFd);
+  vornel::FdStreamBuf errBuffer(vornel::kStderrFd);
   std::ostream out(&outBuffer);
   std::ostream err(&errBuffer);
   const int code = vornel::RunCli(args, out, err);

@@ -8,8 +8,8 @@
 namespace vornel {
 
 std::variant<OpenedFile, ObjectFileRefusal> OpenObjectFile(const std::string& path, const std::string& realFolder) {
-  // Without a folder of its own, any place will do: the root holds every resolved path.
-  FileCheck check = CheckFileInside(path, realFolder.empty() ? std::string(1, kPathDelim) : realFolder);
+  // Without a folder of its own, any place will do (on Windows no one root holds every path).
+  FileCheck check = CheckFileInside(path, realFolder);
   switch (check.kind) {
     case FileCheck::Kind::kRegular:
       return OpenedFile{std::move(check.fd), check.size};

@@ -12,7 +12,14 @@ namespace vornel {
 namespace {
 
 ssize_t RealKernelCopy(int inFd, int outFd, std::size_t count) {
+#ifdef _WIN32
+  // No copy in the kernel between two descriptors: the buffer does it.
+  (void)inFd, (void)outFd, (void)count;
+  errno = ENOSYS;
+  return -1;
+#else
   return ::copy_file_range(inFd, nullptr, outFd, nullptr, count, 0);
+#endif
 }
 
 KernelCopyFunction g_kernelCopy = &RealKernelCopy;

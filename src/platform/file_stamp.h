@@ -3,8 +3,6 @@
 #include <cstdint>
 #include <string>
 
-struct stat;
-
 namespace vornel {
 
 // What a file is at one moment: whether it exists, which file it is and when
@@ -22,8 +20,9 @@ struct FileStamp {
 // The stamp of a regular file; a folder, a missing path or anything else
 // reads as not existing.
 FileStamp StampOf(const std::string& path);
-// The same from what stat() gave for a path.
-FileStamp StampOf(const struct stat& st);
+// StampOf from the same single look, which also tells whether anything that
+// is not a folder is there (a FIFO or a device has no stamp but is present).
+FileStamp StampOf(const std::string& path, bool& present);
 
 // Now, by the clock the system stamps file changes with (its coarse real
 // time), in nanoseconds: a file changed after this was read has a change

@@ -104,8 +104,8 @@ struct FileCheck {
   UniqueFd fd;              // kRegular: the file, open for reading
 };
 // Checks that path is a regular file that, with its links followed, lies
-// inside realFolder (a resolved folder ending with the separator), so that a
-// link cannot carry a file from elsewhere. Never waits on a FIFO or device.
+// inside realFolder (a resolved folder ending with the separator; empty for
+// any place), so that a link cannot carry a file from elsewhere. Never waits on a FIFO or device.
 // The file found is kept open, and it is the opened file whose place is
 // checked, so a link swapped in between cannot bring in another.
 FileCheck CheckFileInside(const std::string& path, const std::string& realFolder);

@@ -1,20 +1,61 @@
 #include "platform/paths.h"
 
-#include "platform/files.h"
-
-#include <cstdlib>
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
-#include <sys/stat.h>
 #include <system_error>
-#include <unistd.h>
+
+#include "platform/files.h"
 
 namespace vornel {
 
 namespace {
 
 std::size_t NameStart(std::string_view path) {
-  const auto slash = path.rfind(kPathDelim);
-  return slash == std::string_view::npos ? 0 : slash + 1;
+  for (std::size_t i = path.size(); i > 0; --i) {
+#ifdef _WIN32
+    if (path[i - 1] == ':') return i;
+#endif
+    if (IsPathDelimiter(path[i - 1])) return i;
+  }
+  return 0;
+}
+
+// Where the path's parts begin after its root: "/" on Linux; "C:\", "\\server\share\",
+// "\" or "C:" on Windows. 0 for a relative path.
+std::size_t RootLength(std::string_view path) {
+#ifdef _WIN32
+  if (path.size() >= 2 && IsPathDelimiter(path[0]) && IsPathDelimiter(path[1])) {
+    // A UNC root names a server and a share.
+    std::size_t i = 2;
+    for (int part = 0; part < 2 && i < path.size(); ++part) {
+      while (i < path.size() && !IsPathDelimiter(path[i])) ++i;
+      if (i < path.size()) ++i;
+    }
+    return i;
+  }
+  if (path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':')
+    return path.size() >= 3 && IsPathDelimiter(path[2]) ? 3 : 2;
+#endif
+  return !path.empty() && IsPathDelimiter(path.front()) ? 1 : 0;
+}
+
+// The root in its native spelling.
+std::string NativeRoot(std::string_view root) {
+  std::string out(root);
+  std::replace_if(out.begin(), out.end(), IsPathDelimiter, kPathDelim);
+  return out;
+}
+
+bool SameText(std::string_view a, std::string_view b) {
+#ifdef _WIN32
+  // Windows file names match without regard to case.
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+#else
+  return a == b;
+#endif
 }
 
 // Position of the extension's '.' in path, or npos.
@@ -29,6 +70,13 @@ std::size_t ExtStart(std::string_view path) {
 // Whether path has no empty part and no "." part, in one pass over its characters.
 bool IsClean(std::string_view path) {
   std::size_t part = 0;  // where the part being looked at starts
+#ifdef _WIN32
+  // The native separator only, and a root that needs no rewriting.
+  if (path.find('/') != std::string_view::npos) return false;
+  if (const std::size_t root = RootLength(path); root > 1) {
+    path = path.substr(root);
+  }
+#endif
   for (std::size_t i = 0; i <= path.size(); ++i) {
     const bool end = i == path.size();
     if (!end && path[i] != kPathDelim) continue;
@@ -42,21 +90,22 @@ bool IsClean(std::string_view path) {
 std::string CleanDots(std::string_view path) {
   // Most paths are clean already.
   if (IsClean(path)) return std::string(path);
-  std::string out;
-  if (!path.empty() && path.front() == kPathDelim) out.push_back(kPathDelim);
-  std::size_t i = 0;
+  const std::size_t root = RootLength(path);
+  std::string out = NativeRoot(path.substr(0, root));
+  std::size_t i = root;
   while (i < path.size()) {
-    std::size_t end = path.find(kPathDelim, i);
-    if (end == std::string_view::npos) end = path.size();
+    std::size_t end = i;
+    while (end < path.size() && !IsPathDelimiter(path[end])) ++end;
     const std::string_view part = path.substr(i, end - i);
     if (!part.empty() && part != ".") {
-      if (!out.empty() && out.back() != kPathDelim) out.push_back(kPathDelim);
+      if (out.size() > root && out.back() != kPathDelim) out.push_back(kPathDelim);
       out.append(part);
     }
     i = end + 1;
   }
   // A folder keeps its trailing separator.
-  if (!path.empty() && path.back() == kPathDelim && !out.empty() && out.back() != kPathDelim) out.push_back(kPathDelim);
+  if (!path.empty() && IsPathDelimiter(path.back()) && !out.empty() && out.back() != kPathDelim)
+    out.push_back(kPathDelim);
   return out;
 }
 
@@ -89,60 +138,56 @@ std::string FileNameWithoutExt(std::string_view path) { return ChangeFileExt(Ext
 
 std::string IncludeTrailingDelimiter(std::string_view folder) {
   std::string out(folder);
-  if (out.empty() || out.back() != kPathDelim) out.push_back(kPathDelim);
+  if (out.empty() || !IsPathDelimiter(out.back())) out.push_back(kPathDelim);
   return out;
 }
 
-std::string WorkingDir() {
-  std::error_code ignored;
-  return std::filesystem::current_path(ignored).string();
+bool IsAbsolutePath(std::string_view path) {
+  // "C:x" is relative to the drive's working folder.
+  const std::size_t root = RootLength(path);
+  return root > 0 && !(root == 2 && path[1] == ':');
 }
 
-std::string AbsolutePath(const std::string& path) {
-  std::error_code ignored;
-  const std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
-  return absolute.empty() ? path : absolute.string();
-}
+bool HasPathDelimiter(std::string_view text) { return std::any_of(text.begin(), text.end(), IsPathDelimiter); }
 
 std::string ResolvePath(std::string_view baseDir, std::string_view path) {
   if (path.empty()) return {};
-  if (path.front() == kPathDelim) return CleanDots(path);
+  if (IsAbsolutePath(path)) return CleanDots(path);
   std::string joined = baseDir.empty() ? AbsolutePath(".") : std::string(baseDir);
   joined.reserve(joined.size() + 1 + path.size());
-  if (joined.empty() || joined.back() != kPathDelim) joined += kPathDelim;
+  if (joined.empty() || !IsPathDelimiter(joined.back())) joined += kPathDelim;
   joined += path;
   return IsClean(joined) ? joined : CleanDots(joined);
 }
 
 std::string PathInside(std::string_view baseDir, const std::string& path) {
-  if (baseDir.empty() || path.empty() || path.front() != kPathDelim) return path;
+  if (baseDir.empty() || !IsAbsolutePath(path)) return path;
   const std::string base = IncludeTrailingDelimiter(CleanDots(baseDir));
   const std::string clean = CleanDots(path);
   const auto inside = [](const std::string& folder, const std::string& file) {
-    return file.size() > folder.size() && file.starts_with(folder) && file.find("/../", folder.size() - 1) ==
-                                                                          std::string::npos;
+    static constexpr char kUp[] = {kPathDelim, '.', '.', kPathDelim, '\0'};
+    return file.size() > folder.size() && SameText(std::string_view(file).substr(0, folder.size()), folder) &&
+           file.find(kUp, folder.size() - 1) == std::string::npos;
   };
-  if (inside(base, clean)) return clean.substr(base.size());
+  // Stored with '/' on every system, so the project reads the same on each.
+  const auto stored = [](std::string relative) {
+    std::replace(relative.begin(), relative.end(), kPathDelim, '/');
+    return relative;
+  };
+  if (inside(base, clean)) return stored(clean.substr(base.size()));
   // The same folder by another name: compare where the links lead, the
   // file's own name kept (a link to a file elsewhere is still listed here).
   const std::string realBase = RealFolder(base);
   const std::string realFolder = RealFolder(ExtractFilePath(clean));
   if (realBase.empty() || realFolder.empty()) return path;
   const std::string real = realFolder + ExtractFileName(clean);
-  if (inside(realBase, real)) return real.substr(realBase.size());
+  if (inside(realBase, real)) return stored(real.substr(realBase.size()));
   return path;
 }
 
 std::string ResolveProgram(std::string_view baseDir, const std::string& program) {
-  if (program.find(kPathDelim) == std::string::npos) return program;
+  if (!HasPathDelimiter(program)) return program;
   return ResolvePath(baseDir, program);
-}
-
-SettingsEnvironment SettingsEnvironment::FromProcess() {
-  SettingsEnvironment environment;
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME")) environment.xdgConfigHome = xdg;
-  if (const char* home = std::getenv("HOME")) environment.home = home;
-  return environment;
 }
 
 std::string ManagerSettingsPath(const std::string& exeDir, const std::optional<std::string>& explicitPath,
@@ -151,15 +196,20 @@ std::string ManagerSettingsPath(const std::string& exeDir, const std::optional<s
   const std::string besideExe = IncludeTrailingDelimiter(exeDir) + kManagerSettingsFileName;
   // A file put beside the program makes it portable; a build tree is no
   // exception, so settings outlive the removal of the build folder.
-  struct stat data {};
-  if (!exeDir.empty() && ::stat(besideExe.c_str(), &data) == 0) return besideExe;
-  const std::string inFolder = std::string("vornel") + kPathDelim + kManagerSettingsFileName;
-  // Relative values are to be ignored, as the XDG base directory rules say.
-  if (!environment.xdgConfigHome.empty() && environment.xdgConfigHome.front() == kPathDelim)
-    return IncludeTrailingDelimiter(environment.xdgConfigHome) + inFolder;
-  if (!environment.home.empty()) return IncludeTrailingDelimiter(environment.home) + ".config" + kPathDelim + inFolder;
+  if (!exeDir.empty() && !PathIsMissing(besideExe)) return besideExe;
+  const std::string folder = SettingsFolder(environment);
   // Nowhere better: the write will fail with the path in its message.
-  return besideExe;
+  return folder.empty() ? besideExe : folder + kManagerSettingsFileName;
+}
+
+bool CreateFolders(const std::string& folder) {
+  std::string path = IncludeTrailingDelimiter(folder);
+  for (std::size_t i = RootLength(path); i < path.size(); ++i) {
+    if (!IsPathDelimiter(path[i])) continue;
+    const std::string part = path.substr(0, i);
+    if (!IsDirectory(part) && !CreateDir(part) && !IsDirectory(part)) return false;
+  }
+  return true;
 }
 
 std::string InstalledDataDir() {
@@ -167,14 +217,6 @@ std::string InstalledDataDir() {
   if (exe.empty()) return {};
   const std::optional<std::string> data = RealPath(exe + "../share/vornel-manager");
   return data && IsDirectory(*data) ? IncludeTrailingDelimiter(*data) : std::string();
-}
-
-std::string ExecutableDir() {
-  std::string path(4096, '\0');
-  const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
-  if (n <= 0 || static_cast<std::size_t>(n) >= path.size()) return {};
-  path.resize(static_cast<std::size_t>(n));
-  return ExtractFilePath(path);
 }
 
 }  // namespace vornel

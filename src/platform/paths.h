@@ -6,8 +6,23 @@
 
 namespace vornel {
 
-// The native path separator; folder texts such as the project folder end with it.
+// The native path separator; folder texts such as the project folder end with
+// it, and paths the program makes are written with it. On Windows '/' is read
+// as a separator too, and a drive's ':' ends a path's folder part.
+#ifdef _WIN32
+inline constexpr char kPathDelim = '\\';
+inline constexpr bool IsPathDelimiter(char c) { return c == '\\' || c == '/'; }
+#else
 inline constexpr char kPathDelim = '/';
+inline constexpr bool IsPathDelimiter(char c) { return c == '/'; }
+#endif
+
+// The path names a file without a folder to start from: "/x" on Linux;
+// "C:\x", "\\server\share\x" and "\x" (the working drive's root) on Windows.
+bool IsAbsolutePath(std::string_view path);
+
+// The text holds a separator, so it is more than a bare name.
+bool HasPathDelimiter(std::string_view text);
 
 // The last component of a path.
 std::string ExtractFileName(std::string_view path);
@@ -73,8 +88,9 @@ inline constexpr const char* kManagerSettingsFileName = "VornelManager.ini";
 struct SettingsEnvironment {
   std::string xdgConfigHome;  // empty when unset
   std::string home;           // empty when unset
+  std::string appData;        // Windows: %APPDATA%; empty when unset
 
-  // The values of this process's XDG_CONFIG_HOME and HOME.
+  // The values of this process's XDG_CONFIG_HOME and HOME (and APPDATA on Windows).
   static SettingsEnvironment FromProcess();
 };
 
@@ -85,5 +101,14 @@ struct SettingsEnvironment {
 // when that is unset, empty or relative.
 std::string ManagerSettingsPath(const std::string& exeDir, const std::optional<std::string>& explicitPath,
                                 const SettingsEnvironment& environment);
+
+// The folder the user's settings go in by the same rule ("vornel" in the
+// configuration home), ending with the separator; empty when there is none.
+std::string SettingsFolder(const SettingsEnvironment& environment);
+
+// Creates folder and the folders on its way that are missing; false, with
+// errno set, when one could not be made. A folder that is there already is
+// no failure.
+[[nodiscard]] bool CreateFolders(const std::string& folder);
 
 }  // namespace vornel

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <sys/stat.h>
 
 #include "platform/atomic_file.h"
 #include "platform/files.h"
@@ -76,8 +75,7 @@ void ProfileFile::Clear() { *this = ProfileFile(); }
 void ProfileFile::Load(const std::string& path) {
   Clear();
   m_path = path;
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) return;
+  if (PathIsMissing(path)) return;
   try {
     m_text = std::make_unique<const std::string>(ReadFileText(path));
   } catch (const CannotOpenFile& e) {
@@ -99,7 +97,10 @@ void ProfileFile::Parse(std::string_view text) {
   }
   // Sized once from the line ends, so the vectors and the index do not grow
   // by doubling (up to three times their size at a moment).
-  const auto lineEnds = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+  // A bare CR ends a line too: counting only LFs left the index too small for
+  // a file of CR lines, and a full table is probed for ever.
+  const auto lineEnds = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) +
+                        static_cast<std::size_t>(std::count(text.begin(), text.end(), '\r')) + 1;
   m_lines.reserve(lineEnds);
   // Every line might be a key: the table stays at most half full.
   ReserveKeys(lineEnds);

@@ -1,7 +1,5 @@
 #include "platform/stat_cache.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <atomic>
 #include <system_error>
@@ -12,11 +10,8 @@ namespace vornel {
 namespace {
 
 PathState Look(const std::string& path) {
-  struct stat st {};
   PathState state;
-  if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return state;
-  state.present = true;
-  state.stamp = StampOf(st);
+  state.stamp = StampOf(path, state.present);
   return state;
 }
 

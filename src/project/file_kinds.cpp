@@ -1,5 +1,7 @@
 #include "project/file_kinds.h"
 
+#include <algorithm>
+
 #include "platform/folder_walk.h"
 #include "project/dropped_files.h"
 #include "platform/paths.h"
@@ -62,7 +64,10 @@ KindListing FilesOfKindBelow(const std::string& folder, std::optional<NodeKind> 
                                         : std::string_view(relative).substr(slash + 1);
       if (!GlobMatch(pattern, name)) continue;
     }
-    result.files[*category].push_back(base + relative);
+    // Written with the native separator, as every path the program makes.
+    std::string path = base + relative;
+    std::replace(path.begin(), path.end(), '/', kPathDelim);
+    result.files[*category].push_back(std::move(path));
   }
   return result;
 }

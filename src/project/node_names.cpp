@@ -11,7 +11,7 @@ FileNodeName NameOfFileNode(const std::string& projectDir, const std::string& pa
     return {absolute.substr(projectDir.size()), {}};
   }
   std::string folder = ExtractFilePath(absolute);
-  if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  if (folder.size() > 1 && IsPathDelimiter(folder.back())) folder.pop_back();
   return {ExtractFileName(absolute), folder};
 }
 

@@ -79,7 +79,7 @@ std::string Workspace::ToolProgram(const std::string& setting) const {
 int Workspace::MakePathsRelative() {
   int changed = 0;
   for (TreeNode* node : m_tree.NodesOfKind(IsFileKind)) {
-    if (node->Text().empty() || node->Text().front() != kPathDelim) continue;
+    if (!IsAbsolutePath(node->Text())) continue;
     std::string stored = StoredPath(node->Text());
     if (stored == node->Text()) continue;
     m_tree.SetText(node, std::move(stored));

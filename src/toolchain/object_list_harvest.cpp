@@ -39,7 +39,7 @@ std::string TextAfter(const std::string& line, char mark) {
 // and a file that OpenObjectFile takes from the list's folder.
 std::variant<std::uint64_t, ObjectFileRefusal> CheckObjectFile(const std::string& name, const std::string& path,
                                                                const std::string& realFolder) {
-  if (name.find(kPathDelim) != std::string::npos || name == "." || name == "..")
+  if (HasPathDelimiter(name) || name == "." || name == "..")
     return ObjectFileRefusal{std::string(kOutsideListFolder), true};
   auto opened = OpenObjectFile(path, realFolder);
   if (auto* refusal = std::get_if<ObjectFileRefusal>(&opened)) return std::move(*refusal);
@@ -100,7 +100,7 @@ HarvestResult HarvestObjectList(Workspace& workspace, const std::string& logPath
   ProjectTree& tree = workspace.Tree();
   const std::string folder = ExtractFilePath(listPath);
   std::string realFolder = RealPath(folder.empty() ? std::string(".") : folder).value_or(folder);
-  if (!realFolder.ends_with(kPathDelim)) realFolder += kPathDelim;
+  realFolder = IncludeTrailingDelimiter(realFolder);
   const int categoryIndex = tree.FindCategory(nkBinaries);
   TreeNode* category = categoryIndex > 0 ? tree.NodeAt(categoryIndex) : nullptr;
   FileIndex own;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "project/workspace.h"
@@ -405,7 +406,7 @@ std::string RunEndLine(const ToolRun& run, int ended, int total) {
 std::string RunHeaderText(const ToolRun& run) {
   char time[16] = "";
   std::tm local{};
-  if (::localtime_r(&run.startedAt, &local)) std::strftime(time, sizeof time, "%H:%M:%S", &local);
+  if (LocalTime(run.startedAt, local)) std::strftime(time, sizeof time, "%H:%M:%S", &local);
   return std::string(time) + "  " + run.command.commandLine;
 }
 

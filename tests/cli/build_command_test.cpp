@@ -8,6 +8,7 @@
 #include "cli_run.h"
 #include "formats/process_file_reader.h"
 #include "project_fixture.h"
+#include "core/posix_only.h"
 
 namespace vornel {
 namespace {
@@ -59,6 +60,12 @@ TEST_F(ProjectCommandTest, BuildWritesTheProcessFileOfTheOpenedProject) {
 }
 
 TEST_F(ProjectCommandTest, ARelativeProjectPathWritesIntoItsFolder) {
+  // From a working folder on the project's drive (Windows has one per drive).
+  struct WorkingFolder {
+    std::filesystem::path saved = std::filesystem::current_path();
+    ~WorkingFolder() { std::filesystem::current_path(saved); }
+  } restore;
+  std::filesystem::current_path(std::filesystem::temp_directory_path());
   const std::string relative = std::filesystem::relative(project).string();
   ASSERT_NE(relative.front(), '/');
   const CliRun run = RunVornel({"build", relative, "--settings", settings});
@@ -88,6 +95,7 @@ TEST_F(ProjectCommandTest, BuildNamesWhatTheFormatFillsIn) {
 }
 
 TEST_F(ProjectCommandTest, BuildFailsWithOneWhenTheProcessFileCannotBeWritten) {
+  SKIP_ON_WINDOWS("a FIFO and /dev/full");
   const std::string target = dir.Path("demo.process");
   const struct {
     const char* name;
@@ -113,6 +121,7 @@ TEST_F(ProjectCommandTest, BuildFailsWithOneWhenTheProcessFileCannotBeWritten) {
 }
 
 TEST_F(ProjectCommandTest, BuildWritesNoProcessFileWithAnObjectLeftOut) {
+  SKIP_ON_WINDOWS("a FIFO");
   const std::string process = dir.Write("demo.process", "old");
   // A FIFO is listed as an object but cannot be read when the file is written.
   std::filesystem::remove(bin1);

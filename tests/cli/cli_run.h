@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/text_escape.h"
 
 namespace vornel {
 
@@ -14,6 +15,9 @@ struct CliRun {
   std::string out;
   std::string err;
 };
+
+// A path as the command shows it between quotes (on Windows its '\' doubled).
+inline std::string Quoted(const std::string& text) { return DisplayQuote(text); }
 
 inline CliRun RunVornel(const std::vector<std::string>& args) {
   std::ostringstream out;

@@ -2,6 +2,7 @@
 
 #include "cli/cli.h"
 #include "cli_run.h"
+#include "platform/paths.h"
 
 namespace vornel {
 namespace {
@@ -56,7 +57,9 @@ TEST(Cli, DispatchHelpVersionAndUsageErrors) {
 
 TEST(Cli, HelpNamesTheSettingsFile) {
   const CliRun run = RunVornel({"--help"});
-  EXPECT_TRUE(Contains(run.out, "Settings file: /")) << run.out;
+  const std::size_t at = run.out.find("Settings file: ");
+  ASSERT_NE(at, std::string::npos) << run.out;
+  EXPECT_TRUE(IsAbsolutePath(run.out.substr(at + 15))) << run.out;
   EXPECT_TRUE(Contains(run.out, "VornelManager.ini")) << run.out;
 }
 

@@ -146,7 +146,8 @@ TEST_F(EditCommandsTest, APatternAndAFolderAddTheSameFiles) {
   const auto sources = [](const std::string& text) { return text.substr(text.find("[C-sources]")); };
   std::string inside = sources(Slurp(project));
   for (std::size_t at; (at = inside.find("=src/")) != std::string::npos;) inside.replace(at, 1, "=" + dir.Path("lib/"));
-  EXPECT_EQ(inside, sources(Slurp(other)));
+  // (Stored inside with '/', outside as the system writes paths.)
+  EXPECT_EQ(TempDir::Native(inside), sources(Slurp(other)));
 
   // Added again: nothing changes, and the file is not rewritten.
   const auto written = std::filesystem::last_write_time(project);

@@ -57,7 +57,7 @@ TEST(InspectCommand, PrintsAlignedSections) {
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(run.err, "");
     const std::string& out = run.out;
-    EXPECT_EQ(out.rfind("Process file \"" + path + "\", 608 bytes\n\nHeader\n", 0), 0u) << out;
+    EXPECT_EQ(out.rfind("Process file " + Quoted(path) + ", 608 bytes\n\nHeader\n", 0), 0u) << out;
     for (const char* line : {
              "  Process name     \"demo\"",
              "  Task ID          0x1234 (4660)",

@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 #include <functional>
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 #include <fcntl.h>
 
 #include <filesystem>
@@ -15,8 +17,11 @@
 #include <csignal>
 #include <future>
 #include <map>
+#include <set>
 #include <optional>
+#ifndef _WIN32
 #include <pty.h>
+#endif
 #include <sstream>
 #include <thread>
 #include <unistd.h>
@@ -28,6 +33,7 @@
 #include "platform/build_lock.h"
 #include "platform/file_stamp.h"
 #include "toolchain/build_state.h"
+#include "core/posix_only.h"
 
 namespace vornel {
 namespace {
@@ -69,6 +75,11 @@ class MakeCommandTest : public ::testing::Test {
   // Runs make with standard output on a pseudo-terminal of that many columns
   // and TERM set; what the command writes still comes back in the result.
   CliRun MakeOnTerminal(const std::vector<std::string>& options, unsigned short columns) {
+#ifdef _WIN32
+    (void)options, (void)columns;
+    ADD_FAILURE() << "no pseudo-terminal on Windows";
+    return {};
+#else
     int master = -1;
     int slave = -1;
     struct winsize size {};
@@ -94,6 +105,7 @@ class MakeCommandTest : public ::testing::Test {
     else
       ::unsetenv("TERM");
     return run;
+#endif
   }
 
   // Makes a file newer than the outputs, as an edit would.
@@ -105,6 +117,20 @@ class MakeCommandTest : public ::testing::Test {
   }
 
   std::string Demo(const std::string& name) const { return dir.Path("demo/" + name); }
+
+#ifdef _WIN32
+  // On Windows the compiler is the tests' stand-in, which writes no code and
+  // says nothing as clang does: the tests that read clang's work are skipped.
+  void SetUp() override {
+    static const std::set<std::string> kWithStandIn = {
+        "TwoSourcesForOneLlvmFileAreRefusedByName", "OneRunAtATimeOrEightGiveTheSameFiles",
+        "TheProjectFileChangesOnlyWithSave",       "ASecondBuildOfALockedProjectIsRefused",
+        "ASecondBuildWithWaitBuildsOnceTheFirstEnds", "UsageProblemsExitWithTwo",
+        "ARunPastTheTimeLimitFails"};
+    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    if (!kWithStandIn.count(name)) GTEST_SKIP() << "needs the real clang's output and messages, which Windows lacks here";
+  }
+#endif
 
   // Every file the build wrote into the project folder, by name. The build
   // state holds inodes and times, which differ from build to build: it reads
@@ -404,9 +430,15 @@ TEST_F(MakeCommandTest, TheLauncherComesFromTheSettingsOrTheCommandLine) {
 class StuckMakeTest : public MakeCommandTest {
  protected:
   StuckMakeTest() {
+#ifdef _WIN32
+    // A launcher that starts a child and both sleep (the tests' stand-in).
+    const std::string stuck = dir.Path("sleeper.exe");
+    std::filesystem::copy_file(VORNEL_STANDIN_TOOL, stuck);
+#else
     const std::string stuck = dir.Write("stuck", "#!/bin/sh\nsleep 60 &\necho \"$$ $!\" >> " + dir.Path("pids") +
                                                      "\nwait\n");
     ::chmod(stuck.c_str(), 0755);
+#endif
     WriteSettings(stuck);
   }
   std::vector<int> Pids() const {
@@ -431,6 +463,9 @@ class StuckMakeTest : public MakeCommandTest {
 };
 
 TEST_F(StuckMakeTest, ASignalEndsEveryRunAndWhatItStartedBeforeExiting) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs signals a test can send to its own process, which Windows lacks";
+#else
   const struct {
     const char* name;
     int signal;
@@ -449,6 +484,7 @@ TEST_F(StuckMakeTest, ASignalEndsEveryRunAndWhatItStartedBeforeExiting) {
     EXPECT_TRUE(AllGone(Pids()));
     EXPECT_FALSE(std::filesystem::exists(Demo("demo.process")));
   }
+#endif
 }
 
 TEST_F(StuckMakeTest, ARunPastTheTimeLimitFails) {
@@ -457,7 +493,10 @@ TEST_F(StuckMakeTest, ARunPastTheTimeLimitFails) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
   EXPECT_EQ(run.code, 1);
   EXPECT_TRUE(Contains(run.out, mainC + " failed: timed out after 1 s")) << run.out;
+#ifndef _WIN32
+  // (On Windows the launcher's tests show that a stop ends the tool's children.)
   EXPECT_TRUE(AllGone(Pids()));
+#endif
 }
 
 TEST_F(MakeCommandTest, ASecondBuildOfALockedProjectIsRefused) {
@@ -503,6 +542,9 @@ TEST_F(MakeCommandTest, ALockThatIsNoRegularFileIsRefusedAndLeftAlone) {
 // A hundred builds started at once: one builds, and every other one names
 // the pid of that one, never none and never an earlier holder's.
 TEST_F(MakeCommandTest, OfBuildsStartedAtOnceEveryRefusalNamesTheRunningBuild) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs fork and a shell for its launcher, which Windows lacks";
+#else
   dir.Write("demo/demo.project.lock", "999999\n");  // an earlier holder's pid
   const std::string launcher = dir.Write("slow-launcher", "#!/bin/sh\nsleep 3\nexec \"$@\"\n");
   ::chmod(launcher.c_str(), 0755);
@@ -536,6 +578,7 @@ TEST_F(MakeCommandTest, OfBuildsStartedAtOnceEveryRefusalNamesTheRunningBuild) {
   ASSERT_EQ(refusals.size(), static_cast<std::size_t>(kBuilds - 1));
   const std::string expected = "vornel: another build of " + project + " is running (pid " + std::to_string(winners[0]) + ")\n";
   for (const std::string& refusal : refusals) EXPECT_EQ(refusal, expected);
+#endif
 }
 
 // A state or dependency file that is a link to a device is damaged, not read

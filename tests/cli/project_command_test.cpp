@@ -2,11 +2,14 @@
 
 #include <filesystem>
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 #include <unistd.h>
 
 #include "cli_run.h"
 #include "project_fixture.h"
+#include "core/posix_only.h"
 
 namespace vornel {
 namespace {
@@ -64,7 +67,7 @@ TEST_F(ProjectCommandTest, AnUnreadableInstructionSetIsAWarning) {
   ASSERT_EQ(tree.code, 0);
   EXPECT_EQ(tree.err, warning);
   for (const std::string& line : std::vector<std::string>{
-           "    \"" + csource + "\"  kind 10  tag 0",
+           "    " + Quoted(csource) + "  kind 10  tag 0",
            "  slot 0  \"code\"  length 4 (128 bytes)  config 0 (\"DSP\")",
            "  slot 1  \"data\"  length 3 (96 bytes)  config 0 (\"DSP\")",  // RISC is unknown: 0
        })
@@ -72,6 +75,7 @@ TEST_F(ProjectCommandTest, AnUnreadableInstructionSetIsAWarning) {
 }
 
 TEST_F(ProjectCommandTest, OnlyRegularFilesAreRead) {
+  SKIP_ON_WINDOWS("a FIFO");
   // Neither may hang the command nor read as an empty file.
   const std::string fifo = dir.Path("fifo");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
@@ -104,6 +108,9 @@ TEST_F(ProjectCommandTest, OnlyRegularFilesAreRead) {
 }
 
 TEST_F(ProjectCommandTest, ASettingsFileThatCannotBeReadExitsWithTwo) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs permission bits and fork, which Windows lacks";
+#else
   const std::string locked = dir.Write("locked.ini", "[Instruction sets]\r\nSET0=" + isets[0] + "\r\n");
   ::chmod(locked.c_str(), 0);
   // Root reads any file: the command then runs as an ordinary user, in a child.
@@ -130,6 +137,7 @@ TEST_F(ProjectCommandTest, ASettingsFileThatCannotBeReadExitsWithTwo) {
   if (WEXITSTATUS(status) == 99) GTEST_SKIP() << "cannot run as an ordinary user";
   EXPECT_EQ(WEXITSTATUS(status), 2);
   EXPECT_EQ(err, "vornel: Cannot open file \"" + locked + "\". Permission denied\n");
+#endif
 }
 
 }  // namespace

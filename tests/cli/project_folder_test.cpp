@@ -55,7 +55,7 @@ TEST_F(ProjectFolderTest, ANameThatIsNoPlainFileNameIsRefusedAndNothingIsWritten
   };
   const std::vector<Case> cases{
       {"../escaped", "\"../escaped\"", "it holds a path separator"},
-      {dir.Path("abs/x"), "\"" + dir.Path("abs/x") + "\"", "it holds a path separator"},
+      {dir.Path("abs/x"), Quoted(dir.Path("abs/x")), "it holds a path separator"},
       {"a/b", "\"a/b\"", "it holds a path separator"},
       {"a\\b", "\"a\\\\b\"", "it holds a path separator"},
       {std::string("util.c\0x", 8), "\"util.c\\x00x\"", "it holds a NUL byte"},

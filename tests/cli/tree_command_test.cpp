@@ -13,13 +13,13 @@ TEST_F(ProjectCommandTest, TreeShowsWhatTheWindowHolds) {
   ASSERT_EQ(run.code, 0) << run.err;
   EXPECT_EQ(run.err, "");
   const std::string& out = run.out;
-  EXPECT_EQ(out.rfind("Project folder \"" + dir.Dir() + "\"\n\nTree\n\"demo\"  kind 0  tag -1\n", 0), 0u) << out;
+  EXPECT_EQ(out.rfind("Project folder " + Quoted(dir.Dir()) + "\n\nTree\n\"demo\"  kind 0  tag -1\n", 0), 0u) << out;
   for (const std::string& line : std::vector<std::string>{
            "  \"C-sources\"  kind 1  tag -1",
-           "    \"" + csource + "\"  kind 10  tag 1",
+           "    " + Quoted(csource) + "  kind 10  tag 1",
            "    \"empty\"  kind -1  tag -1",
-           "    \"" + bin1 + "\"  kind 40  tag 0",
-           "    \"" + bin2 + "\"  kind 40  tag 1",
+           "    " + Quoted(bin1) + "  kind 40  tag 0",
+           "    " + Quoted(bin2) + "  kind 40  tag 1",
            "    \"Export 0\"  kind 50  tag -1",
            "  Privilege level       3",
            "  Task ID               \"001A\"",

@@ -5,11 +5,14 @@
 #include <sstream>
 #include <csignal>
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 #include <unistd.h>
 
 #include "platform/atomic_file.h"
 #include "temp_dir.h"
+#include "posix_only.h"
 
 namespace vornel {
 namespace {
@@ -22,6 +25,9 @@ int FileCount(const TempDir& dir) {
 }
 
 TEST(AtomicFile, CommitReplacesTheTargetAndKeepsItsMode) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs permission bits, which Windows lacks";
+#else
   TempDir dir;
   const auto target = dir.Write("p.project", "old");
   ::chmod(target.c_str(), 0640);
@@ -32,6 +38,7 @@ TEST(AtomicFile, CommitReplacesTheTargetAndKeepsItsMode) {
   ASSERT_EQ(::stat(target.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
   EXPECT_EQ(FileCount(dir), 1);
+#endif
 }
 
 TEST(AtomicFile, FailuresLeaveTheTargetAndNoTemporaryFile) {
@@ -69,6 +76,7 @@ TEST(AtomicFile, AStopBeforeTheRenameLeavesTheOldFile) {
   EXPECT_EQ(Slurp(target), "old");
 }
 
+#ifndef _WIN32
 // Runs body in a child process and returns its exit status as waitpid gives it.
 template <typename Body>
 int InChild(Body body) {
@@ -81,8 +89,12 @@ int InChild(Body body) {
 }
 
 constexpr uid_t kNobody = 65534;
+#endif
 
 TEST(AtomicFile, AReadOnlyTargetIsRefusedForAnOrdinaryUser) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs permission bits and another user, which Windows lacks";
+#else
   TempDir dir;
   // A folder the user may write in, holding the user's own file of mode 0444.
   ::chmod(dir.Dir().c_str(), 0711);
@@ -105,9 +117,13 @@ TEST(AtomicFile, AReadOnlyTargetIsRefusedForAnOrdinaryUser) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the file was replaced; 2: another reason was given";
   EXPECT_EQ(Slurp(target), "old");
   EXPECT_EQ(FileCount(dir), 1);
+#endif
 }
 
 TEST(AtomicFile, ASymlinkedTargetHasItsFileReplacedAndStaysALink) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs symbolic links any user may make, which Windows lacks";
+#else
   TempDir dir;
   ::mkdir(dir.Path("real").c_str(), 0755);
   const std::string real = dir.Write("real/p.project", "old");
@@ -128,9 +144,13 @@ TEST(AtomicFile, ASymlinkedTargetHasItsFileReplacedAndStaysALink) {
   ASSERT_EQ(::symlink("real/new.process", dir.Path("dangling").c_str()), 0);
   ASSERT_TRUE(WriteFileAtomically(dir.Path("dangling"), "made"));
   EXPECT_EQ(Slurp(dir.Path("real/new.process")), "made");
+#endif
 }
 
 TEST(AtomicFile, RootKeepsTheOwnerAndModeOfAnotherUsersFile) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs owners and permission bits, which Windows lacks";
+#else
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a file of another user";
   TempDir dir;
   const std::string target = dir.Write("p.project", "old");
@@ -143,8 +163,10 @@ TEST(AtomicFile, RootKeepsTheOwnerAndModeOfAnotherUsersFile) {
   EXPECT_EQ(st.st_gid, kNobody);
   EXPECT_EQ(st.st_mode & 07777, 0604u);
   EXPECT_EQ(Slurp(target), "new");
+#endif
 }
 
+#ifndef _WIN32
 // A child that opens the file, writes to it and then waits to be killed.
 pid_t StartWriter(const std::string& target, bool named, bool cleanupOnSignals) {
   int ready[2];
@@ -167,8 +189,12 @@ pid_t StartWriter(const std::string& target, bool named, bool cleanupOnSignals) 
   if (started && named != (unnamed == 'n')) std::printf("note: the temporary file is %s\n", unnamed == 'u' ? "unnamed" : "named");
   return started ? pid : -1;
 }
+#endif
 
 TEST(AtomicFile, AKilledWriterLeavesNoFileBehind) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs fork (vornel.exe is killed while it writes in the Wine run instead), which Windows lacks";
+#else
   TempDir dir;
   const std::string target = dir.Write("p.process", "old");
   const pid_t pid = StartWriter(target, false, false);
@@ -179,9 +205,13 @@ TEST(AtomicFile, AKilledWriterLeavesNoFileBehind) {
   EXPECT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(Slurp(target), "old");
   EXPECT_EQ(FileCount(dir), 1);
+#endif
 }
 
 TEST(AtomicFile, TheNamedTemporaryFileGoesOnInterruptTerminateAndHangUp) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs fork and signals, which Windows lacks";
+#else
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(signal);
     TempDir dir;
@@ -197,6 +227,7 @@ TEST(AtomicFile, TheNamedTemporaryFileGoesOnInterruptTerminateAndHangUp) {
     EXPECT_EQ(Slurp(target), "old");
     EXPECT_EQ(FileCount(dir), 1);
   }
+#endif
 }
 
 TEST(AtomicFile, TheNamedFallbackCommitsLikeTheUnnamedFile) {

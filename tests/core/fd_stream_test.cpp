@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/fd_stream.h"
+#include "posix_only.h"
 
 namespace vornel {
 namespace {

@@ -8,6 +8,7 @@
 #include "platform/file_copy.h"
 #include "platform/files.h"
 #include "temp_dir.h"
+#include "posix_only.h"
 
 namespace vornel {
 namespace {
@@ -115,7 +116,7 @@ TEST_F(FileCopyTest, APipeAsInputIsRefusedByTheKernelAndCopiedAnyway) {
   int pipeFds[2];
   ASSERT_EQ(::pipe(pipeFds), 0);
   const std::string bytes = Pattern(3000);
-  ASSERT_EQ(::write(pipeFds[1], bytes.data(), bytes.size()), 3000);
+  ASSERT_EQ(::write(pipeFds[1], bytes.data(), static_cast<unsigned>(bytes.size())), 3000);
   ::close(pipeFds[1]);
   const std::string out = dir.Path("out");
   const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);

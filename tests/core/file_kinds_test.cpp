@@ -31,7 +31,10 @@ TEST(FileKinds, AFolderGivesItsFilesByKindSortedAndCountsTheRest) {
   for (const char* name : {"src/z.c", "src/b/a.c", "src/b/c/x.s", "src/b/c/x.BIN", "src/b/a.h", "src/b/notes.txt"})
     dir.Write(name, "");
   // A link to a folder above would make the walk endless if it were followed.
+  // (On Windows a link needs a privilege most users lack: the rest is checked.)
+#ifndef _WIN32
   std::filesystem::create_directory_symlink(dir.Path("src"), dir.Path("src/b/loop"));
+#endif
   const KindListing all = FilesOfKindBelow(dir.Path("src"), std::nullopt);
   EXPECT_EQ(all.files.at(nkCSources), (std::vector<std::string>{dir.Path("src/b/a.c"), dir.Path("src/z.c")}));
   EXPECT_EQ(all.files.at(nkAssmSources), std::vector<std::string>{dir.Path("src/b/c/x.s")});

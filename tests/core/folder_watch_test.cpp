@@ -13,11 +13,11 @@ namespace vornel {
 
 namespace {
 
+#if defined(__linux__)
 bool Has(const std::vector<std::string>& list, const std::string& item) {
   return std::find(list.begin(), list.end(), item) != list.end();
 }
 
-#if defined(__linux__)
 // Each way a file changes is reported by its path, once however often it
 // happened; a folder let go reports nothing more, and a folder that goes is named.
 TEST(FolderWatchTest, ReportsEachChangedFileOfTheWatchedFolders) {

@@ -5,12 +5,14 @@
 #include "core/temp_dir.h"
 #include "platform/paths.h"
 #include "project/project_outputs.h"
+#include "posix_only.h"
 
 namespace vornel {
 namespace {
 
 // The installed sample is refused wherever the path leads into it, and only there.
 TEST(InstalledData, AProjectInsideTheInstalledDataIsRefusedForEveryUser) {
+  SKIP_ON_WINDOWS("symbolic links any user may make");
   TempDir dir;
   std::filesystem::create_directories(dir.Path("share/vornel-manager/examples/demo"));
   std::filesystem::create_directories(dir.Path("share/vornel-manager2/demo"));

@@ -9,6 +9,7 @@
 #include "project/workspace.h"
 #include "temp_dir.h"
 #include "text/error.h"
+#include "posix_only.h"
 
 namespace vornel {
 namespace {
@@ -77,6 +78,7 @@ TEST(InstructionSets, StopsReadingAtTheIsetLine) {
 }
 
 TEST(InstructionSets, AFifoIsRefusedNotWaitedOn) {
+  SKIP_ON_WINDOWS("a FIFO");
   TempDir dir;
   const std::string fifo = dir.Path("set.fifo");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);

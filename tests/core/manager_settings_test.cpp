@@ -241,6 +241,7 @@ TEST(ManagerSettings, ChoosesTheFileLocation) {
   dir.Write("portable/VornelManager.ini", "");
   const std::string portable = dir.Path("portable/");
   const std::string plain = dir.Path("plain/");
+#ifdef _WIN32
   const struct {
     const char* name;
     std::string exeDir;
@@ -248,18 +249,34 @@ TEST(ManagerSettings, ChoosesTheFileLocation) {
     SettingsEnvironment environment;
     std::string expected;
   } cases[] = {
-      {"explicit path", portable, "/etc/v.ini", {"/xdg", "/home/u"}, "/etc/v.ini"},
-      {"explicit relative path, from the working folder", plain, "v.ini", {"/xdg", "/home/u"},
-       std::filesystem::current_path().string() + "/v.ini"},
-      {"empty explicit path", portable, "", {"/xdg", "/home/u"}, portable + "VornelManager.ini"},
-      {"beside the executable when there", portable, std::nullopt, {"/xdg", "/home/u"}, portable + "VornelManager.ini"},
-      {"folder without trailing separator", portable.substr(0, portable.size() - 1), std::nullopt, {"", ""},
+      {"explicit path", portable, "D:\\etc\\v.ini", {"", "", "C:\\Users\\u\\AppData\\Roaming"}, "D:\\etc\\v.ini"},
+      {"beside the executable when there", portable, std::nullopt, {"", "", "C:\\Users\\u\\AppData\\Roaming"},
        portable + "VornelManager.ini"},
-      {"not beside it: xdg config home", plain, std::nullopt, {"/xdg/", "/home/u"}, "/xdg/vornel/VornelManager.ini"},
-      {"xdg unset", plain, std::nullopt, {"", "/home/u"}, "/home/u/.config/vornel/VornelManager.ini"},
-      {"relative xdg ignored", plain, std::nullopt, {"cfg", "/home/u"}, "/home/u/.config/vornel/VornelManager.ini"},
-      {"no home either", plain, std::nullopt, {"", ""}, plain + "VornelManager.ini"},
+      {"not beside it: the application data folder", plain, std::nullopt, {"/xdg", "/home/u", "C:\\Users\\u\\AppData\\Roaming"},
+       "C:\\Users\\u\\AppData\\Roaming\\vornel\\VornelManager.ini"},
+      {"no application data folder", plain, std::nullopt, {"", "", ""}, plain + "VornelManager.ini"},
   };
+#else
+  const struct {
+    const char* name;
+    std::string exeDir;
+    std::optional<std::string> explicitPath;
+    SettingsEnvironment environment;
+    std::string expected;
+  } cases[] = {
+      {"explicit path", portable, "/etc/v.ini", {"/xdg", "/home/u", ""}, "/etc/v.ini"},
+      {"explicit relative path, from the working folder", plain, "v.ini", {"/xdg", "/home/u", ""},
+       std::filesystem::current_path().string() + "/v.ini"},
+      {"empty explicit path", portable, "", {"/xdg", "/home/u", ""}, portable + "VornelManager.ini"},
+      {"beside the executable when there", portable, std::nullopt, {"/xdg", "/home/u", ""}, portable + "VornelManager.ini"},
+      {"folder without trailing separator", portable.substr(0, portable.size() - 1), std::nullopt, {"", "", ""},
+       portable + "VornelManager.ini"},
+      {"not beside it: xdg config home", plain, std::nullopt, {"/xdg/", "/home/u", ""}, "/xdg/vornel/VornelManager.ini"},
+      {"xdg unset", plain, std::nullopt, {"", "/home/u", ""}, "/home/u/.config/vornel/VornelManager.ini"},
+      {"relative xdg ignored", plain, std::nullopt, {"cfg", "/home/u", ""}, "/home/u/.config/vornel/VornelManager.ini"},
+      {"no home either", plain, std::nullopt, {"", "", ""}, plain + "VornelManager.ini"},
+  };
+#endif
   for (const auto& c : cases) {
     EXPECT_EQ(ManagerSettingsPath(c.exeDir, c.explicitPath, c.environment), c.expected) << c.name;
   }

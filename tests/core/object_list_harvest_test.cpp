@@ -10,6 +10,7 @@
 #include "text/error.h"
 #include "formats/process_file.h"
 #include "toolchain/object_list_harvest.h"
+#include "posix_only.h"
 
 namespace vornel {
 namespace {
@@ -90,6 +91,7 @@ class Harvest : public ::testing::Test {
 };
 
 TEST_F(Harvest, AddsEachListedObjectOnceWithItsConfiguration) {
+  SKIP_ON_WINDOWS("file names that differ only in case");
   for (const char* name : {"alpha.BIN", "my object.BIN", "gamma.BIN", "Hand.BIN", "hand.BIN", "lower.bin"})
     m_dir.Write(std::string("src/") + name, std::string(25, 'x'));
   // Added by hand before the run: the same path is not added again.
@@ -145,6 +147,7 @@ TEST_F(Harvest, AnObjectBuiltAgainIsRefreshedNotAddedAgain) {
 // An object that joined and is then replaced by a link out of its folder, a
 // FIFO or a folder leaves the project; one that is only missing stays.
 TEST_F(Harvest, AnObjectThatJoinedAndCanNoLongerBeTakenLeavesTheProject) {
+  SKIP_ON_WINDOWS("symbolic links any user may make");
   m_dir.Write("secret", "secret");
   const std::string log = WriteList(Block("alpha", "core1") + Block("beta", "core1") + Block("gamma", "core1") +
                                     Block("delta", "core1") + Block("keep", "core1"));
@@ -179,6 +182,7 @@ TEST_F(Harvest, AnObjectThatJoinedAndCanNoLongerBeTakenLeavesTheProject) {
 // in beside the ASSM source is not packed, whether or not its list is there;
 // an object added by hand elsewhere is taken through its link.
 TEST_F(Harvest, TheProcessFileTakesAHarvestedObjectOnlyFromItsListsFolder) {
+  SKIP_ON_WINDOWS("symbolic links any user may make");
   m_dir.Write("secret", "SECRET");
   ASSERT_TRUE(m_ws.AddSources(nkAssmSources, {m_dir.Write("src/prog.asm", "nop\n")}).empty());
   const std::string log = WriteList(Block("alpha", "core1"));
@@ -240,6 +244,7 @@ TEST_F(Harvest, NothingButAWarningForAMissingListOrNoCategory) {
 // Every object the list names either joins or is named with the reason, and
 // only files inside the list's folder join.
 TEST_F(Harvest, EachLeftOutObjectIsNamedWithItsReason) {
+  SKIP_ON_WINDOWS("a FIFO and symbolic links");
   const std::string src = m_dir.Path("src/");
   m_dir.Write("outside.BIN", "secret");
   m_dir.Write("src/good.BIN", "good");
@@ -286,6 +291,7 @@ TEST_F(Harvest, EachLeftOutObjectIsNamedWithItsReason) {
 }
 
 TEST_F(Harvest, AListThatCannotBeReadIsTheFileOpenError) {
+  SKIP_ON_WINDOWS("a FIFO");
   m_dir.Write("src/alpha.BIN", "");
   // A FIFO would block a plain read until a writer comes.
   ASSERT_EQ(::mkfifo(m_dir.Path("src/prog.obj").c_str(), 0600), 0);
@@ -299,6 +305,7 @@ TEST_F(Harvest, AListThatCannotBeReadIsTheFileOpenError) {
 }
 
 TEST_F(Harvest, AnObjectTheProjectFileCannotStoreIsRefused) {
+  SKIP_ON_WINDOWS("a file name holding '|'");
   m_dir.Write("src/a|b.BIN", "");
   const HarvestResult result = HarvestObjectList(m_ws, WriteList(Block("a|b", "core1")));
   EXPECT_EQ(result.added, 0);

@@ -12,6 +12,7 @@
 #include "toolchain/pending_poll.h"
 #include "toolchain/tool_commands.h"
 #include "toolchain/tool_runs.h"
+#include "posix_only.h"
 
 namespace vornel {
 namespace {
@@ -233,6 +234,7 @@ TEST_F(Poll, EntriesThatAddNothingAreStillDone) {
 }
 
 TEST_F(Poll, AnUnreadableObjectListStaysPendingWithoutHoldingUpOthers) {
+  SKIP_ON_WINDOWS("a FIFO");
   const std::string list = m_dir.Path("prog.obj");
   m_dir.Write("alpha.BIN", "");
   Touch(m_dir.Path("prog.log"));
@@ -262,6 +264,7 @@ TEST_F(Poll, AnUnreadableObjectListStaysPendingWithoutHoldingUpOthers) {
 // TakeReady takes every ready result in one pass, in list order, leaving
 // what is not ready, still running or failed where it was.
 TEST_F(Poll, TakeReadyJoinsEveryReadyEntryInOnePass) {
+  SKIP_ON_WINDOWS("a FIFO");
   m_poll.SetRuns(&m_runs);
   const std::string list = m_dir.Path("prog.obj");
   Touch(m_dir.Path("prog.log"));

@@ -9,10 +9,62 @@
 #include "platform/paths.h"
 #include "temp_dir.h"
 #include "text/error.h"
+#include "posix_only.h"
 
 namespace vornel {
 namespace {
 
+#ifdef _WIN32
+// Drive letters, UNC roots and both separators are read; paths the program
+// makes are written with '\'.
+TEST(Paths, SplitAndChange) {
+  EXPECT_EQ(ExtractFileName("C:\\p\\demo.BIN"), "demo.BIN");
+  EXPECT_EQ(ExtractFileName("C:/p/demo.BIN"), "demo.BIN");
+  EXPECT_EQ(ExtractFileName("C:demo.BIN"), "demo.BIN");
+  EXPECT_EQ(ExtractFilePath("C:\\p/demo.BIN"), "C:\\p/");
+  EXPECT_EQ(ExtractFilePath("\\\\server\\share\\demo.BIN"), "\\\\server\\share\\");
+  EXPECT_EQ(ExtractFilePath("demo"), "");
+  EXPECT_EQ(ExtractFileExt("C:\\p.d\\x"), "");
+  EXPECT_EQ(ChangeFileExt("C:\\p\\x.y.BIN", ".LST"), "C:\\p\\x.y.LST");
+  EXPECT_EQ(FileNameWithoutExt("C:/p.d/noext"), "noext");
+  EXPECT_EQ(IncludeTrailingDelimiter("C:\\p"), "C:\\p\\");
+  EXPECT_EQ(IncludeTrailingDelimiter("C:/p/"), "C:/p/");
+  EXPECT_TRUE(IsAbsolutePath("C:\\p"));
+  EXPECT_TRUE(IsAbsolutePath("c:/p"));
+  EXPECT_TRUE(IsAbsolutePath("\\\\server\\share\\x"));
+  EXPECT_TRUE(IsAbsolutePath("\\p"));
+  EXPECT_FALSE(IsAbsolutePath("C:p"));
+  EXPECT_FALSE(IsAbsolutePath("p\\q"));
+}
+
+TEST(Paths, ResolveTakesRelativePathsFromTheirBase) {
+  const std::string latin1 = "caf\xE9.c";  // not UTF-8: the bytes go through as they are
+  const struct {
+    const char* name;
+    std::string base, path, resolved;
+  } cases[] = {
+      {"relative", "C:\\p\\proj\\", "hello.c", "C:\\p\\proj\\hello.c"},
+      {"forward separators read, native written", "C:/p/proj", "src/a.c", "C:\\p\\proj\\src\\a.c"},
+      {"absolute stays", "C:\\p\\proj\\", "D:\\q\\b.c", "D:\\q\\b.c"},
+      {"UNC stays", "C:\\p\\", "\\\\server\\share\\b.c", "\\\\server\\share\\b.c"},
+      {"UNC base", "//server/share/proj", "src\\a.c", "\\\\server\\share\\proj\\src\\a.c"},
+      {"dot parts go", "C:\\p\\proj\\", ".\\src\\.\\a.c", "C:\\p\\proj\\src\\a.c"},
+      {"doubled separators go", "C:\\p\\\\proj\\", "src//a.c", "C:\\p\\proj\\src\\a.c"},
+      {"dot-dot stays for the file system", "C:\\p\\proj\\", "..\\lib\\x.c", "C:\\p\\proj\\..\\lib\\x.c"},
+      {"8-bit bytes", "C:\\p\\\xC4\\", latin1, "C:\\p\\\xC4\\" + latin1},
+      {"empty", "C:\\p\\proj\\", "", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ResolvePath(c.base, c.path), c.resolved) << c.name;
+  EXPECT_EQ(ResolvePath("", "a.c"), std::filesystem::current_path().string() + "\\a.c");
+  EXPECT_EQ(ResolveProgram("C:\\s\\", "clang"), "clang");  // left for PATH
+  EXPECT_EQ(ResolveProgram("C:\\s\\", "./asm.exe"), "C:\\s\\asm.exe");
+  EXPECT_EQ(ResolveProgram("C:\\s\\", "D:/bin/clang.exe"), "D:\\bin\\clang.exe");
+  // Stored relative with '/', so a project reads the same on every system; the
+  // folder matches without regard to case, as Windows names files.
+  EXPECT_EQ(PathInside("C:\\P\\Proj\\", "c:\\p\\proj\\src\\a.c"), "src/a.c");
+  EXPECT_EQ(PathInside("C:\\p\\proj\\", "D:\\p\\proj\\a.c"), "D:\\p\\proj\\a.c");
+}
+#else
 TEST(Paths, SplitAndChange) {
   EXPECT_EQ(ExtractFileName("/p/demo.BIN"), "demo.BIN");
   EXPECT_EQ(ExtractFileName("demo"), "demo");
@@ -51,7 +103,10 @@ TEST(Paths, ResolveTakesRelativePathsFromTheirBase) {
   EXPECT_EQ(ResolveProgram("/s/", "/usr/bin/clang"), "/usr/bin/clang");
 }
 
+#endif
+
 TEST(Paths, AFileInsideTheFolderIsStoredRelative) {
+  SKIP_ON_WINDOWS("symbolic links any user may make");
   TempDir dir;
   std::filesystem::create_directories(dir.Path("real/proj/src"));
   std::filesystem::create_directory_symlink(dir.Path("real/proj"), dir.Path("link"));
@@ -78,6 +133,7 @@ TEST(Paths, AFileInsideTheFolderIsStoredRelative) {
 }
 
 TEST(Files, ExistenceSizeAndFolders) {
+  SKIP_ON_WINDOWS("a FIFO");
   TempDir dir;
   const auto file = dir.Write("a.bin", std::string(25, 'x'));
   EXPECT_TRUE(FileExists(file));
@@ -104,6 +160,7 @@ TEST(Files, SplitLinesOnEveryLineEnd) {
 }
 
 TEST(Files, ReadTextLinesReportsTheFileAndReason) {
+  SKIP_ON_WINDOWS("a FIFO");
   TempDir dir;
   EXPECT_EQ(ReadTextLines(dir.Write("t.txt", "x\r\ny")), (std::vector<std::string>{"x", "y"}));
   const std::string missing = dir.Path("missing.txt");
@@ -145,6 +202,18 @@ TEST(Files, MissingMeansNothingIsThere) {
   EXPECT_FALSE(PathIsMissing(dir.Dir()));
   EXPECT_TRUE(PathIsMissing(dir.Path("none")));
   EXPECT_TRUE(PathIsMissing(file + "/below"));  // a file on the way is no folder
+}
+
+// The settings folder of a new account: every missing folder on the way is
+// made, one already there is no failure, a file in the way is.
+TEST(Files, CreateFoldersMakesEachMissingFolderOnTheWay) {
+  TempDir dir;
+  EXPECT_TRUE(CreateFolders(dir.Path("a/b/c/")));
+  EXPECT_TRUE(IsDirectory(dir.Path("a/b/c")));
+  EXPECT_TRUE(CreateFolders(dir.Path("a/b")));
+  dir.Write("a/file", "");
+  EXPECT_FALSE(CreateFolders(dir.Path("a/file/d")));
+  EXPECT_FALSE(IsDirectory(dir.Path("a/file/d")));
 }
 
 }  // namespace

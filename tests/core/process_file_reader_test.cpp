@@ -9,6 +9,7 @@
 #include "core/temp_dir.h"
 #include "formats/process_file_reader.h"
 #include "text/error.h"
+#include "posix_only.h"
 
 namespace vornel {
 namespace {
@@ -317,6 +318,7 @@ TEST(ProcessFileReader, EveryTruncationIsCaughtAndOnlyObjectBoundariesAreValid) 
 }
 
 TEST(ProcessFileReader, UnreadablePathsAreReportedWithTheReason) {
+  SKIP_ON_WINDOWS("a FIFO");
   TempDir dir;
   const std::string missing = dir.Path("missing.process");
   EXPECT_EQ(Message([&] { (void)ReadProcessFile(missing); }),

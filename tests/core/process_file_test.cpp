@@ -17,6 +17,7 @@
 #include "project/removal.h"
 #include "project/workspace.h"
 #include "temp_dir.h"
+#include "posix_only.h"
 
 namespace vornel {
 namespace {
@@ -269,6 +270,7 @@ TEST_F(ProcessFileTest, ImportRecordsAndObjectsAfterTheTables) {
 }
 
 TEST_F(ProcessFileTest, ObjectsThatCannotBeOpenedAreLeftOut) {
+  SKIP_ON_WINDOWS("a FIFO");
   const std::string a = Object("a.BIN", std::string(10, 'a'));
   const std::string missing = dir.Path("missing.BIN");
   const std::string folder = dir.Path("folder.BIN");
@@ -466,7 +468,7 @@ TEST_F(ProcessFileTest, AnObjectOf2GiBIsRefused) {
   {
     std::ofstream(huge, std::ios::binary).flush();
   }
-  ASSERT_EQ(::truncate(huge.c_str(), off_t{1} << 31), 0);
+  std::filesystem::resize_file(huge, std::uintmax_t{1} << 31);
   const std::string target = ProcessFilePath(ws);
   std::ofstream(target, std::ios::binary) << "old";
   const auto result = Write();

@@ -5,12 +5,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <poll.h>
 #include <filesystem>
 #include <fstream>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include "platform/process_launcher.h"
 #include "temp_dir.h"
@@ -18,6 +22,7 @@
 namespace vornel {
 namespace {
 
+#ifndef _WIN32
 std::string WriteScript(const TempDir& dir, const std::string& name, const std::string& body) {
   const std::string path = dir.Write(name, "#!/bin/sh\n" + body);
   ::chmod(path.c_str(), 0755);
@@ -25,6 +30,8 @@ std::string WriteScript(const TempDir& dir, const std::string& name, const std::
 }
 
 bool NoChildLeft() { return ::waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD; }
+
+#endif
 
 struct Collected {
   std::string out;
@@ -47,6 +54,144 @@ Collected RunToEnd(ToolProcess& process) {
   return c;
 }
 
+#ifdef _WIN32
+// The stand-in tool copied under the name of the part it plays.
+std::string StandIn(const TempDir& dir, const std::string& part) {
+  const std::string path = dir.Path(part + ".exe");
+  std::filesystem::copy_file(VORNEL_STANDIN_TOOL, path, std::filesystem::copy_options::overwrite_existing);
+  return path;
+}
+
+bool ProcessHasEnded(DWORD pid) {
+  const HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, pid);
+  if (process == nullptr) return true;
+  const bool ended = ::WaitForSingleObject(process, 2000) == WAIT_OBJECT_0;
+  ::CloseHandle(process);
+  return ended;
+}
+
+TEST(ProcessLauncher, WatchesTheToolWithItsArgumentsUnchanged) {
+  TempDir dir;
+  ProcessLauncher launcher;
+  // Each argument comes back whole: spaces, quotes, backslashes before a quote and at the end.
+  const std::vector<std::string> args = {"my file.c", "a;b", "'q\"", "", "C:\\dir\\", "x\\\\\"y", "%PATH%", "tab\there"};
+  LaunchResult result = launcher.Start(StandIn(dir, "echo-args"), args);
+  ASSERT_TRUE(result.process) << result.reason;
+  result.process->Poll();
+  EXPECT_FALSE(result.process->Finished()) << "Start waited for the tool";
+  const Collected c = RunToEnd(*result.process);
+  ASSERT_TRUE(result.process->Finished());
+  std::string expected;
+  for (const std::string& arg : args) expected += "[" + arg + "]\n";
+  EXPECT_EQ(c.out, expected);
+  EXPECT_EQ(c.err, "x.c:3:1: error: bad\n");
+  EXPECT_EQ(result.process->Status().code, 3);
+  EXPECT_EQ(result.process->Status().signal, 0);
+  EXPECT_GE(result.process->Elapsed().count(), 250);
+}
+
+TEST(ProcessLauncher, ReadsLargeOutputWhileTheToolRuns) {
+  TempDir dir;
+  ProcessLauncher launcher;
+  LaunchResult result = launcher.Start(StandIn(dir, "flood"), {});
+  ASSERT_TRUE(result.process) << result.reason;
+  const Collected c = RunToEnd(*result.process);
+  EXPECT_EQ(c.out, std::string(300000, 'x'));
+  EXPECT_EQ(c.err, "done\n");
+  EXPECT_TRUE(result.process->Status().Success());
+}
+
+// A stop ends the tool and what it started (the job), read back as SIGTERM;
+// a run still going when it is destroyed goes with its children too.
+TEST(ProcessLauncher, EndsBySignalStopAndDestruction) {
+  TempDir dir;
+  ProcessLauncher launcher;
+  for (const bool stop : {true, false}) {
+    SCOPED_TRACE(stop ? "stop" : "destruction");
+    LaunchResult run = launcher.Start(StandIn(dir, "sleeper"), {});
+    ASSERT_TRUE(run.process) << run.reason;
+    std::string out;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (out.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+      WaitForActivity({run.process.get()}, 50);
+      run.process->Poll();
+      for (OutputChunk& chunk : run.process->TakeOutput()) out += chunk.text;
+    }
+    ASSERT_EQ(out.rfind("child ", 0), 0u) << out;
+    const DWORD child = static_cast<DWORD>(std::stoul(out.substr(6)));
+    const auto before = std::chrono::steady_clock::now();
+    if (stop) {
+      run.process->Stop();
+      RunToEnd(*run.process);
+      ASSERT_TRUE(run.process->Finished());
+      EXPECT_EQ(run.process->Status().signal, SIGTERM);
+      EXPECT_EQ(run.process->Status().code, -1);
+    } else {
+      run.process.reset();
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
+    EXPECT_TRUE(ProcessHasEnded(child)) << "the tool's child outlived it";
+  }
+}
+
+TEST(ProcessLauncher, AStopEndsADescendantThatLeftTheGroup) {
+  GTEST_SKIP() << "needs process groups, which Windows lacks: there the job holds every descendant, which "
+                  "EndsBySignalStopAndDestruction shows";
+}
+
+TEST(ProcessLauncher, StartsTheToolInTheFolderGiven) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.Path("work"));
+  ProcessLauncher launcher;
+  LaunchResult result = launcher.Start(StandIn(dir, "print-cwd"), {}, dir.Path("work"));
+  ASSERT_TRUE(result.process) << result.reason;
+  EXPECT_EQ(RunToEnd(*result.process).out, dir.Path("work") + "\n");
+  const LaunchResult missing = launcher.Start(StandIn(dir, "print-cwd"), {}, dir.Path("gone"));
+  EXPECT_FALSE(missing.process);
+  EXPECT_EQ(missing.reason, "cannot enter the folder " + dir.Path("gone") + ": " + std::strerror(ENOENT));
+}
+
+TEST(ProcessLauncher, TheToolsEndWakesAWaitAfterItsPipesClosed) {
+  GTEST_SKIP() << "needs descriptors that turn readable at a process's end, which Windows lacks (the command's wait "
+                  "watches the process handles instead)";
+}
+
+TEST(ProcessLauncher, BareNameIsFoundInPath) {
+  TempDir dir;
+  StandIn(dir, "vornel-fixture-tool");
+  const char* oldPath = std::getenv("PATH");
+  const std::string saved = oldPath ? oldPath : "";
+  ::_putenv_s("PATH", ("C:\\nonexistent;" + dir.Dir()).c_str());
+  ProcessLauncher launcher;
+  LaunchResult result = launcher.Start("vornel-fixture-tool", {});
+  ::_putenv_s("PATH", saved.c_str());
+  ASSERT_TRUE(result.process) << result.reason;
+  EXPECT_EQ(RunToEnd(*result.process).out, "ran\n");
+}
+
+TEST(ProcessLauncher, ReportsWhyAToolCannotStart) {
+  TempDir dir;
+  const std::string noFormat = dir.Write("noformat.exe", "MZ garbage, no program");
+  struct Case {
+    std::string program;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"", "No program path is set"},
+      {dir.Path("missing"), std::strerror(ENOENT)},
+      {"vornel-no-such-tool-anywhere", std::strerror(ENOENT)},
+      {noFormat, std::strerror(ENOEXEC)},
+      {dir.Dir(), std::strerror(EACCES)},
+  };
+  ProcessLauncher launcher;
+  for (const Case& c : cases) {
+    const LaunchResult result = launcher.Start(c.program, {"x"});
+    EXPECT_FALSE(result.process) << c.program;
+    EXPECT_EQ(result.reason, c.reason) << c.program;
+  }
+}
+
+#else
 TEST(ProcessLauncher, WatchesTheToolWithItsArgumentsUnchanged) {
   TempDir dir;
   // A descriptor of ours without close-on-exec must not reach the tool.
@@ -275,6 +420,8 @@ TEST(ProcessLauncher, ReportsWhyAToolCannotStart) {
   }
   EXPECT_TRUE(NoChildLeft());
 }
+
+#endif
 
 }  // namespace
 }  // namespace vornel

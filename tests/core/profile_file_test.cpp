@@ -3,15 +3,20 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
-#include <sys/socket.h>
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/socket.h>
 #include <sys/un.h>
+#endif
 #include <unistd.h>
 
 #include "platform/atomic_file.h"
 #include "platform/profile_file.h"
 #include "temp_dir.h"
 #include "text/error.h"
+#include "posix_only.h"
 
 namespace vornel {
 namespace {
@@ -90,6 +95,18 @@ TEST(ProfileFile, MissingFileReadsAsEmpty) {
   EXPECT_EQ(file.ReadString("s", "k", "DEF"), "DEF");
   EXPECT_EQ(file.ReadInteger("s", "k", 7), 7);
   EXPECT_EQ(file.Text(), "");
+}
+
+// Lines that end with a bare CR are lines too: a file of many of them once
+// overfilled the key index, and opening it never ended.
+TEST(ProfileFile, ManyLinesEndedByBareCarriageReturnsAreAllIndexed) {
+  TempDir dir;
+  std::string text = "[s]\r";
+  for (int i = 0; i < 200; ++i) text += "k" + std::to_string(i) + "=" + std::to_string(i) + "\r";
+  const ProfileFile file = LoadText(dir, text);
+  EXPECT_EQ(file.ReadString("s", "k0", "none"), "0");
+  EXPECT_EQ(file.ReadString("s", "k199", "none"), "199");
+  EXPECT_EQ(file.ReadString("s", "k200", "none"), "none");
 }
 
 TEST(ProfileFile, ReadsIntegers) {
@@ -272,6 +289,20 @@ TEST(ProfileFile, FailedCommitLeavesTheOldFile) {
 }
 
 TEST(ProfileFile, AnExistingFileThatCannotBeReadIsNotReplaced) {
+#ifdef _WIN32
+  // A file another program holds open without sharing it.
+  TempDir dir;
+  const std::string path = dir.Write("t.ini", "[s]\r\nk=old\r\n");
+  const HANDLE held = ::CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  ProfileFile file;
+  file.Load(path);
+  EXPECT_EQ(file.ReadString("s", "k", "DEF"), "DEF");
+  file.WriteString("s", "k", "v");
+  EXPECT_THROW(file.Commit(), VornelError);
+  ::CloseHandle(held);
+  EXPECT_EQ(Slurp(path), "[s]\r\nk=old\r\n");
+#else
   // A socket exists but cannot be opened as a file, even by root.
   TempDir dir;
   const std::string path = dir.Path("t.ini");
@@ -292,9 +323,11 @@ TEST(ProfileFile, AnExistingFileThatCannotBeReadIsNotReplaced) {
   ASSERT_EQ(::lstat(path.c_str(), &st), 0);
   EXPECT_TRUE(S_ISSOCK(st.st_mode));
   ::close(sock);
+#endif
 }
 
 TEST(ProfileFile, AFifoOrADeviceIsNoProfileFile) {
+  SKIP_ON_WINDOWS("a FIFO and /dev/zero");
   TempDir dir;
   const std::string fifo = dir.Path("fifo.ini");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);

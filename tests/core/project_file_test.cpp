@@ -13,6 +13,7 @@
 #include "project/workspace.h"
 #include "temp_dir.h"
 #include "text/error.h"
+#include "posix_only.h"
 
 namespace vornel {
 namespace {
@@ -227,6 +228,7 @@ TEST_F(ProjectFileTest, UnreadableEntriesAreKeptAcrossOpenAndSave) {
 }
 
 TEST_F(ProjectFileTest, EachSectionStopsAtItsFirstMissingKeyAndKeepsWhatItCannotRead) {
+  SKIP_ON_WINDOWS("a file name holding '|'");
   const std::string a = dir.Write("a.c", "int a;");
   const std::string b = dir.Write("b.c", "int b;");
   const std::string ll = dir.Write("a.ll", "");

@@ -4,7 +4,9 @@
 #include <cstring>
 #include <functional>
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <sys/sysmacros.h>
+#endif
 #include <unistd.h>
 
 #include "formats/instruction_sets.h"
@@ -17,6 +19,7 @@
 #include "temp_dir.h"
 #include "text/error.h"
 #include "toolchain/build_state.h"
+#include "posix_only.h"
 
 namespace vornel {
 namespace {
@@ -33,6 +36,7 @@ std::string ErrorOf(const std::function<void()>& f) {
 // A FIFO would hang a blocking open, and a device would read as an empty file
 // or without end: every reader refuses both, at once and by name.
 TEST(RegularFilesOnly, EveryReaderRefusesAFifoAndADevice) {
+  SKIP_ON_WINDOWS("a FIFO");
   TempDir dir;
   const std::string fifo = dir.Path("fifo");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
@@ -62,6 +66,7 @@ TEST(RegularFilesOnly, EveryReaderRefusesAFifoAndADevice) {
 }
 
 TEST(RegularFilesOnly, AProjectFileThatCannotBeReadChangesOnlyTheRecentList) {
+  SKIP_ON_WINDOWS("a FIFO");
   TempDir dir;
   const std::string fifo = dir.Path("p.project");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
@@ -150,6 +155,7 @@ void ExpectEveryWriterRefuses(const std::function<void(const std::string& target
 }
 
 TEST(RegularFilesOnly, EveryWriterRefusesAFifoAndLeavesIt) {
+  SKIP_ON_WINDOWS("a FIFO");
   ExpectEveryWriterRefuses([](const std::string& target, const std::string&) {
     ASSERT_EQ(::mkfifo(target.c_str(), 0644), 0);
   });
@@ -162,12 +168,16 @@ TEST(RegularFilesOnly, EveryWriterRefusesAFifoAndLeavesIt) {
 // As root a rename through a link to a device would replace the device node
 // itself: the machine's /dev/null became a regular file that way.
 TEST(RegularFilesOnly, EveryWriterRefusesALinkToADeviceAndLeavesTheDevice) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs device nodes, which Windows lacks";
+#else
   if (::geteuid() != 0) GTEST_SKIP() << "making a device node with mknod needs root";
   ExpectEveryWriterRefuses([](const std::string& target, const std::string& folder) {
     const std::string device = folder + "null-device";
     ASSERT_EQ(::mknod(device.c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0) << "mknod: " << std::strerror(errno);
     ASSERT_EQ(::symlink(device.c_str(), target.c_str()), 0);
   });
+#endif
 }
 
 }  // namespace
@@ -179,6 +189,7 @@ namespace {
 // The files a build reads whole and often (its state, the .d files) are
 // bounded: a larger one, or one that is no regular file, is damaged.
 TEST(ReplacedFileTest, OnlyARegularFileWithinTheLimitIsRead) {
+  SKIP_ON_WINDOWS("symbolic links and /dev/zero");
   TempDir dir;
   std::string text;
   std::string reason;

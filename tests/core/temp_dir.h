@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -37,9 +38,28 @@ inline void LetFileClockPass() {
 // contents at the end of the test.
 class TempDir {
  public:
+#ifdef _WIN32
+  static constexpr char kSeparator = '\\';
+#else
+  static constexpr char kSeparator = '/';
+#endif
+
   TempDir() {
+#ifdef _WIN32
+    // A name no other test has taken: the folder's creation decides.
+    std::random_device random;
+    for (;;) {
+      const auto name = "vornel-test-" + std::to_string(random());
+      const std::filesystem::path path = std::filesystem::temp_directory_path() / name;
+      if (std::filesystem::create_directory(path)) {
+        m_path = path.string();
+        break;
+      }
+    }
+#else
     std::string pattern = (std::filesystem::temp_directory_path() / "vornel-test-XXXXXX").string();
     m_path = ::mkdtemp(pattern.data());
+#endif
   }
   ~TempDir() {
     std::error_code ignored;
@@ -50,8 +70,19 @@ class TempDir {
   TempDir& operator=(const TempDir&) = delete;
 
   // The folder with a trailing separator.
-  std::string Dir() const { return m_path + "/"; }
-  std::string Path(const std::string& name) const { return Dir() + name; }
+  std::string Dir() const { return m_path + kSeparator; }
+  // A name in the folder, written with '/' between its parts; on Windows
+  // the native separator is put in, as the program writes paths.
+  std::string Path(const std::string& name) const { return Dir() + Native(name); }
+
+  static std::string Native(std::string path) {
+#ifdef _WIN32
+    for (char& c : path) {
+      if (c == '/') c = '\\';
+    }
+#endif
+    return path;
+  }
 
   // Writes bytes to a file in the folder and returns its path.
   std::string Write(const std::string& name, const std::string& bytes) const {

@@ -11,14 +11,17 @@
 namespace vornel {
 namespace {
 
+// A path as the program writes it on this system.
+std::string N(const std::string& path) { return TempDir::Native(path); }
+
 using Args = std::vector<std::string>;
 
 class ToolCommands : public ::testing::Test {
  protected:
   void SetUp() override {
     m_ws.CreateProject(m_dir.Path("my project"), true);
-    m_ws.Tools.CLangPath = "/usr/bin/clang";
-    m_ws.Tools.AssmPath = "/opt/vornel/assm";
+    m_ws.Tools.CLangPath = N("/usr/bin/clang");
+    m_ws.Tools.AssmPath = N("/opt/vornel/assm");
   }
   TreeNode* AddSource(NodeKind category, const std::string& path) {
     (void)m_ws.AddSources(category, {path});
@@ -34,7 +37,7 @@ class ToolCommands : public ::testing::Test {
 };
 
 TEST_F(ToolCommands, CompileSelectedKeepsEveryPathOneArgument) {
-  TreeNode* source = AddSource(nkCSources, "/s d/x; rm -rf $HOME 'q'.c");
+  TreeNode* source = AddSource(nkCSources, N("/s d/x; rm -rf $HOME 'q'.c"));
   source->SetTag(2);
   m_ws.Tools.CLangParams = " -O0  -emit-llvm\t-S -o";
   m_ws.Tree().Select(source);
@@ -43,38 +46,38 @@ TEST_F(ToolCommands, CompileSelectedKeepsEveryPathOneArgument) {
 
   const std::string output = Dir() + "x; rm -rf $HOME 'q'.llvm";
   ASSERT_EQ(m_launcher.calls.size(), 1u);
-  EXPECT_EQ(m_launcher.calls[0].program, "/usr/bin/clang");
+  EXPECT_EQ(m_launcher.calls[0].program, N("/usr/bin/clang"));
   EXPECT_EQ(m_launcher.calls[0].args,
-            (Args{"-c", "/s d/x; rm -rf $HOME 'q'.c", "-O0", "-emit-llvm", "-S", "-o", output}));
+            (Args{"-c", N("/s d/x; rm -rf $HOME 'q'.c"), "-O0", "-emit-llvm", "-S", "-o", output}));
   ASSERT_EQ(ids.size(), 1u);
   EXPECT_EQ(m_runs.Find(ids[0])->command.commandLine,
-            "/usr/bin/clang -c /s d/x; rm -rf $HOME 'q'.c -O0 -emit-llvm -S -o " + output);
+            N("/usr/bin/clang -c /s d/x; rm -rf $HOME 'q'.c -O0 -emit-llvm -S -o ") + output);
   EXPECT_EQ(m_ws.PendingList(), Args{output + "|2|2"});
 }
 
 TEST_F(ToolCommands, ALauncherRunsTheCompilerAndDependencyFilesSitBesideTheOutput) {
-  m_ws.Tools.CLangPath = "/usr/bin/clang";
+  m_ws.Tools.CLangPath = N("/usr/bin/clang");
   m_ws.Tools.CLangLauncher = "distcc";
-  const ToolCommand command = CLangCommand(m_ws, "/s/-a.c", true, -1);
+  const ToolCommand command = CLangCommand(m_ws, N("/s/-a.c"), true, -1);
   const std::string output = Dir() + "-a.llvm";
   EXPECT_EQ(command.program, "distcc");
   EXPECT_TRUE(command.launched);
-  EXPECT_EQ(command.args, (Args{"/usr/bin/clang", "-c", "/s/-a.c", "-O0", "-emit-llvm", "-S", "-MMD", "-MF",
+  EXPECT_EQ(command.args, (Args{N("/usr/bin/clang"), "-c", N("/s/-a.c"), "-O0", "-emit-llvm", "-S", "-MMD", "-MF",
                                 output + ".d", "-o", output}));
   EXPECT_EQ(command.commandLine,
-            "distcc /usr/bin/clang -c /s/-a.c -O0 -emit-llvm -S -MMD -MF " + output + ".d -o " + output);
+            "distcc " + N("/usr/bin/clang -c /s/-a.c") + " -O0 -emit-llvm -S -MMD -MF " + output + ".d -o " + output);
 
   m_ws.Tools.CLangLauncher.clear();
-  const ToolCommand plain = CLangCommand(m_ws, "/s/-a.c", false, -1);
-  EXPECT_EQ(plain.program, "/usr/bin/clang");
+  const ToolCommand plain = CLangCommand(m_ws, N("/s/-a.c"), false, -1);
+  EXPECT_EQ(plain.program, N("/usr/bin/clang"));
   EXPECT_FALSE(plain.launched);
-  EXPECT_EQ(plain.args, (Args{"-c", "/s/-a.c", "-O0", "-emit-llvm", "-S", "-o", output}));
+  EXPECT_EQ(plain.args, (Args{"-c", N("/s/-a.c"), "-O0", "-emit-llvm", "-S", "-o", output}));
 }
 
 TEST_F(ToolCommands, APathStartingWithADashIsNotAnOption) {
   const struct {
     std::string path, argument;
-  } cases[] = {{"-rf.c", "./-rf.c"}, {"-", "./-"}, {"a-b.c", "a-b.c"}, {"/s/-x.c", "/s/-x.c"}, {"", ""}};
+  } cases[] = {{"-rf.c", "./-rf.c"}, {"-", "./-"}, {"a-b.c", "a-b.c"}, {N("/s/-x.c"), N("/s/-x.c")}, {"", ""}};
   for (const auto& c : cases) EXPECT_EQ(PathArgument(c.path), c.argument) << c.path;
 
   m_ws.SetProjectDir("");  // the output then is a bare name
@@ -85,7 +88,7 @@ TEST_F(ToolCommands, APathStartingWithADashIsNotAnOption) {
 }
 
 TEST_F(ToolCommands, AToolThatCannotStartFailsAndLeavesNothingPending) {
-  TreeNode* source = AddSource(nkCSources, "/s/a.c");
+  TreeNode* source = AddSource(nkCSources, N("/s/a.c"));
   m_ws.Tree().Select(source);
   m_launcher.failWith = "No such file or directory";
 
@@ -94,52 +97,52 @@ TEST_F(ToolCommands, AToolThatCannotStartFailsAndLeavesNothingPending) {
   ASSERT_EQ(ids.size(), 1u);
   const ToolRun* run = m_runs.Find(ids[0]);
   EXPECT_TRUE(run->Failed());
-  EXPECT_EQ(RunOutcomeText(*run), "a.c failed: cannot start \"/usr/bin/clang\": No such file or directory");
-  EXPECT_EQ(m_runs.StateOf("/s/a.c").state, RunState::Failed);
+  EXPECT_EQ(RunOutcomeText(*run), "a.c failed: cannot start \"" + N("/usr/bin/clang") + "\": No such file or directory");
+  EXPECT_EQ(m_runs.StateOf(N("/s/a.c")).state, RunState::Failed);
   EXPECT_TRUE(m_ws.PendingList().empty());
 }
 
 TEST_F(ToolCommands, CompileAllSelectsEachSourceInTreeOrder) {
-  AddSource(nkCSources, "/s/one.c")->SetTag(0);
-  AddSource(nkCSources, "/s/two.x.c");
-  TreeNode* last = AddSource(nkCSources, "/t/three");
+  AddSource(nkCSources, N("/s/one.c"))->SetTag(0);
+  AddSource(nkCSources, N("/s/two.x.c"));
+  TreeNode* last = AddSource(nkCSources, N("/t/three"));
   last->SetTag(1);
-  TreeNode* assm = AddSource(nkAssmSources, "/s/b.assm");
-  TreeNode* assm2 = AddSource(nkAssmSources, "/s/c.assm");
+  TreeNode* assm = AddSource(nkAssmSources, N("/s/b.assm"));
+  TreeNode* assm2 = AddSource(nkAssmSources, N("/s/c.assm"));
   m_ws.Tree().Select(assm);
 
   EXPECT_EQ(CLangcompileallClick(m_ws, m_runs).size(), 3u);
 
   ASSERT_EQ(m_launcher.calls.size(), 3u);
-  EXPECT_EQ(m_launcher.calls[0].args[1], "/s/one.c");
-  EXPECT_EQ(m_launcher.calls[1].args[1], "/s/two.x.c");
-  EXPECT_EQ(m_launcher.calls[2].args[1], "/t/three");
+  EXPECT_EQ(m_launcher.calls[0].args[1], N("/s/one.c"));
+  EXPECT_EQ(m_launcher.calls[1].args[1], N("/s/two.x.c"));
+  EXPECT_EQ(m_launcher.calls[2].args[1], N("/t/three"));
   EXPECT_EQ(m_ws.PendingList(),
             (Args{Dir() + "one.llvm|2|0", Dir() + "two.x.llvm|2|-1", Dir() + "three.llvm|2|1"}));
   EXPECT_EQ(m_ws.Tree().Selected(), last);
 
   EXPECT_EQ(AssemblercompileallClick(m_ws, m_runs).size(), 2u);
   ASSERT_EQ(m_launcher.calls.size(), 5u);
-  EXPECT_EQ(m_launcher.calls[3].args, Args{"/s/b.assm"});
-  EXPECT_EQ(m_launcher.calls[4].args, Args{"/s/c.assm"});
+  EXPECT_EQ(m_launcher.calls[3].args, Args{N("/s/b.assm")});
+  EXPECT_EQ(m_launcher.calls[4].args, Args{N("/s/c.assm")});
   EXPECT_EQ(m_ws.Tree().Selected(), assm2);
   EXPECT_EQ(m_ws.PendingList().size(), 5u);
 }
 
 TEST_F(ToolCommands, F7RunsTheCommandThatFitsTheSelection) {
-  TreeNode* c = AddSource(nkCSources, "/s/a.c");
-  AddSource(nkCSources, "/s/b.c");
-  TreeNode* assm = AddSource(nkAssmSources, "/s/c.assm");
+  TreeNode* c = AddSource(nkCSources, N("/s/a.c"));
+  AddSource(nkCSources, N("/s/b.c"));
+  TreeNode* assm = AddSource(nkAssmSources, N("/s/c.assm"));
   const struct {
     const char* what;
     TreeNode* selected;
     Args firstArgs;
     std::size_t runs;
   } cases[] = {
-      {"C source", c, {"-c", "/s/a.c"}, 1},
-      {"C category", c->Parent(), {"-c", "/s/a.c"}, 2},
-      {"ASSM source", assm, {"/s/c.assm"}, 1},
-      {"ASSM category", assm->Parent(), {"/s/c.assm"}, 1},
+      {"C source", c, {"-c", N("/s/a.c")}, 1},
+      {"C category", c->Parent(), {"-c", N("/s/a.c")}, 2},
+      {"ASSM source", assm, {N("/s/c.assm")}, 1},
+      {"ASSM category", assm->Parent(), {N("/s/c.assm")}, 1},
       {"root", m_ws.Tree().Root(), {}, 0},
   };
   for (const auto& cs : cases) {
@@ -169,8 +172,8 @@ TEST(EditorCommand, FileAndLineTakeTheirPlaces) {
 }
 
 TEST_F(ToolCommands, CompileSelectedNeedsItsKindSelected) {
-  AddSource(nkCSources, "/s/a.c");
-  TreeNode* assm = AddSource(nkAssmSources, "/s/b.assm");
+  AddSource(nkCSources, N("/s/a.c"));
+  TreeNode* assm = AddSource(nkAssmSources, N("/s/b.assm"));
   m_ws.Tree().Select(assm);
   EXPECT_TRUE(CLangcompileselectedClick(m_ws, m_runs).empty());
   m_ws.Tree().Select(assm->Parent());
@@ -188,14 +191,14 @@ TEST_F(ToolCommands, AssemblerDeletesTheOldLogAndAwaitsTheNewOne) {
 
   EXPECT_FALSE(FileExists(log));
   ASSERT_EQ(m_launcher.calls.size(), 1u);
-  EXPECT_EQ(m_launcher.calls[0].program, "/opt/vornel/assm");
+  EXPECT_EQ(m_launcher.calls[0].program, N("/opt/vornel/assm"));
   EXPECT_EQ(m_launcher.calls[0].args, Args{source});
   EXPECT_EQ(m_ws.PendingList(), Args{log + "|4|"});
 }
 
 TEST_F(ToolCommands, AssemblerWithoutAPathFailsAtOnce) {
   m_ws.Tools.AssmPath.clear();
-  m_ws.Tree().Select(AddSource(nkAssmSources, "/s/b.assm"));
+  m_ws.Tree().Select(AddSource(nkAssmSources, N("/s/b.assm")));
   ProcessLauncher launcher;
   m_runs.SetLauncher(launcher);
 
@@ -203,8 +206,8 @@ TEST_F(ToolCommands, AssemblerWithoutAPathFailsAtOnce) {
 
   ASSERT_EQ(ids.size(), 1u);
   const ToolRun* run = m_runs.Find(ids[0]);
-  EXPECT_EQ(run->command.commandLine, " /s/b.assm");
-  m_ws.SettingsFile = "/home/u/.config/vornel/VornelManager.ini";
+  EXPECT_EQ(run->command.commandLine, N(" /s/b.assm"));
+  m_ws.SettingsFile = N("/home/u/.config/vornel/VornelManager.ini");
   // The message names the setting and the file it is read from.
   EXPECT_EQ(RunOutcomeText(*run),
             "b.assm failed: no assembler is set (\"Assembler path\" in Settings > Settings, [Pathes] Assembler in "
@@ -212,11 +215,11 @@ TEST_F(ToolCommands, AssemblerWithoutAPathFailsAtOnce) {
   EXPECT_TRUE(m_ws.PendingList().empty());
   m_ws.Tools.CLangPath.clear();
   m_ws.Tools.CLangParams = "-o";
-  m_ws.Tree().Select(AddSource(nkCSources, "/s/a.c"));
+  m_ws.Tree().Select(AddSource(nkCSources, N("/s/a.c")));
   const ToolRun* compile = m_runs.Find(CLangcompileselectedClick(m_ws, m_runs).at(0));
   EXPECT_EQ(RunFooterText(*compile),
-            "failed: no C compiler is set (\"CLang path\" in Settings > Settings, [Pathes] CLang in "
-            "/home/u/.config/vornel/VornelManager.ini)");
+            "failed: no C compiler is set (\"CLang path\" in Settings > Settings, [Pathes] CLang in " +
+                N("/home/u/.config/vornel/VornelManager.ini)"));
 }
 
 // Settings first, then the project, then the configuration: the most
@@ -243,8 +246,8 @@ TEST_F(ToolCommands, OptionsComeFromSettingsProjectAndConfigurationAndTheOutputF
   };
   for (const auto& c : cases) {
     m_ws.Tools.CLangParams = c.settings;
-    const ToolCommand command = CLangCommand(m_ws, "/s/a.c", false, c.config);
-    Args expected{"-c", "/s/a.c"};
+    const ToolCommand command = CLangCommand(m_ws, N("/s/a.c"), false, c.config);
+    Args expected{"-c", N("/s/a.c")};
     expected.insert(expected.end(), c.options.begin(), c.options.end());
     expected.insert(expected.end(), {"-o", output});
     EXPECT_EQ(command.args, expected) << c.name;
@@ -322,7 +325,7 @@ TEST_F(ToolCommands, RelativePathsAreTakenFromTheProjectAndSettingsFolders) {
   m_ws.Tools.AssmPath = "./asm.sh";
   const ToolCommand compile = CLangCommand(m_ws, "src/a.c", false, -1);
   EXPECT_EQ(compile.program, m_dir.Path("cfg/bin/clang"));
-  EXPECT_EQ(compile.args[1], Dir() + "src/a.c");
+  EXPECT_EQ(compile.args[1], Dir() + N("src/a.c"));
   EXPECT_EQ(compile.args.back(), Dir() + "a.llvm");
   const ToolCommand assemble = AssemblerCommand(m_ws, "boot.asm");
   EXPECT_EQ(assemble.program, m_dir.Path("cfg/asm.sh"));

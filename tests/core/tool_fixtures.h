@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 
@@ -13,6 +14,9 @@ struct ToolFixtures {
   // without writing anything. With "-MF FILE" it lists in FILE the source and
   // every file a line "DEP PATH" of the source names.
   static std::string Compiler(const TempDir& dir) {
+#ifdef _WIN32
+    return StandIn(dir, "fake-cc");
+#endif
     return Script(dir, "fake-cc",
                   "src=$2\n"
                   "dep=; prev=; for out; do [ \"$prev\" = -MF ] && dep=$out; prev=$out; done\n"
@@ -28,6 +32,9 @@ struct ToolFixtures {
   // For SOURCE.asm: one object SOURCE.BIN, the object list naming it, and the
   // log last.
   static std::string Assembler(const TempDir& dir) {
+#ifdef _WIN32
+    return StandIn(dir, "fake-as");
+#endif
     return Script(dir, "fake-as",
                   "base=${1%.*}\nname=$(basename \"$base\")\n"
                   "cp \"$1\" \"$base.BIN\"\n"
@@ -38,6 +45,9 @@ struct ToolFixtures {
   // source the LLVM file names (its "; from" line), without its DELAY line;
   // a line "DELAY SECONDS" of that source makes it wait first.
   static std::string Converter(const TempDir& dir) {
+#ifdef _WIN32
+    return StandIn(dir, "fake-llvm2asm");
+#endif
     return Script(dir, "fake-llvm2asm",
                   "eval llvm=\\${$(($# - 2))}\neval asm=\\${$#}\n"
                   "src=$(sed -n 's/^; from //p' \"$llvm\")\n"
@@ -45,6 +55,15 @@ struct ToolFixtures {
                   "[ -n \"$delay\" ] && sleep \"$delay\"\n"
                   "grep -v '^DELAY ' \"$src\" > \"$asm.tmp\"; mv \"$asm.tmp\" \"$asm\"\n");
   }
+#ifdef _WIN32
+  // The stand-in program copied under the part's name (it acts by its name);
+  // the path without ".exe", as a setting would name it.
+  static std::string StandIn(const TempDir& dir, const std::string& name) {
+    const std::string path = dir.Path(name);
+    std::filesystem::copy_file(VORNEL_STANDIN_TOOL, path + ".exe", std::filesystem::copy_options::overwrite_existing);
+    return path;
+  }
+#endif
   static std::string Script(const TempDir& dir, const std::string& name, const std::string& body) {
     const std::string path = dir.Write(name, "#!/bin/sh\n" + body);
     ::chmod(path.c_str(), 0755);

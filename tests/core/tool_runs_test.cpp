@@ -5,6 +5,7 @@
 #include "tool_fixtures.h"
 #include "toolchain/pending_entry.h"
 #include "toolchain/tool_runs.h"
+#include "posix_only.h"
 
 namespace vornel {
 namespace {
@@ -127,6 +128,7 @@ TEST_F(ToolRunsTest, AnAssemblyThatWouldReplaceAFileOfTheProjectIsRefused) {
 // A tool that prints without end keeps the head and the tail of what it
 // printed, with the amount left out between them.
 TEST_F(ToolRunsTest, ARunKeepsABoundedHeadAndTailOfItsOutput) {
+  SKIP_ON_WINDOWS("a shell for its stand-in compiler");
   m_ws.Tools.CLangPath = ToolFixtures::Script(m_dir, "loud",
                                         "echo first line\nhead -c 4000000 /dev/zero | tr '\\0' x\necho\necho last line\n"
                                         "exit 1\n");

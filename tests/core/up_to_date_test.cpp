@@ -7,6 +7,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 
 #include "fake_launcher.h"
@@ -80,20 +82,20 @@ TEST_F(UpToDateTest, AStandingOutputAndEveryReasonToRunAgain) {
   EXPECT_EQ(Reason(), "output missing");
   Build();
   // The dependency file's relative path is taken from the project folder.
-  EXPECT_EQ(m_launcher.calls.at(0).workingDir + "/", m_ws.ProjectDir());
+  EXPECT_EQ(m_launcher.calls.at(0).workingDir + TempDir::kSeparator, m_ws.ProjectDir());
   EXPECT_EQ(Reason(), "input missing: inc.h");
-  std::ofstream(m_ws.ProjectDir() + "inc.h") << "#define N 1\n";
+  std::ofstream(m_ws.ProjectDir() + "inc.h", std::ios::binary) << "#define N 1\n";
   Build();
   EXPECT_EQ(Reason(), "");
   EXPECT_EQ(Reason(true), "Rebuild all");
 
-  std::ofstream(m_ws.ProjectDir() + "inc.h") << "#define N 22\n";
+  std::ofstream(m_ws.ProjectDir() + "inc.h", std::ios::binary) << "#define N 22\n";
   EXPECT_EQ(Reason(), "input changed: inc.h (size 12 -> 13)");
   Build();
   m_ws.Tools.CLangParams = "-O2 -emit-llvm -S -o";
   EXPECT_EQ(Reason(), "command changed");
   Build();
-  std::ofstream(Output(), std::ios::app) << "; touched\n";
+  std::ofstream(Output(), std::ios::app | std::ios::binary) << "; touched\n";
   EXPECT_EQ(Reason(), "output changed since its run");
   Build();
   std::remove(ProjectOutputPath(m_ws, ProjectOutput::kBuildState).c_str());
@@ -103,8 +105,8 @@ TEST_F(UpToDateTest, AStandingOutputAndEveryReasonToRunAgain) {
 // The stamp is the input's as the run started: an edit while the compile
 // runs is not taken for what the compile read.
 TEST_F(UpToDateTest, AnEditDuringTheRunIsBuiltAgain) {
-  std::ofstream(m_ws.ProjectDir() + "inc.h") << "#define N 1\n";
-  Build([this] { std::ofstream(m_source, std::ios::app) << "int edited;\n"; });
+  std::ofstream(m_ws.ProjectDir() + "inc.h", std::ios::binary) << "#define N 1\n";
+  Build([this] { std::ofstream(m_source, std::ios::app | std::ios::binary) << "int edited;\n"; });
   EXPECT_EQ(Reason(), "input changed: " + m_source + " (size 17 -> 29)");
   Build();
   EXPECT_EQ(Reason(), "");
@@ -114,19 +116,23 @@ TEST_F(UpToDateTest, AnEditDuringTheRunIsBuiltAgain) {
 // keeps times) is older than the output, yet not what the output was made of.
 TEST_F(UpToDateTest, AHeaderReplacedByAnOlderCopyIsBuiltAgain) {
   const std::string header = m_ws.ProjectDir() + "inc.h";
-  std::ofstream(header) << "#define N 1\n";
+  std::ofstream(header, std::ios::binary) << "#define N 1\n";
   Build();
   ASSERT_EQ(Reason(), "");
-  std::ofstream(header) << "#define N 2\n";  // same size
+  std::ofstream(header, std::ios::binary) << "#define N 2\n";  // same size
+#ifdef _WIN32
+  std::filesystem::last_write_time(header, std::filesystem::last_write_time(header) - std::chrono::hours(24 * 365 * 20));
+#else
   const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
   ASSERT_EQ(::utimensat(AT_FDCWD, header.c_str(), old, 0), 0);
+#endif
   EXPECT_EQ(Reason(), "input changed: inc.h (replaced by an older copy)");
 }
 
 // Within the clock tick the run started in, an edit of the same size leaves
 // no trace in the times: such an input gets no stamp and runs again once.
 TEST_F(UpToDateTest, AnInputChangedInTheTickOfTheStartIsBuiltAgain) {
-  std::ofstream(m_ws.ProjectDir() + "inc.h") << "#define N 1\n";
+  std::ofstream(m_ws.ProjectDir() + "inc.h", std::ios::binary) << "#define N 1\n";
   m_clock = StampOf(m_source).changedNs;  // the start's tick equals the source's change time
   Build();
   EXPECT_EQ(Reason(), "input changed: " + m_source + " (changed during its run)");

@@ -9,6 +9,10 @@
 
 namespace vornel {
 
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
 bool StdoutIsTerminal() { return ::isatty(STDOUT_FILENO) != 0; }
 
 std::size_t TerminalColumns() {
