@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <vector>
 
 #include "platform/paths.h"
@@ -57,6 +58,20 @@ std::string Normal(std::string_view path) {
   return out.empty() && root == 0 ? std::string(".") : out;
 }
 
+// What Normal would leave as it is: no doubled or back slashes, no "." or ".." part.
+bool IsNormal(std::string_view path) {
+  if (path.find('\\') != std::string_view::npos || path.find("//") != std::string_view::npos) return false;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    const std::string_view part = path.substr(start, end - start);
+    if (part == "." || part == "..") return false;
+    start = end + 1;
+  }
+  return true;
+}
+
 std::string Trimmed(std::string_view folder) {
   std::string text = Normal(folder);
   while (!text.empty() && text.back() == '/') text.pop_back();
@@ -106,19 +121,31 @@ std::string OutputFolderProblem(std::string_view outputFolder) {
   return {};
 }
 
-std::string OutputBase(std::string_view projectDir, std::string_view outputFolder, std::string_view source) {
+OutputBases::OutputBases(std::string_view projectDir, std::string_view outputFolder)
+    : m_projectDir(projectDir), m_folder(Trimmed(outputFolder)) {
+  if (!m_folder.empty()) m_project = IncludeTrailingDelimiter(Normal(projectDir));
+}
+
+std::string OutputBases::Of(std::string_view source) const {
   const std::string stem = FileNameWithoutExt(source);
-  const std::string folder = Trimmed(outputFolder);
-  if (folder.empty()) return std::string(projectDir) + stem;
-  const std::string file = Normal(source);
-  const std::string project = IncludeTrailingDelimiter(Normal(projectDir));
+  if (m_folder.empty()) return m_projectDir + stem;
+  const std::string file = IsNormal(source) ? std::string(source) : Normal(source);
   std::string relative;
-  if (file.starts_with(project)) {
-    relative = ExtractFilePath(std::string_view(file).substr(project.size()));
+  if (file.starts_with(m_project)) {
+    relative = ExtractFilePath(std::string_view(file).substr(m_project.size()));
   } else {
     relative = "_outside/" + OutsideMirror(ExtractFilePath(file));
   }
-  return std::string(projectDir) + Native(folder + "/" + relative) + stem;
+  std::string base;
+  base.reserve(m_projectDir.size() + m_folder.size() + 1 + relative.size() + stem.size());
+  ((((base += m_projectDir) += m_folder) += '/') += relative) += stem;
+  if constexpr (kPathDelim != '/')
+    std::replace(base.begin() + static_cast<std::ptrdiff_t>(m_projectDir.size()), base.end(), '/', kPathDelim);
+  return base;
+}
+
+std::string OutputBase(std::string_view projectDir, std::string_view outputFolder, std::string_view source) {
+  return OutputBases(projectDir, outputFolder).Of(source);
 }
 
 std::string OutputBase(const Workspace& workspace, const std::string& sourcePath) {
