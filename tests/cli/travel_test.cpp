@@ -58,9 +58,6 @@ class TravelTest : public ::testing::Test {
 };
 
 TEST_F(TravelTest, ACopiedProjectBuildsTheSameProcessFileFromAnyFolder) {
-#ifdef _WIN32
-  GTEST_SKIP() << "KNOWN WINDOWS FAULT: the sample's assembler stand-in fails to start under Wine (an unmapped system error); open, see the notes";
-#endif
   const std::string a = CopySample("a");
   const CliRun first = Make(a);
   ASSERT_EQ(first.code, 0) << first.out << first.err;
