@@ -14,8 +14,8 @@ work=$(mktemp -d /tmp/vornel-sample.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 winpath() { printf 'Z:%s' "$1" | tr / '\\'; }
 
-# Without the sample's LLVM to ASSM converter on both sides: it has no
-# Windows stand-in yet.
+# The make runs without the sample's converter on both sides, as the Linux
+# side's LLVM files come from the real clang and this side's from demo-cc.
 cp -r "$source_dir/examples/demo" "$work/linux"
 sed -i 's|^llvm2asm=.*|llvm2asm=|' "$work/linux/vornel.ini"
 (cd "$work/linux" && "$linux_vornel" make demo.project --settings vornel.ini -j 1 >/dev/null)
@@ -31,6 +31,21 @@ if ! cmp "$work/linux/demo.process" "$work/windows/demo.process"; then
   exit 1
 fi
 echo "make: demo.process from vornel.exe is byte-identical to the Linux build's ($(wc -c <"$work/linux/demo.process") bytes)"
+
+# The converter's stand-in gives the sample's script's bytes, on the real
+# clang's LLVM files of a Linux build with the converter.
+cp -r "$source_dir/examples/demo" "$work/converted"
+(cd "$work/converted" && "$linux_vornel" make demo.project --settings vornel.ini -j 1 >/dev/null)
+for llvm in "$work"/converted/out/*.llvm; do
+  name=$(basename "$llvm" .llvm)
+  (cd "$work/converted/out" && wine "$standins/demo-llvm2asm.exe" --core CORE_X --opt "$name.llvm" -o "$name.win.asm") ||
+    { echo "demo-llvm2asm.exe failed on $llvm" >&2; exit 1; }
+  (cd "$work/converted/out" && sh ../demo-llvm2asm.sh --core CORE_X --opt "$name.llvm" -o "$name.sh.asm")
+  cmp "$work/converted/out/$name.sh.asm" "$work/converted/out/$name.win.asm" ||
+    { echo "demo-llvm2asm.exe converted $llvm otherwise than demo-llvm2asm.sh" >&2; exit 1; }
+  grep -q '^    ' "$work/converted/out/$name.sh.asm" || { echo "no instruction converted from $llvm" >&2; exit 1; }
+done
+echo "convert: demo-llvm2asm.exe gives demo-llvm2asm.sh's bytes for $(ls "$work"/converted/out/*.llvm | wc -l) LLVM files"
 
 # A project whose process file takes a while to write: one large object.
 big() {  # big FOLDER BYTE

@@ -5,6 +5,7 @@
 //   fake-as   SOURCE.asm: SOURCE.BIN, the object list and the log last.
 //   demo-cc   "-c SOURCE ... -o OUTPUT": an LLVM text file naming the source
 //             and the options, so the same inputs give the same bytes.
+//   demo-llvm2asm  as the sample's demo-llvm2asm.sh.
 //   demo-as   as the sample's demo-assembler.sh: for SOURCE.asm, each
 //             object and its label list, the object list, and the log last.
 //   fixture-as  as the tests' fixture_assembler.sh.
@@ -151,6 +152,62 @@ int DemoCompiler(const std::vector<std::string>& args) {
 
 // The demo's assembler script, line for line: ".object NAME CONFIG" starts
 // an object, "label:" marks an entry in its label list, any other line is code.
+// As the sample's demo-llvm2asm.sh: "--core NAME [OPTION...] LLVMFILE -o ASSMFILE";
+// each function's label, then its instruction lines, written whole by a rename.
+int DemoConverter(const std::vector<std::string>& args) {
+  std::string core, input, output;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if ((arg == "--core" || arg == "-o") && i + 1 < args.size()) {
+      (arg == "-o" ? output : core) = args[++i];
+    } else if (arg.starts_with("--core=")) {
+      core = arg.substr(7);
+    } else if (!arg.empty() && arg[0] == '-') {
+      continue;  // the real converter's options: taken, not used
+    } else if (input.empty()) {
+      input = arg;
+    } else {
+      input.clear();
+      break;
+    }
+  }
+  if (core.empty() || input.empty() || output.empty()) {
+    std::cerr << "usage: demo-llvm2asm --core NAME [OPTION...] LLVMFILE -o ASSMFILE\n";
+    return 2;
+  }
+  std::ifstream in(input, std::ios::binary);
+  if (!in) {
+    std::cerr << "demo-llvm2asm: cannot read " << input << "\n";
+    return 1;
+  }
+  std::string text = "; made by demo-llvm2asm from " + input + "\n.object " + NameOf(Base(input)) + " " + core + "\n";
+  bool inside = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with("define ")) {
+      std::string name = line.substr(line.find('@') == std::string::npos ? 0 : line.find('@') + 1);
+      name = name.substr(0, name.find('('));
+      std::erase(name, '"');
+      text += name + ":\n";
+      inside = true;
+      continue;
+    }
+    if (!inside) continue;
+    if (line.starts_with("}")) {
+      inside = false;
+      continue;
+    }
+    const auto first = line.find_first_not_of(" \t");
+    if (first == std::string::npos || line[first] == ';') continue;
+    text += "    " + line.substr(first) + "\n";
+  }
+  const std::string temporary = output + ".tmp";
+  if (!Write(temporary, text) || !::MoveFileExA(temporary.c_str(), output.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    std::cerr << "demo-llvm2asm: cannot write " << output << "\n";
+    return 1;
+  }
+  return 0;
+}
+
 int DemoAssembler(const std::vector<std::string>& args) {
   if (args.size() != 1) return 2;
   const std::string& source = args[0];
@@ -279,6 +336,7 @@ int main(int argc, char** argv) {
   if (self == "fake-llvm2asm") return FakeConverter(args);
   if (self == "demo-cc") return DemoCompiler(args);
   if (self == "demo-as") return DemoAssembler(args);
+  if (self == "demo-llvm2asm") return DemoConverter(args);
   if (self == "fixture-as") return FixtureAssembler(args);
   if (self == "sleeper") return Sleeper(false);
   if (self == "sleeper-child") return Sleeper(true);
