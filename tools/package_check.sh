@@ -63,8 +63,12 @@ cp -r /usr/share/vornel-manager/examples/demo sample
 mkdir elsewhere
 (cd elsewhere && vornel make "$work/sample/demo.project" --settings "$work/sample/vornel.ini")
 vornel inspect sample/demo.process >inspect.txt
-grep -q '^Objects: 2$' inspect.txt || { cat inspect.txt; echo "the sample's process file lacks its objects" >&2; exit 1; }
-echo "sample built: $(wc -c <sample/demo.process) bytes, 2 objects"
+# The assembled objects and one made from each C source by the whole chain.
+grep -q '^Objects: 4$' inspect.txt || { cat inspect.txt; echo "the sample's process file lacks its objects" >&2; exit 1; }
+for object in boot vectors hello util; do
+  grep -q "^  [0-9]  [0-9]*  *\"$object\"" inspect.txt || { cat inspect.txt; echo "the sample's process file lacks $object" >&2; exit 1; }
+done
+echo "sample built: $(wc -c <sample/demo.process) bytes, 4 objects"
 
 # An ordinary user cannot write /usr/bin, so settings live under $XDG_CONFIG_HOME:
 # the command line reads the instruction sets from there, and the window makes
@@ -97,14 +101,14 @@ start_window() {
   viewer_pid=""
   [ -d "$dir" ]
 }
-# The installed sample itself cannot be written by a user: make says so and
+# The installed sample is never built in place, whoever asks: make says so and
 # builds nothing.
 if (cd "$user_home" && "${as_user[@]}" vornel make /usr/share/vornel-manager/examples/demo/demo.project \
   --settings /usr/share/vornel-manager/examples/demo/vornel.ini) 2>make-err.txt >/dev/null; then
   echo "vornel make claimed to build the installed sample" >&2
   exit 1
 fi
-grep -q 'cannot write into the project folder' make-err.txt ||
+grep -q 'is part of the installed program' make-err.txt ||
   { cat make-err.txt; echo "vornel make did not say the sample's folder cannot be written" >&2; exit 1; }
 start_window "$user_home/fresh" "${as_user[@]}" ||
   { echo "the window did not take its settings folder from \$XDG_CONFIG_HOME" >&2; exit 1; }
