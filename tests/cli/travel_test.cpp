@@ -38,9 +38,8 @@ class TravelTest : public ::testing::Test {
     settings.replace(settings.find("CLang=clang"), 11, "CLang=" VORNEL_STANDINS "\\demo-cc.exe");
     const std::string script = "Assembler=./demo-assembler.sh";
     settings.replace(settings.find(script), script.size(), "Assembler=" VORNEL_STANDINS "\\demo-as.exe");
-    // (The sample's converter has no Windows stand-in yet.)
     const std::size_t converter = settings.find("llvm2asm=");
-    settings.erase(converter + 9, settings.find('\n', converter) - converter - 9);
+    settings.replace(converter + 9, settings.find('\n', converter) - converter - 9, VORNEL_STANDINS "\\demo-llvm2asm.exe");
     std::ofstream(dir.Path(name + "/vornel.ini"), std::ios::binary) << settings;
 #endif
     return dir.Path(name) + TempDir::kSeparator;
@@ -75,9 +74,6 @@ TEST_F(TravelTest, ACopiedProjectBuildsTheSameProcessFileFromAnyFolder) {
 }
 
 TEST_F(TravelTest, ChangingOneConfigurationsOptionsRecompilesOnlyItsSources) {
-#ifdef _WIN32
-  GTEST_SKIP() << "needs the sample's LLVM to ASSM converter, which has no Windows stand-in yet";
-#endif
   const std::string a = CopySample("a");
   ASSERT_EQ(Make(a).code, 0);
   std::string project = Slurp(a + "demo.project");
@@ -143,9 +139,6 @@ std::vector<std::string> FolderListing(const std::string& folder) {
 // The sample's whole chain, then vornel clean: -n lists and keeps, clean
 // deletes and lists, and the folder is as it was before the first build.
 TEST_F(TravelTest, CleanLeavesTheSampleAsItWasBeforeItsFirstBuild) {
-#ifdef _WIN32
-  GTEST_SKIP() << "needs the sample's LLVM to ASSM converter, which has no Windows stand-in yet";
-#endif
   const std::string a = CopySample("a");
   const std::vector<std::string> before = FolderListing(a);
   ASSERT_EQ(Make(a, {"--save"}).code, 0);
@@ -155,11 +148,11 @@ TEST_F(TravelTest, CleanLeavesTheSampleAsItWasBeforeItsFirstBuild) {
   dry.push_back("-n");
   const CliRun listed = RunVornel(dry);
   ASSERT_EQ(listed.code, 0) << listed.err;
-  EXPECT_TRUE(Contains(listed.out, "would delete " + a + "out/hello.BIN\n")) << listed.out;
+  EXPECT_TRUE(Contains(listed.out, "would delete " + a + "out" + TempDir::kSeparator + "hello.BIN\n")) << listed.out;
   EXPECT_TRUE(std::filesystem::exists(a + "out/hello.BIN"));
   const CliRun cleaned = RunVornel(clean);
   ASSERT_EQ(cleaned.code, 0) << cleaned.err;
-  EXPECT_TRUE(Contains(cleaned.out, "deleted " + a + "out/hello.BIN\n")) << cleaned.out;
+  EXPECT_TRUE(Contains(cleaned.out, "deleted " + a + "out" + TempDir::kSeparator + "hello.BIN\n")) << cleaned.out;
   EXPECT_TRUE(Contains(cleaned.out, "; 6 made items left the project\n")) << cleaned.out;
   EXPECT_EQ(FolderListing(a), before);
 }
@@ -174,7 +167,7 @@ namespace {
 // object, vornel diff names it, and the build after says there is nothing to do.
 TEST_F(TravelTest, AFunctionAddedToHelloGrowsItsObjectInTheImage) {
 #ifdef _WIN32
-  GTEST_SKIP() << "needs the sample's LLVM to ASSM converter, which has no Windows stand-in yet";
+  GTEST_SKIP() << "needs the real clang: the Windows compiler stand-in writes no function of the C source";
 #endif
   namespace fs = std::filesystem;
   const std::string a = CopySample("a");
