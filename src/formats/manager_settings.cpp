@@ -54,6 +54,10 @@ void WriteAll(ProfileFile& file, Workspace& workspace, const WindowPlacement& pl
   file.WriteString(kPosition, "Height", std::to_string(placement.height));
   file.WriteString(kPosition, "Maximized", placement.maximized ? "1" : "0");
   if (!workspace.WindowLayout.empty()) file.WriteString(kPosition, "Layout", workspace.WindowLayout);
+  if (workspace.TreeGroupByFolder || !file.ReadString(kPosition, "Group by folder", "").empty())
+    file.WriteString(kPosition, "Group by folder", workspace.TreeGroupByFolder ? "1" : "0");
+  if (workspace.TreeSortByName || !file.ReadString(kPosition, "Sort by name", "").empty())
+    file.WriteString(kPosition, "Sort by name", workspace.TreeSortByName ? "1" : "0");
 
   const std::vector<std::string>& recent = workspace.RecentList();
   for (std::size_t n = 0; n < recent.size(); ++n)
@@ -97,6 +101,8 @@ void ReadManagerSettings(const std::string& path, Workspace& workspace, WindowPl
   placement.height = file.ReadInteger(kPosition, "Height", placement.height);
   placement.maximized = file.ReadInteger(kPosition, "Maximized", 0) != 0;
   workspace.WindowLayout = file.ReadString(kPosition, "Layout", "");
+  workspace.TreeGroupByFolder = file.ReadInteger(kPosition, "Group by folder", 0) != 0;
+  workspace.TreeSortByName = file.ReadInteger(kPosition, "Sort by name", 0) != 0;
 
   std::vector<std::string>& recent = workspace.RecentList();
   recent.clear();

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <variant>
 
 #include "platform/files.h"
@@ -29,5 +30,9 @@ std::variant<OpenedFile, ObjectFileRefusal> OpenObjectFile(const std::string& pa
 // The objects that an object list of the project names, by the file each
 // names (a resolved path), with the resolved folder of that list.
 using HarvestedObjects = std::unordered_map<std::string, std::string>;
+
+// Objects the image leaves out though they are in the project, by resolved
+// path: the objects of a source excluded from the build.
+using ExcludedObjects = std::unordered_set<std::string>;
 
 }  // namespace vornel

@@ -207,8 +207,14 @@ class OutputBuffer {
 // One pass over the project into the prepared file.
 class ProcessWriter {
  public:
-  ProcessWriter(Workspace& workspace, AtomicFile& file, MissingObjects missing, const HarvestedObjects* harvested)
-      : m_workspace(workspace), m_file(file), m_out(file), m_missing(missing), m_harvested(harvested) {}
+  ProcessWriter(Workspace& workspace, AtomicFile& file, MissingObjects missing, const HarvestedObjects* harvested,
+                const ExcludedObjects* excluded)
+      : m_workspace(workspace),
+        m_file(file),
+        m_out(file),
+        m_missing(missing),
+        m_harvested(harvested),
+        m_excluded(excluded) {}
 
   ProcessFileResult Run() {
     m_result.path = m_file.Target();
@@ -222,6 +228,13 @@ class ProcessWriter {
       return WriteFailedAt();
 
     for (const TreeNode* node : m_workspace.Tree().NodesOfKind(nkBinary)) {
+      if (m_excluded && !m_excluded->empty()) {
+        std::string path = m_workspace.ResolvedPath(node->Text());
+        if (m_excluded->contains(path)) {
+          m_result.excludedObjects.push_back(std::move(path));
+          continue;
+        }
+      }
       if (!WriteObject(*node)) return m_writeFailed ? WriteFailedAt() : Failed(m_error);
     }
     if (m_missing == MissingObjects::kRefuse && !m_result.skipped.empty()) {
@@ -363,6 +376,7 @@ class ProcessWriter {
   OutputBuffer m_out;
   MissingObjects m_missing;
   const HarvestedObjects* m_harvested;
+  const ExcludedObjects* m_excluded;
   ProcessFileResult m_result;
   std::string m_error;
   std::string m_objectPath;  // the object being written, for a read error
@@ -402,11 +416,12 @@ std::vector<std::string> ProcessFileWarnings(const Workspace& workspace) {
 }
 
 ProcessFileResult WriteProcessFile(Workspace& workspace, AtomicFile& file, MissingObjects missing,
-                                   const HarvestedObjects* harvested) {
-  return ProcessWriter(workspace, file, missing, harvested).Run();
+                                   const HarvestedObjects* harvested, const ExcludedObjects* excluded) {
+  return ProcessWriter(workspace, file, missing, harvested, excluded).Run();
 }
 
-ProcessFileResult CreateProcessFile(Workspace& workspace, MissingObjects missing, const HarvestedObjects* harvested) {
+ProcessFileResult CreateProcessFile(Workspace& workspace, MissingObjects missing, const HarvestedObjects* harvested,
+                                    const ExcludedObjects* excluded) {
   if (auto refusal = ProcessNameRefusal(workspace)) {
     ProcessFileResult refused;
     refused.path = workspace.ProjectDir();
@@ -425,7 +440,7 @@ ProcessFileResult CreateProcessFile(Workspace& workspace, MissingObjects missing
     }
   }
   AtomicFile file(path);
-  ProcessFileResult result = WriteProcessFile(workspace, file, missing, harvested);
+  ProcessFileResult result = WriteProcessFile(workspace, file, missing, harvested, excluded);
   if (result.written) {
     result.previous = std::move(previous);
     result.previousUnreadable = previousUnreadable;

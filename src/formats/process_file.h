@@ -42,6 +42,8 @@ struct ProcessFileResult {
   // For each of them, why it may never be taken (a harvested object outside
   // its list's folder, not a regular file); empty when it could not be opened.
   std::vector<std::string> skippedReasons;
+  // Objects left out because their source is excluded from the build, in tree order.
+  std::vector<std::string> excludedObjects;
   // The summary of the file this write replaced; null when there was none or
   // it could not be read.
   std::shared_ptr<const ProcessFileInfo> previous;
@@ -74,14 +76,17 @@ std::string ProcessFilePath(const Workspace& workspace);
 // the result says what changed since the file it replaced.
 // An object that harvested names is taken only from inside its list's
 // folder (OpenObjectFile); any other only when it is a regular file.
+// An object in excluded is not written (listed in excludedObjects).
 ProcessFileResult CreateProcessFile(Workspace& workspace, MissingObjects missing = MissingObjects::kLeaveOut,
-                                    const HarvestedObjects* harvested = nullptr);
+                                    const HarvestedObjects* harvested = nullptr,
+                                    const ExcludedObjects* excluded = nullptr);
 
 // The same into a file the caller prepared (its target should be
 // ProcessFilePath); lets tests make the writes fail.
 ProcessFileResult WriteProcessFile(Workspace& workspace, AtomicFile& file,
                                    MissingObjects missing = MissingObjects::kLeaveOut,
-                                   const HarvestedObjects* harvested = nullptr);
+                                   const HarvestedObjects* harvested = nullptr,
+                                   const ExcludedObjects* excluded = nullptr);
 
 // The one line of what a written result changed, read back from its file.
 std::string ProcessRewriteLine(const ProcessFileResult& result);

@@ -100,6 +100,9 @@ class Workspace {
   // The window's docks, splitter and output tab as the window wrote them
   // (its own encoding, printable); empty: the designed layout.
   std::string WindowLayout;
+  // The project tree's view: sources under their folders, rows by name (the project keeps its order).
+  bool TreeGroupByFolder = false;
+  bool TreeSortByName = false;
 
   // Unsaved changes: every change operation sets the flag; saving and opening
   // a project clear it.

@@ -175,30 +175,62 @@ HarvestResult HarvestObjectList(Workspace& workspace, const std::string& logPath
   return result;
 }
 
-HarvestedObjects HarvestedObjectsOf(const Workspace& workspace) {
+namespace {
+
+// Harvested objects by the one folder rule, and those of them whose every
+// ASSM source in that folder is excluded from the build.
+struct HarvestedFolders {
+  HarvestedObjects harvested;
+  ExcludedObjects excluded;
+};
+
+HarvestedFolders HarvestedFoldersOf(const Workspace& workspace) {
+  struct Folder {
+    std::string real;
+    bool included = false;  // some ASSM source of the folder is in the build
+  };
   // Each list's folder, by its text and resolved.
-  std::unordered_map<std::string, std::string> folders;
+  std::unordered_map<std::string, Folder> folders;
   for (const TreeNode* node : workspace.Tree().NodesOfKind(nkAssmSource)) {
     const std::string folder = ExtractFilePath(ObjectListPath(AssemblerLogPath(workspace, node->Text())));
-    if (folders.contains(folder)) continue;
+    auto [it, added] = folders.try_emplace(folder);
+    it->second.included = it->second.included || !node->Excluded();
+    if (!added) continue;
     std::string real = RealPath(folder.empty() ? std::string(".") : folder).value_or(folder);
     if (!real.ends_with(kPathDelim)) real += kPathDelim;
-    folders.emplace(folder, std::move(real));
+    it->second.real = std::move(real);
   }
-  HarvestedObjects harvested;
-  if (folders.empty()) return harvested;
+  HarvestedFolders result;
+  std::unordered_set<std::string> excludedSources;
+  for (const TreeNode* node : workspace.Tree().NodesOfKind(nkCSource))
+    if (node->Excluded()) excludedSources.insert(node->Text());
+  if (folders.empty() && excludedSources.empty()) return result;
   for (const TreeNode* node : workspace.Tree().NodesOfKind(nkBinary)) {
     std::string path = workspace.ResolvedPath(node->Text());
+    // What a build made from an excluded C source, even before a build takes it out of the project.
+    if (node->Generated() && excludedSources.contains(node->MadeFrom())) result.excluded.insert(path);
     if (!path.ends_with(".BIN")) continue;
-    if (const auto it = folders.find(ExtractFilePath(path)); it != folders.end())
-      harvested.emplace(std::move(path), it->second);
+    if (const auto it = folders.find(ExtractFilePath(path)); it != folders.end()) {
+      if (!it->second.included) result.excluded.insert(path);
+      result.harvested.emplace(std::move(path), it->second.real);
+    }
   }
-  return harvested;
+  return result;
+}
+
+}  // namespace
+
+HarvestedObjects HarvestedObjectsOf(const Workspace& workspace) {
+  return HarvestedFoldersOf(workspace).harvested;
+}
+
+ExcludedObjects ExcludedObjectsOf(const Workspace& workspace) {
+  return HarvestedFoldersOf(workspace).excluded;
 }
 
 ProcessFileResult CreateProjectProcessFile(Workspace& workspace, MissingObjects missing) {
-  const HarvestedObjects harvested = HarvestedObjectsOf(workspace);
-  return CreateProcessFile(workspace, missing, &harvested);
+  const HarvestedFolders folders = HarvestedFoldersOf(workspace);
+  return CreateProcessFile(workspace, missing, &folders.harvested, &folders.excluded);
 }
 
 }  // namespace vornel

@@ -95,7 +95,14 @@ HarvestResult HarvestObjectList(Workspace& workspace, const std::string& logPath
 // link swapped in after the harvest cannot bring in another file.
 HarvestedObjects HarvestedObjectsOf(const Workspace& workspace);
 
-// "Create process file" of the project, with its harvested objects checked.
+// The objects the image leaves out while their source is excluded from the
+// build: the harvested objects (by the rule above) of a folder whose every
+// ASSM source is excluded, and what a build made from an excluded C source.
+// An object of a folder that an included ASSM source shares stays.
+ExcludedObjects ExcludedObjectsOf(const Workspace& workspace);
+
+// "Create process file" of the project, with its harvested objects checked
+// and the objects of excluded sources left out.
 ProcessFileResult CreateProjectProcessFile(Workspace& workspace, MissingObjects missing);
 
 }  // namespace vornel

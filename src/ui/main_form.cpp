@@ -224,6 +224,10 @@ void MainForm::FormCreate() {
   RunCommand([&] { ReadManagerSettings(m_settingsPath, m_ws, placement); });
   m_outputPane->SetShowCommands(m_ws.Tools.ShowCommands);
   RunItemClick();
+  for (const auto& [name, on] : {std::pair{"GroupByFolderItem", m_ws.TreeGroupByFolder},
+                                 std::pair{"SortByNameItem", m_ws.TreeSortByName}})
+    if (auto* action = findChild<QAction*>(name)) action->setChecked(on);
+  ArrangeTree();
   // Placed before the state: a later move would take the maximized state back.
   // Room for a title bar now; the frame the window system tells is taken once shown.
   setGeometry(BoundsOnScreen(QRect(placement.left, placement.top, placement.width, placement.height), FrameMargins()));
@@ -630,6 +634,12 @@ void MainForm::AddImportClick() {
 }
 
 void MainForm::ExitItemClick() { close(); }
+
+void MainForm::ArrangeTree() {
+  m_model->SetArrangement(m_ws.TreeGroupByFolder, m_ws.TreeSortByName);
+  // The categories stay open as they were before the view changed.
+  m_tree->expandToDepth(1);
+}
 
 void MainForm::RunItemClick() {
   if (m_runMenu) m_runMenu->UpdateEnabled();  // null while the menus are built

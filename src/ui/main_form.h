@@ -67,6 +67,8 @@ class MainForm : public QMainWindow {
   ~MainForm() override;
 
   Workspace& GetWorkspace() { return m_ws; }
+  // Shows the tree as the workspace's view options say (grouped by folder, sorted by name).
+  void ArrangeTree();
   QTreeView* Tree() const { return m_tree; }
 
   const std::string& SettingsPath() const { return m_settingsPath; }

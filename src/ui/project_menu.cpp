@@ -32,6 +32,22 @@ ProjectMenu::ProjectMenu(MainForm& form, QMenuBar* bar, QTreeView* tree)
                         QKeySequence(Qt::Key_F2));
   Add(NodeCommand::ExcludeFromBuild, "ExcludeFromBuildItem", "E&xclude from build", &MainForm::ExcludeFromBuildClick);
   Add(NodeCommand::IncludeInBuild, "IncludeInBuildItem", "Include in b&uild", &MainForm::IncludeInBuildClick);
+  m_menu->addSeparator()->setObjectName("N6");
+  // A view of the tree, kept in the settings file; the project keeps its order.
+  QAction* group = m_menu->addAction(MainForm::tr("&Group by folder"));
+  group->setObjectName("GroupByFolderItem");
+  group->setCheckable(true);
+  connect(group, &QAction::toggled, &form, [&form](bool on) {
+    form.GetWorkspace().TreeGroupByFolder = on;
+    form.ArrangeTree();
+  });
+  QAction* byName = m_menu->addAction(MainForm::tr("&Sort by name"));
+  byName->setObjectName("SortByNameItem");
+  byName->setCheckable(true);
+  connect(byName, &QAction::toggled, &form, [&form](bool on) {
+    form.GetWorkspace().TreeSortByName = on;
+    form.ArrangeTree();
+  });
   for (QAction* action : {remove, rename}) {
     action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     tree->addAction(action);

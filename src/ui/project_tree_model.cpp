@@ -6,10 +6,12 @@
 #include <QPalette>
 #include <QStyle>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <map>
 
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "project/node_names.h"
 #include "ui/widget_text.h"
 #include "toolchain/tool_runs.h"
@@ -130,13 +132,146 @@ ProjectTreeModel::ProjectTreeModel(ProjectTree& tree, QObject* parent) : QAbstra
 
 ProjectTreeModel::~ProjectTreeModel() { m_tree.SetObserver(nullptr); }
 
+// A folder row's index has its lowest bit set; a node's is the node itself.
 TreeNode* ProjectTreeModel::NodeOf(const QModelIndex& index) {
-  return index.isValid() ? static_cast<TreeNode*>(index.internalPointer()) : nullptr;
+  if (!index.isValid() || (index.internalId() & 1u) != 0) return nullptr;
+  return reinterpret_cast<TreeNode*>(index.internalId());
+}
+
+ProjectTreeModel::Row* ProjectTreeModel::RowOf(const QModelIndex& index) {
+  if (!index.isValid() || (index.internalId() & 1u) == 0) return nullptr;
+  return reinterpret_cast<Row*>(index.internalId() & ~quintptr(1));
+}
+
+QString ProjectTreeModel::FolderRowName(const QModelIndex& index) {
+  const Row* row = RowOf(index);
+  return row ? Local(row->folder) : QString();
+}
+
+QModelIndex ProjectTreeModel::IndexOfRow(const Row* row) const {
+  if (row->node) return createIndex(row->row, 0, const_cast<TreeNode*>(row->node));
+  return createIndex(row->row, 0, reinterpret_cast<quintptr>(row) | 1u);
 }
 
 QModelIndex ProjectTreeModel::IndexOf(const TreeNode* node) const {
   if (!node) return {};
+  if (!m_rowOfNode.empty()) {
+    if (const auto it = m_rowOfNode.find(node); it != m_rowOfNode.end()) return IndexOfRow(it->second);
+  }
   return createIndex(node->Row(), 0, const_cast<TreeNode*>(node));
+}
+
+void ProjectTreeModel::SetArrangement(bool groupByFolder, bool sortByName) {
+  if (groupByFolder == m_groupByFolder && sortByName == m_sortByName) return;
+  ShowHeldAppends();
+  beginResetModel();
+  m_groupByFolder = groupByFolder;
+  m_sortByName = sortByName;
+  Arrange();
+  endResetModel();
+  emit SelectionSetByProgram(IndexOf(m_tree.Selected()));
+}
+
+namespace {
+
+bool NameLess(const std::string& a, const std::string& b) {
+  const int order = QString::compare(Local(a), Local(b), Qt::CaseInsensitive);
+  return order != 0 ? order < 0 : a < b;
+}
+
+}  // namespace
+
+void ProjectTreeModel::Arrange() {
+  m_rows.clear();
+  m_categoryRows.clear();
+  m_rowOfNode.clear();
+  const TreeNode* root = m_tree.Root();
+  if (!Arranged() || !root) return;
+  for (int c = 0; c < root->ChildCount(); ++c) {
+    const TreeNode* category = root->Child(c);
+    // The file categories; a node's kind may be set just after it is added, so its text decides.
+    const NodeKind kind = category->Kind();
+    if (kind != nkCSources && kind != nkLlvmFiles && kind != nkAssmSources && kind != nkBinaries) continue;
+    std::vector<Row*>& top = m_categoryRows[category];
+    // Folder rows by their parent row and name, made in the order of their first file.
+    std::map<std::pair<Row*, std::string>, Row*> folders;
+    for (int i = 0; i < category->ChildCount(); ++i) {
+      const TreeNode* node = category->Child(i);
+      Row* parent = nullptr;
+      if (m_groupByFolder) {
+        const std::string& text = node->Text();
+        // The folders of the stored path; an absolute path's first one keeps its slash.
+        std::vector<std::string> names;
+        std::size_t start = 0;
+        for (std::size_t slash = text.find_first_of("/\\"); slash != std::string::npos;
+             slash = text.find_first_of("/\\", start)) {
+          std::string name = text.substr(start, slash - start);
+          if (slash == 0) name = text.substr(0, 1);
+          start = slash + 1;
+          if (!name.empty()) names.push_back(std::move(name));
+        }
+        if (names.size() > 1 && (names[0] == "/" || names[0] == "\\")) {
+          names[1] = names[0] + names[1];
+          names.erase(names.begin());
+        }
+        for (const std::string& name : names) {
+          auto [it, added] = folders.try_emplace({parent, name}, nullptr);
+          if (added) {
+            Row& folder = m_rows.emplace_back();
+            folder.folder = name;
+            folder.category = category;
+            folder.parent = parent;
+            it->second = &folder;
+            (parent ? parent->children : top).push_back(&folder);
+          }
+          parent = it->second;
+        }
+      }
+      Row& row = m_rows.emplace_back();
+      row.node = node;
+      row.category = category;
+      row.parent = parent;
+      (parent ? parent->children : top).push_back(&row);
+      m_rowOfNode.emplace(node, &row);
+    }
+    // Folders first, then files, each by name; in the project's order otherwise.
+    const std::function<void(std::vector<Row*>&)> order = [&](std::vector<Row*>& rows) {
+      if (m_sortByName) {
+        std::stable_sort(rows.begin(), rows.end(), [](const Row* a, const Row* b) {
+          if ((a->node == nullptr) != (b->node == nullptr)) return a->node == nullptr;
+          if (!a->node) return NameLess(a->folder, b->folder);
+          const std::string an = ExtractFileName(a->node->Text());
+          const std::string bn = ExtractFileName(b->node->Text());
+          if (an != bn) return NameLess(an, bn);
+          return NameLess(a->node->Text(), b->node->Text());
+        });
+      }
+      for (std::size_t i = 0; i < rows.size(); ++i) {
+        rows[i]->row = static_cast<int>(i);
+        order(rows[i]->children);
+      }
+    };
+    order(top);
+  }
+}
+
+void ProjectTreeModel::BeginArrangedChange() {
+  if (m_arrangedChange++ == 0) beginResetModel();
+}
+
+void ProjectTreeModel::EndArrangedChange() {
+  if (m_arrangedChange == 0 || --m_arrangedChange > 0) return;
+  Arrange();
+  endResetModel();
+  emit SelectionSetByProgram(IndexOf(m_tree.Selected()));
+}
+
+void ProjectTreeModel::RefreshRows(const std::vector<Row*>& rows, const QModelIndex& parent) {
+  if (rows.empty()) return;
+  emit dataChanged(index(0, 0, parent), index(static_cast<int>(rows.size()) - 1, 0, parent),
+                   {Qt::DecorationRole, Qt::ToolTipRole});
+  for (const Row* row : rows)
+    if (!row->node) RefreshRows(row->children, IndexOfRow(row));
 }
 
 void ProjectTreeModel::Rebuild(const std::function<void()>& change) {
@@ -151,26 +286,42 @@ void ProjectTreeModel::Rebuild(const std::function<void()>& change) {
     throw;
   }
   m_tree.SetObserver(this);
+  Arrange();
   endResetModel();
 }
 
 QModelIndex ProjectTreeModel::index(int row, int column, const QModelIndex& parent) const {
   if (column != 0 || row < 0) return {};
   if (!parent.isValid()) return row == 0 && m_tree.Root() ? createIndex(0, 0, m_tree.Root()) : QModelIndex();
-  const TreeNode* node = NodeOf(parent);
   if (row >= rowCount(parent)) return {};
+  if (const Row* folder = RowOf(parent)) return IndexOfRow(folder->children[static_cast<std::size_t>(row)]);
+  const TreeNode* node = NodeOf(parent);
+  if (!m_categoryRows.empty()) {
+    if (const auto it = m_categoryRows.find(node); it != m_categoryRows.end())
+      return IndexOfRow(it->second[static_cast<std::size_t>(row)]);
+  }
   return createIndex(row, 0, node->Child(row));
 }
 
 QModelIndex ProjectTreeModel::parent(const QModelIndex& child) const {
+  if (const Row* folder = RowOf(child)) return folder->parent ? IndexOfRow(folder->parent) : IndexOf(folder->category);
   const TreeNode* node = NodeOf(child);
+  if (node && !m_rowOfNode.empty()) {
+    if (const auto it = m_rowOfNode.find(node); it != m_rowOfNode.end())
+      return it->second->parent ? IndexOfRow(it->second->parent) : IndexOf(it->second->category);
+  }
   return node ? IndexOf(node->Parent()) : QModelIndex();
 }
 
 int ProjectTreeModel::rowCount(const QModelIndex& parent) const {
   if (parent.column() > 0) return 0;
   if (!parent.isValid()) return m_tree.Root() ? 1 : 0;
+  if (const Row* folder = RowOf(parent)) return static_cast<int>(folder->children.size());
   const TreeNode* node = NodeOf(parent);
+  if (!m_categoryRows.empty()) {
+    if (const auto it = m_categoryRows.find(node); it != m_categoryRows.end())
+      return static_cast<int>(it->second.size());
+  }
   if (!m_shownRows.empty()) {
     if (const auto it = m_shownRows.find(node); it != m_shownRows.end()) return it->second;
   }
@@ -230,16 +381,25 @@ QVariant ProjectTreeModel::RunStateDecoration(const TreeNode& node, int role) co
 }
 
 QVariant ProjectTreeModel::data(const QModelIndex& index, int role) const {
+  if (const Row* folder = RowOf(index)) {
+    if (role == Qt::DisplayRole) return Local(folder->folder);
+    if (role == Qt::DecorationRole) return StyleIcon(QStyle::SP_DirIcon);
+    return {};
+  }
   const TreeNode* node = NodeOf(index);
   if (!node) return {};
+  // Under its folder's row a file shows its name alone.
+  const bool underFolder = m_groupByFolder && m_rowOfNode.contains(node);
   switch (role) {
     case Qt::DisplayRole:
+      if (underFolder) return Local(ExtractFileName(node->Text()));
       if (IsFileKind(node->Kind()) && m_projectFolder) return Local(NameOfFileNode(*m_projectFolder, node->Text()).name);
       return Local(node->Text());
     case kConfigRole:
       if (m_configName) return Local(m_configName(*node));
       return {};
     case kFolderRole:
+      if (underFolder) return {};
       if (IsFileKind(node->Kind()) && m_projectFolder) return Local(NameOfFileNode(*m_projectFolder, node->Text()).folder);
       return {};
     case Qt::EditRole: return Local(node->Text());
@@ -269,6 +429,7 @@ bool ProjectTreeModel::setData(const QModelIndex& index, const QVariant& value, 
 
 Qt::ItemFlags ProjectTreeModel::flags(const QModelIndex& index) const {
   if (!index.isValid()) return Qt::NoItemFlags;
+  if (RowOf(index)) return Qt::ItemIsEnabled;
   return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
 }
 
@@ -304,6 +465,7 @@ bool ProjectTreeModel::Hidden(const TreeNode* node) const {
 }
 
 void ProjectTreeModel::BeginInsert(TreeNode* parent, int row) {
+  if (Arranged()) return BeginArrangedChange();
   if (m_holdAppends && parent && row == parent->ChildCount()) {
     // Under a node not shown yet, the new one is shown with it.
     if (!Hidden(parent)) m_shownRows.try_emplace(parent, row);
@@ -316,6 +478,7 @@ void ProjectTreeModel::BeginInsert(TreeNode* parent, int row) {
 }
 
 void ProjectTreeModel::EndInsert() {
+  if (Arranged()) return EndArrangedChange();
   if (m_insertHeld) {
     m_insertHeld = false;
     return;
@@ -324,20 +487,34 @@ void ProjectTreeModel::EndInsert() {
 }
 
 void ProjectTreeModel::BeginRemove(TreeNode* parent, int row) {
+  if (Arranged()) return BeginArrangedChange();
   ShowHeldAppends();
   beginRemoveRows(IndexOf(parent), row, row);
 }
 
-void ProjectTreeModel::EndRemove() { endRemoveRows(); }
+void ProjectTreeModel::EndRemove() {
+  if (Arranged()) return EndArrangedChange();
+  endRemoveRows();
+}
 
 void ProjectTreeModel::BeginReset() {
+  if (Arranged()) return BeginArrangedChange();
   beginResetModel();
   m_shownRows.clear();
 }
 
-void ProjectTreeModel::EndReset() { endResetModel(); }
+void ProjectTreeModel::EndReset() {
+  if (Arranged()) return EndArrangedChange();
+  endResetModel();
+}
 
 void ProjectTreeModel::TextChanged(TreeNode* node) {
+  // A new text may move the row to another folder or place.
+  if (Arranged() && m_rowOfNode.contains(node)) {
+    BeginArrangedChange();
+    EndArrangedChange();
+    return;
+  }
   // A node not shown yet is painted as it is once it is.
   if (Hidden(node)) return;
   const QModelIndex index = IndexOf(node);
@@ -351,6 +528,10 @@ void ProjectTreeModel::RefreshRunStates() {
     const TreeNode* category = root->Child(i);
     if (category->Kind() != nkCSources && category->Kind() != nkAssmSources) continue;
     const QModelIndex parent = IndexOf(category);
+    if (const auto it = m_categoryRows.find(category); it != m_categoryRows.end()) {
+      RefreshRows(it->second, parent);
+      continue;
+    }
     const int rows = rowCount(parent);
     if (rows == 0) continue;
     emit dataChanged(index(0, 0, parent), index(rows - 1, 0, parent), {Qt::DecorationRole, Qt::ToolTipRole});

@@ -2,8 +2,11 @@
 
 #include <QAbstractItemModel>
 #include <QStyledItemDelegate>
+#include <deque>
 #include <functional>
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "project/project_tree.h"
 
@@ -60,6 +63,13 @@ class ProjectTreeModel : public QAbstractItemModel, private TreeObserver {
   // the tree, and the end of the hold, shows them first.
   void HoldAppends(bool hold);
   void ShowHeldAppends();
+  // How each category's files are shown: under rows of their folders, and
+  // by name instead of the project's order. A view only: the tree keeps its
+  // nodes and order. Both off (the default) the rows are the tree's own.
+  void SetArrangement(bool groupByFolder, bool sortByName);
+  bool Arranged() const { return m_groupByFolder || m_sortByName; }
+  // A folder row's name; empty for a node's row.
+  static QString FolderRowName(const QModelIndex& index);
 
  signals:
   // The program selected a node (null: none).
@@ -88,6 +98,30 @@ class ProjectTreeModel : public QAbstractItemModel, private TreeObserver {
 
   // A node not yet shown: it, or one of its ancestors, is a held append.
   bool Hidden(const TreeNode* node) const;
+
+  // A row of an arranged category: a file node, or a folder of them.
+  struct Row {
+    const TreeNode* node = nullptr;  // null: a folder row
+    std::string folder;
+    const TreeNode* category = nullptr;
+    Row* parent = nullptr;  // null: right under the category
+    int row = 0;
+    std::vector<Row*> children;
+  };
+  static Row* RowOf(const QModelIndex& index);
+  QModelIndex IndexOfRow(const Row* row) const;
+  void Arrange();
+  // An arranged view follows a change of the tree by one reset.
+  void BeginArrangedChange();
+  void EndArrangedChange();
+  void RefreshRows(const std::vector<Row*>& rows, const QModelIndex& parent);
+
+  bool m_groupByFolder = false;
+  bool m_sortByName = false;
+  int m_arrangedChange = 0;
+  std::deque<Row> m_rows;
+  std::unordered_map<const TreeNode*, std::vector<Row*>> m_categoryRows;
+  std::unordered_map<const TreeNode*, Row*> m_rowOfNode;
 
   ProjectTree& m_tree;
   bool m_holdAppends = false;

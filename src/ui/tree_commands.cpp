@@ -16,6 +16,8 @@
 
 #include <filesystem>
 
+#include <functional>
+
 #include "platform/paths.h"
 #include "project/command_rules.h"
 #include "project/dropped_files.h"
@@ -235,8 +237,25 @@ void MainForm::ApplyFilter() {
             keep = Local(list[static_cast<std::size_t>(entry)]).contains(text, Qt::CaseInsensitive);
         }
       }
-      m_tree->setRowHidden(row, parent, !keep);
+      // Its shown row, which a view grouped by folder or sorted by name places elsewhere.
+      m_tree->setRowHidden(index.row(), index.parent(), !keep);
     }
+    if (!m_model->Arranged()) continue;
+    // A folder row is shown while any row below it is.
+    const std::function<bool(const QModelIndex&)> shown = [&](const QModelIndex& at) {
+      bool any = false;
+      for (int row = 0; row < m_model->rowCount(at); ++row) {
+        const QModelIndex child = m_model->index(row, 0, at);
+        bool visible = !m_tree->isRowHidden(row, at);
+        if (!ProjectTreeModel::NodeOf(child)) {
+          visible = shown(child);
+          m_tree->setRowHidden(row, at, !visible);
+        }
+        any = any || visible;
+      }
+      return any;
+    };
+    shown(parent);
   }
 }
 

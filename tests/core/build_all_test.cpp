@@ -281,6 +281,37 @@ TEST_F(BuildAllTest, ExcludedSourcesAreNeitherCompiledNorAssembled) {
   EXPECT_EQ(ExtractFileName(objects[0]->Text()), "boot.BIN");
 }
 
+TEST_F(BuildAllTest, TheObjectsOfAnExcludedAssemblerSourceAreNotInTheImage) {
+  // In two folders: an object list's folder tells whose objects are whose.
+  for (const char* folder : {"boot", "data"}) std::filesystem::create_directory(m_dir.Path(folder));
+  Add(nkAssmSources, "boot/boot.asm", "nop\n");
+  Add(nkAssmSources, "data/data.asm", "nop\n");
+  const auto build = [&] {
+    BuildAll all(m_ws, m_runs, m_poll);
+    EXPECT_TRUE(Build(all).empty());
+    EXPECT_EQ(all.GetState(), BuildAll::State::Succeeded) << all.StatusText();
+    EXPECT_TRUE(all.ProcessFile().written) << all.StatusText();
+    return all.ProcessFile();
+  };
+  ASSERT_EQ(build().excludedObjects.size(), 0u);
+  const ProcessFileInfo both = ReadProcessFile(ProcessPath());
+  ASSERT_EQ(both.objects.size(), 2u);
+
+  ASSERT_EQ(m_ws.SetExcluded({m_ws.Tree().NodesOfKind(nkAssmSource)[1]}, true), 1u);
+  const ProcessFileResult without = build();
+  // The object stays in the project, left out of the image while its source is out of the build.
+  EXPECT_EQ(m_ws.Tree().CountKind(nkBinary), 2);
+  EXPECT_EQ(without.excludedObjects, std::vector<std::string>{m_dir.Path("data/data.BIN")});
+  const ProcessFileInfo one = ReadProcessFile(ProcessPath());
+  ASSERT_EQ(one.objects.size(), 1u);
+  EXPECT_EQ(one.objects[0].name, both.objects[0].name);
+  EXPECT_NE(one.objects[0].name, both.objects[1].name);
+
+  m_ws.SetExcluded(m_ws.Tree().NodesOfKind(nkAssmSource), false);
+  EXPECT_TRUE(build().excludedObjects.empty());
+  EXPECT_EQ(ReadProcessFile(ProcessPath()).objects.size(), 2u);
+}
+
 TEST_F(BuildAllTest, AnObjectLeftOutFailsTheBuildOnlyWhenRefused) {
   Add(nkAssmSources, "boot.asm", "nop\n");
   const std::string gone = m_dir.Write("gone.BIN", "x");

@@ -189,6 +189,26 @@ TEST(ManagerSettings, TheWindowsBuildOptionsComeBack) {
   EXPECT_TRUE(reread.Tools.ShowCommands);
 }
 
+TEST(ManagerSettings, TheTreeViewOptionsComeBackAndCanBeTurnedOff) {
+  TempDir dir;
+  const std::string path = dir.Path(kManagerSettingsFileName);
+  WindowPlacement placement = kDesigned;
+  Workspace workspace;
+  workspace.TreeGroupByFolder = true;
+  workspace.TreeSortByName = true;
+  WriteManagerSettings(path, workspace, placement);
+  Workspace reread;
+  ReadManagerSettings(path, reread, placement);
+  EXPECT_TRUE(reread.TreeGroupByFolder);
+  EXPECT_TRUE(reread.TreeSortByName);
+  reread.TreeGroupByFolder = false;
+  WriteManagerSettings(path, reread, placement);
+  Workspace again;
+  ReadManagerSettings(path, again, placement);
+  EXPECT_FALSE(again.TreeGroupByFolder);
+  EXPECT_TRUE(again.TreeSortByName);
+}
+
 TEST(ManagerSettings, WriteFailures) {
   TempDir dir;
   Workspace workspace;

@@ -65,7 +65,8 @@ class MainFormTest : public WindowTest {
     QCOMPARE(projectItems, QStringList({"Add C-source...", "Add ASSM-source...", "Add exported procedure entry",
                                         "Add imported procedure entry", "Add binary to project...", "Add folder...",
                                         "", "Create process file", "", "Build options...", "Make paths relative", "",
-                                        "Remove from project", "Rename", "Exclude from build", "Include in build"}));
+                                        "Remove from project", "Rename", "Exclude from build", "Include in build", "",
+                                        "Group by folder", "Sort by name"}));
     QCOMPARE(items("HelpItem"), QStringList({"Getting started", "About Vornel Manager"}));
   }
 
