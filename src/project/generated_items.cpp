@@ -1,6 +1,8 @@
 #include "project/generated_items.h"
 
 #include <algorithm>
+#include <functional>
+#include <string_view>
 #include <unordered_map>
 
 #include "project/entries.h"
@@ -17,21 +19,67 @@ TreeNode* CategoryOf(const ProjectTree& tree, NodeKind kind) {
   return index > 0 ? tree.NodeAt(index) : nullptr;
 }
 
+// Each source's place in the list, its first listing counting; one table, no copies.
+class SourceRanks {
+ public:
+  explicit SourceRanks(const std::vector<std::string_view>& sources) : m_sources(sources) {
+    std::size_t size = 16;
+    while (size < 2 * sources.size()) size *= 2;
+    m_slots.assign(size, 0);
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+      std::size_t slot = Probe(sources[i]);
+      if (m_slots[slot] == 0) m_slots[slot] = i + 1;
+    }
+  }
+  // Its place plus one; 0 when it is not listed.
+  std::size_t Of(std::string_view source) const { return m_slots[Probe(source)]; }
+
+ private:
+  std::size_t Probe(std::string_view source) const {
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t slot = std::hash<std::string_view>{}(source) & mask;
+    while (m_slots[slot] != 0 && m_sources[m_slots[slot] - 1] != source) slot = (slot + 1) & mask;
+    return slot;
+  }
+  const std::vector<std::string_view>& m_sources;
+  std::vector<std::size_t> m_slots;
+};
+
+bool IsMade(NodeKind kind) { return kind == nkLlvmFile || kind == nkAssmSource || kind == nkBinary; }
+
 }  // namespace
 
-GeneratedItemsResult OrderGeneratedItems(Workspace& workspace, const std::vector<std::string>& sources) {
+GeneratedItemsResult OrderGeneratedItems(Workspace& workspace, const std::vector<std::string_view>& sources) {
   GeneratedItemsResult result;
   ProjectTree& tree = workspace.Tree();
-  std::unordered_map<std::string, std::size_t> rank;
-  for (std::size_t i = 0; i < sources.size(); ++i) rank.emplace(sources[i], i);
+  const SourceRanks rank(sources);
+  const auto key = [&rank](const TreeNode* node) { return node->Generated() ? rank.Of(node->MadeFrom()) : 0; };
+
+  // Most builds leave every item where it stands: look before moving anything.
+  bool arranged = true;
+  for (NodeKind kind : {nkLlvmFiles, nkAssmSources, nkBinaries}) {
+    const TreeNode* category = CategoryOf(tree, kind);
+    if (!category) continue;
+    std::size_t last = 0;
+    for (int i = 0; arranged && i < category->ChildCount(); ++i) {
+      const TreeNode* node = category->Child(i);
+      const std::size_t place = key(node);
+      if (place < last || (node->Generated() && IsMade(node->Kind()) && place == 0)) arranged = false;
+      last = place;
+    }
+  }
+  if (arranged) {
+    // A made item elsewhere in the tree may still name a source that is gone.
+    tree.ForEachNode([&](const TreeNode* node) {
+      if (arranged && IsMade(node->Kind()) && node->Generated() && rank.Of(node->MadeFrom()) == 0) arranged = false;
+    });
+    if (arranged) return result;
+  }
 
   // Items of a source that is gone leave first, so the order below sees the rest.
   std::vector<TreeNode*> gone;
   tree.ForEachNode([&](TreeNode* node) {
-    const NodeKind kind = node->Kind();
-    if ((kind == nkLlvmFile || kind == nkAssmSource || kind == nkBinary) && node->Generated() &&
-        !rank.contains(node->MadeFrom()))
-      gone.push_back(node);
+    if (IsMade(node->Kind()) && node->Generated() && rank.Of(node->MadeFrom()) == 0) gone.push_back(node);
   });
   TreeNode* selected = tree.Selected();
   for (TreeNode* node : gone) {
@@ -47,13 +95,15 @@ GeneratedItemsResult OrderGeneratedItems(Workspace& workspace, const std::vector
     std::vector<TreeNode*> order;
     order.reserve(static_cast<std::size_t>(category->ChildCount()));
     for (int i = 0; i < category->ChildCount(); ++i) order.push_back(category->Child(i));
-    const auto key = [&rank](const TreeNode* node) {
-      return node->Generated() ? rank.at(node->MadeFrom()) + 1 : std::size_t{0};
-    };
     // The user's items first, as they stand; a source's own items keep their order.
-    std::vector<TreeNode*> sorted = order;
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [&key](const TreeNode* a, const TreeNode* b) { return key(a) < key(b); });
+    std::vector<std::pair<std::size_t, TreeNode*>> keyed;
+    keyed.reserve(order.size());
+    for (TreeNode* node : order) keyed.emplace_back(key(node), node);
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<TreeNode*> sorted;
+    sorted.reserve(order.size());
+    for (const auto& [place, node] : keyed) sorted.push_back(node);
     if (sorted == order) continue;
     if (kind == nkBinaries) {
       // Object positions are what the export entries and the selector name.

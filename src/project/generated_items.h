@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vornel {
@@ -20,7 +21,8 @@ struct GeneratedItemsResult {
 // order of the C sources they were made from (the order the runs ended in does
 // not count). Moving objects keeps the export entries and the entry point
 // selector on their objects. sources: the project's C sources as their nodes
-// name them, in tree order.
-GeneratedItemsResult OrderGeneratedItems(Workspace& workspace, const std::vector<std::string>& sources);
+// name them, in tree order. When every item already stands so, nothing is
+// touched and the project is not marked modified.
+GeneratedItemsResult OrderGeneratedItems(Workspace& workspace, const std::vector<std::string_view>& sources);
 
 }  // namespace vornel

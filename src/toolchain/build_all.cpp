@@ -70,7 +70,7 @@ BuildPlan PlanBuild(const Workspace& workspace, const BuildOptions& options) {
       listed.emplace(FileOf(workspace.ResolvedPath(node->Text())), node->Text());
   });
   const auto replaces = [&listed](const std::string& output) -> const std::string* {
-    const auto it = listed.find(FileOf(output));
+    const auto it = output.find("..") == std::string::npos ? listed.find(output) : listed.find(FileOf(output));
     return it == listed.end() ? nullptr : &it->second;
   };
   StatCache ownFiles;
@@ -97,6 +97,8 @@ BuildPlan PlanBuild(const Workspace& workspace, const BuildOptions& options) {
     if (!item.upToDate) ++plan.toRun;
   };
   const std::string& projectDir = workspace.ProjectDir();
+  // As LlvmOutputPath places them, the folder worked out once.
+  const OutputBases outputBases(projectDir, workspace.Options().outputFolder);
   for (NodeKind kind : {nkCSource, nkAssmSource}) {
     for (const TreeNode* node : tree.NodesOfKind(kind)) {
       // A made ASSM source is assembled in its C source's chain, or not at all.
@@ -123,7 +125,7 @@ BuildPlan PlanBuild(const Workspace& workspace, const BuildOptions& options) {
       }
       std::string asmPath;
       if (kind == nkCSource) {
-        item.output = LlvmOutputPath(workspace, item.source);
+        item.output = outputBases.Of(resolved) + ".llvm";
         item.command = commands.For(resolved, item.output, item.tag);
         // Also a refused compile's: compile_commands.json's key covers it.
         if (incremental) item.commandHash = CommandHash(item.command);
@@ -520,7 +522,8 @@ bool BuildAll::ArrangeGenerated() {
   if (m_arranged) return false;
   m_arranged = true;
   // What an excluded source made leaves too: it is not part of the image while the source is out of the build.
-  std::vector<std::string> sources;
+  std::vector<std::string_view> sources;
+  sources.reserve(static_cast<std::size_t>(m_ws.Tree().CountKind(nkCSource)));
   std::unordered_set<std::string> excluded;
   m_ws.Tree().ForEachNode(nkCSource, [&](const TreeNode* node) {
     if (node->Excluded()) excluded.insert(node->Text());

@@ -19,6 +19,19 @@ std::string OutputFolderProblem(std::string_view outputFolder);
 // projectDir ends with the separator; source is resolved. Pure: looks at no file.
 std::string OutputBase(std::string_view projectDir, std::string_view outputFolder, std::string_view source);
 
+// OutputBase for many sources of one project: the folder and the project's
+// own path are made once, and a source already in normal form is not rebuilt.
+class OutputBases {
+ public:
+  OutputBases(std::string_view projectDir, std::string_view outputFolder);
+  std::string Of(std::string_view source) const;
+
+ private:
+  std::string m_projectDir;
+  std::string m_folder;
+  std::string m_project;
+};
+
 // OutputBase of a source as its node names it, in the workspace's project.
 std::string OutputBase(const Workspace& workspace, const std::string& sourcePath);
 

@@ -17,6 +17,7 @@
 #include "tool_fixtures.h"
 #include "formats/process_file_reader.h"
 #include "formats/project_file.h"
+#include "project/generated_items.h"
 #include "project/removal.h"
 #include "toolchain/build_all.h"
 #include "toolchain/build_state.h"
@@ -526,6 +527,51 @@ TEST(BuildFailureText, NamesTheSourceOnceAndLeavesTheProcessFileAlone) {
 namespace vornel {
 namespace {
 
+// Many sources, a source listed twice (its first listing counts) and made items
+// that stand out of order: put in order once, and left alone after that.
+TEST(GeneratedItemsOrder, ManySourcesComeBackInSourceOrderAndAnOrderedTreeIsLeftAlone) {
+  TempDir dir;
+  constexpr int kSources = 300;
+  std::string text = "[Global Settings]\nName=demo\n[C-sources]\n";
+  for (int i = 0; i < kSources; ++i) text += "File" + std::to_string(i) + "=s" + std::to_string(i) + ".c|\n";
+  text += "File" + std::to_string(kSources) + "=s5.c|\n";
+  std::string llvm = "[LLVM files]\n";
+  std::string generated = "[Generated files]\n";
+  // Backwards, the duplicate's item among them, and one of a source that is gone.
+  std::vector<std::string> made;
+  for (int i = kSources - 1; i >= 0; --i) made.push_back(std::to_string(i));
+  made.push_back("gone");
+  for (std::size_t n = 0; n < made.size(); ++n) {
+    const std::string key = "File" + std::to_string(n) + "=out/s" + made[n] + ".llvm";
+    llvm += key + "|\n";
+    generated += key + "|s" + made[n] + ".c\n";
+  }
+  const std::string path = dir.Dir() + "demo.project";
+  std::ofstream(path, std::ios::binary) << text << llvm << generated;
+  Workspace ws;
+  ASSERT_TRUE(OpenProject(ws, path));
+  ASSERT_EQ(ws.Tree().CountKind(nkLlvmFile), kSources + 1);
+  std::vector<std::string> sources;
+  ws.Tree().ForEachNode(nkCSource, [&](const TreeNode* node) { sources.push_back(node->Text()); });
+  const std::vector<std::string_view> views(sources.begin(), sources.end());
+  ws.ClearModified();
+
+  const GeneratedItemsResult first = OrderGeneratedItems(ws, views);
+  EXPECT_TRUE(first.reordered);
+  EXPECT_EQ(first.removed, (std::vector<std::string>{"out/sgone.llvm"}));
+  std::vector<std::string> order;
+  for (const TreeNode* node : ws.Tree().NodesOfKind(nkLlvmFile)) order.push_back(node->Text());
+  std::vector<std::string> expected;
+  for (int i = 0; i < kSources; ++i) expected.push_back("out/s" + std::to_string(i) + ".llvm");
+  EXPECT_EQ(order, expected);
+
+  ws.ClearModified();
+  const GeneratedItemsResult second = OrderGeneratedItems(ws, views);
+  EXPECT_FALSE(second.reordered);
+  EXPECT_TRUE(second.removed.empty());
+  EXPECT_FALSE(ws.Modified());
+}
+
 TEST(OutputBase, MirrorsTheSourcesFoldersBelowTheOutputFolder) {
   struct Row {
     const char* name;
@@ -542,6 +588,8 @@ TEST(OutputBase, MirrorsTheSourcesFoldersBelowTheOutputFolder) {
       {"outside: its whole folder", "out", "/q/lib/x.c", "/p/out/_outside/q/lib/x"},
       {"outside, a sibling of the project folder's name", "out", "/pp/x.c", "/p/out/_outside/pp/x"},
       {"climbing out is taken apart first", "out", "/p/src/../../q/x.c", "/p/out/_outside/q/x"},
+      {"a dot part and a doubled slash are taken apart", "out", "/p/src/./a//x.c", "/p/out/src/a/x"},
+      {"a name that starts with dots is a name", "out", "/p/src/..a/.x/x.c", "/p/out/src/..a/.x/x"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
