@@ -12,12 +12,17 @@
 #include <QTest>
 #include <QTreeView>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <QLabel>
 #include <QTableView>
 
 #include "core/temp_dir.h"
 #include "formats/manager_settings.h"
 #include "ui/build_output_pane.h"
+#include "formats/process_diff.h"
+#include "ui/image_view.h"
 #include "ui/iset_dialog.h"
 #include "ui/main_form.h"
 #include "ui/project_tree_model.h"
@@ -230,6 +235,75 @@ class EndToEndTest : public WindowTest {
     QVERIFY(fs::exists(b + "boot.BIN") && fs::exists(b + "hello.c"));
     QCOMPARE(Ws().Tree().CountKind(nkBinary), 2);
     QVERIFY(m_form->OutputPane()->Text().contains(QString::fromStdString("deleted " + b + "out/hello.BIN")));
+  }
+
+  // The README's first run: a function added to hello.c grows its object,
+  // and the image view marks that one and not its neighbour.
+  void aFunctionAddedToHelloIsMarkedAsGrownInTheImage() {
+    namespace fs = std::filesystem;
+    const std::string b = m_dir->filePath("edit/").toStdString();
+    fs::copy(VORNEL_SAMPLE_DIR, b, fs::copy_options::recursive);
+    WindowPlacement placement{0, 0, 800, 600, false};
+    ReadManagerSettings(b + "vornel.ini", Ws(), placement);
+    m_form->ScanConfigurations();
+    m_form->OpenRecentProject(b + "demo.project");
+    const auto buildAll = [this] {
+      m_form->statusBar()->clearMessage();
+      if (!TriggerAction(m_form.get(), "Buildall")) return QStringLiteral("no Build all action");
+      if (!QTest::qWaitFor([this] { return m_form->statusBar()->currentMessage().startsWith("Build f"); }, 120000))
+        return QStringLiteral("timed out: ") + m_form->statusBar()->currentMessage();
+      return m_form->statusBar()->currentMessage();
+    };
+    // Past the clock's tick of a write, so the next edit's stamp differs.
+    const auto settle = [](const std::string& path) {
+      const auto written = fs::last_write_time(path);
+      while (fs::file_time_type::clock::now() < written + std::chrono::milliseconds(20)) QTest::qWait(5);
+    };
+    QString status = buildAll();
+    QVERIFY2(status.startsWith("Build finished. "), qPrintable(status));
+    settle(b + "demo.process");
+    {
+      std::ofstream hello(b + "hello.c", std::ios::app | std::ios::binary);
+      hello << "\nint twice(int x) { return x * 2; }\n";
+    }
+    settle(b + "hello.c");
+    status = buildAll();
+    QVERIFY2(status.startsWith("Build finished. "), qPrintable(status));
+
+    const ImageView* view = m_form->GetImageView();
+    QVERIFY(view->Changes() != nullptr && view->Info() != nullptr);
+    int helloRow = -1, utilRow = -1;
+    for (const ObjectChange& c : view->Changes()->objects) {
+      QVERIFY(c.newIndex.has_value());
+      if (c.name == "hello") helloRow = static_cast<int>(*c.newIndex);
+      if (c.name == "util") utilRow = static_cast<int>(*c.newIndex);
+      const ObjectChangeKind expected = c.name == "hello" ? ObjectChangeKind::kGrown : ObjectChangeKind::kSame;
+      QVERIFY2(c.Kind() == expected, c.name.c_str());
+    }
+    QVERIFY(helloRow >= 0 && utilRow >= 0);
+    const auto* table = m_form->findChild<QTableView*>("ImageObjectTable");
+    QVERIFY(table != nullptr);
+    const auto cell = [table](int row, int column) {
+      return table->model()->data(table->model()->index(row, column)).toString();
+    };
+    QCOMPARE(cell(helloRow, 1), QStringLiteral("hello"));
+    QVERIFY2(cell(helloRow, 7).startsWith("+"), qPrintable(cell(helloRow, 7)));
+    QCOMPARE(cell(utilRow, 7), QStringLiteral("0"));
+    const QString changes = m_form->findChild<QLabel*>("ImageChanges")->text();
+    QVERIFY2(changes.contains("grown: hello +") && !changes.contains("util"), qPrintable(changes));
+
+    // The builds added the made items to the project, which the window keeps
+    // unsaved; the project file is an input of the process file, so the Build
+    // all after saving writes it once more (same bytes) and the next has no work.
+    QVERIFY(TriggerAction(m_form.get(), "Saveproject"));
+    QVERIFY(!Ws().Modified());
+    settle(b + "demo.project");
+    status = buildAll();
+    QVERIFY2(status.startsWith("Build finished"), qPrintable(status));
+    settle(b + "demo.process");
+    m_form->OutputPane()->Clear();
+    status = buildAll();
+    QVERIFY2(status == "Build finished: no work to do", qPrintable(status + "\n" + m_form->OutputPane()->Text()));
   }
 
   void theWholeTypicalBuild() {
