@@ -101,8 +101,18 @@ HarvestResult HarvestObjectList(Workspace& workspace, const std::string& logPath
   const std::string folder = ExtractFilePath(listPath);
   std::string realFolder = RealPath(folder.empty() ? std::string(".") : folder).value_or(folder);
   realFolder = IncludeTrailingDelimiter(realFolder);
-  const int categoryIndex = tree.FindCategory(nkBinaries);
-  TreeNode* category = categoryIndex > 0 ? tree.NodeAt(categoryIndex) : nullptr;
+  // The categories sit below the root; a walk of the whole tree per harvest
+  // made a build that joins n results cost n squared.
+  TreeNode* category = nullptr;
+  if (const TreeNode* root = tree.Root()) {
+    for (int i = 0; i < root->ChildCount() && !category; ++i) {
+      if (root->Child(i)->Kind() == nkBinaries) category = root->Child(i);
+    }
+  }
+  if (!category) {
+    const int categoryIndex = tree.FindCategory(nkBinaries);
+    category = categoryIndex > 0 ? tree.NodeAt(categoryIndex) : nullptr;
+  }
   FileIndex own;
   FileIndex& cache = index ? *index : own;
   const std::string projectFolder = workspace.ResolvedPath(".");
@@ -169,7 +179,12 @@ HarvestResult HarvestObjectList(Workspace& workspace, const std::string& logPath
     taken.insert(node);
     ++result.added;
   }
-  if (listed) tree.RemoveEmptyEntry(nkBinaries);
+  if (listed) {
+    bool placeholder = !category;
+    for (int i = 0; category && i < category->ChildCount() && !placeholder; ++i)
+      placeholder = category->Child(i)->Kind() == nkEmpty;
+    if (placeholder) tree.RemoveEmptyEntry(nkBinaries);
+  }
   // Every change since the index was made is in it.
   cache.revision = tree.Revision();
   return result;

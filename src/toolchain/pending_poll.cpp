@@ -156,6 +156,12 @@ PollResult PendingPoll::Join(Workspace& workspace, const std::string& entryText)
   result.entry = entryText;
 
   ProjectTree& tree = workspace.Tree();
+  // A join changes one category only: the indexes of the others that were
+  // current stay current, or a build joining n results rebuilds them n times.
+  const std::uint64_t revisionBefore = tree.Revision();
+  const auto keepCurrent = [&](FileIndex& index) {
+    if (index.tree == &tree && index.revision == revisionBefore) index.revision = tree.Revision();
+  };
   const auto madeFromIt = workspace.MadeFrom().find(entry.path);
   const std::string madeFrom = madeFromIt == workspace.MadeFrom().end() ? std::string() : madeFromIt->second;
   if (entry.kind == nkLlvmFiles || entry.kind == nkAssmSources) {
@@ -181,10 +187,17 @@ PollResult PendingPoll::Join(Workspace& workspace, const std::string& entryText)
         workspace.MarkModified();
       }
       result.treeChanged = true;
+      keepCurrent(llvm ? m_asmIndex : m_llvmIndex);
+      keepCurrent(m_binaryIndex);
     }
   } else if (entry.kind == nkBinaries) {
     try {
       HarvestResult harvest = HarvestObjectList(workspace, entry.path, madeFrom, &m_binaryIndex);
+      // A removal may take more than an object with it.
+      if (harvest.removed == 0) {
+        keepCurrent(m_llvmIndex);
+        keepCurrent(m_asmIndex);
+      }
       result.treeChanged = harvest.added > 0 || harvest.refreshed > 0 || harvest.removed > 0;
       result.refused = std::move(harvest.refused);
       result.listPath = harvest.listPath;
