@@ -21,25 +21,6 @@ std::size_t NameStart(std::string_view path) {
   return 0;
 }
 
-// Where the path's parts begin after its root: "/" on Linux; "C:\", "\\server\share\",
-// "\" or "C:" on Windows. 0 for a relative path.
-std::size_t RootLength(std::string_view path) {
-#ifdef _WIN32
-  if (path.size() >= 2 && IsPathDelimiter(path[0]) && IsPathDelimiter(path[1])) {
-    // A UNC root names a server and a share.
-    std::size_t i = 2;
-    for (int part = 0; part < 2 && i < path.size(); ++part) {
-      while (i < path.size() && !IsPathDelimiter(path[i])) ++i;
-      if (i < path.size()) ++i;
-    }
-    return i;
-  }
-  if (path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':')
-    return path.size() >= 3 && IsPathDelimiter(path[2]) ? 3 : 2;
-#endif
-  return !path.empty() && IsPathDelimiter(path.front()) ? 1 : 0;
-}
-
 // The root in its native spelling.
 std::string NativeRoot(std::string_view root) {
   std::string out(root);
@@ -117,6 +98,23 @@ std::string RealFolder(const std::string& folder) {
 }
 
 }  // namespace
+
+std::size_t RootLength(std::string_view path) {
+#ifdef _WIN32
+  if (path.size() >= 2 && IsPathDelimiter(path[0]) && IsPathDelimiter(path[1])) {
+    // A UNC root names a server and a share.
+    std::size_t i = 2;
+    for (int part = 0; part < 2 && i < path.size(); ++part) {
+      while (i < path.size() && !IsPathDelimiter(path[i])) ++i;
+      if (i < path.size()) ++i;
+    }
+    return i;
+  }
+  if (path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':')
+    return path.size() >= 3 && IsPathDelimiter(path[2]) ? 3 : 2;
+#endif
+  return !path.empty() && IsPathDelimiter(path.front()) ? 1 : 0;
+}
 
 std::string ExtractFileName(std::string_view path) { return std::string(path.substr(NameStart(path))); }
 

@@ -21,6 +21,10 @@ inline constexpr bool IsPathDelimiter(char c) { return c == '/'; }
 // "C:\x", "\\server\share\x" and "\x" (the working drive's root) on Windows.
 bool IsAbsolutePath(std::string_view path);
 
+// Where the path's parts begin after its root: "/" on Linux; "C:\", "\\server\share\",
+// "\" or "C:" on Windows. 0 for a relative path.
+std::size_t RootLength(std::string_view path);
+
 // The text holds a separator, so it is more than a bare name.
 bool HasPathDelimiter(std::string_view text);
 

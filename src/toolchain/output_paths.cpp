@@ -12,28 +12,10 @@ namespace vornel {
 
 namespace {
 
-// The root a resolved path starts with ("/" on Linux; "C:\" or "\\host\share\" on Windows),
-// and its length; 0 for a relative path.
-std::size_t RootOf(std::string_view path) {
-#ifdef _WIN32
-  if (path.size() >= 2 && IsPathDelimiter(path[0]) && IsPathDelimiter(path[1])) {
-    std::size_t i = 2;
-    for (int part = 0; part < 2 && i < path.size(); ++part) {
-      while (i < path.size() && !IsPathDelimiter(path[i])) ++i;
-      if (i < path.size()) ++i;
-    }
-    return i;
-  }
-  if (path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':')
-    return path.size() >= 3 && IsPathDelimiter(path[2]) ? 3 : 2;
-#endif
-  return !path.empty() && IsPathDelimiter(path.front()) ? 1 : 0;
-}
-
 // "." parts and "a/.." pairs gone, so a path names one place one way; written
 // with '/' whatever the system. A text rule: the file system is not asked.
 std::string Normal(std::string_view path) {
-  const std::size_t root = RootOf(path);
+  const std::size_t root = RootLength(path);
   std::string out(path.substr(0, root));
   std::replace_if(out.begin(), out.end(), IsPathDelimiter, '/');
   std::vector<std::string_view> parts;
@@ -87,7 +69,7 @@ std::string Native(std::string text) {
 // spelt as names ("C:\" as "C/", "\\host\share\" as "UNC/host/share/", "/" as
 // nothing), so no colon or doubled separator is pasted in and two folders never meet.
 std::string OutsideMirror(const std::string& normalFolder) {
-  const std::size_t root = RootOf(normalFolder);
+  const std::size_t root = RootLength(normalFolder);
   std::string mirror;
 #ifdef _WIN32
   // A long-path prefix names the same place as the path after it.
